@@ -1,0 +1,8 @@
+// The program's dialogs; each returns nonzero when confirmed.
+#pragma once
+
+int RunHostDialog();
+int RunOptionsDialog();
+int RunColoursDialog();
+int RunFontDialog();
+int RunAboutDialog();

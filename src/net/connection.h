@@ -1,0 +1,26 @@
+// The one TCP connection of a session: connect, read, send, close and the
+// texts of socket error codes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern int CurrentSocket; // -1 when there is no connection
+
+int ConnectSocket(const std::string& host, std::uint16_t port);
+int OpenConnection(const std::string& host, std::uint16_t port);
+int CloseConnection(int socket);
+int ReadSocket(int socket);
+int SendData(int socket, const std::uint8_t* bytes, int count);
+void ReportLocalHost();
+std::string WinsockErrorText(int code);
+void LogWinsockError(int code);
+
+// Start and end of the socket layer for the whole run; 0 or an error code.
+int StartSockets();
+void CleanupSockets();
+// Whether a blocking call (lookup, connect) is in progress, and its cancel.
+bool SocketCallBlocking();
+void CancelBlockingSocketCall();
+
+void ResetConnection();

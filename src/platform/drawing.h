@@ -1,0 +1,41 @@
+// Drawing into the main window's backing image, which the paint handler
+// shows on screen; and the screen font.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace plat {
+
+using FontHandle = int;
+inline constexpr FontHandle NoFont = 0;
+
+// A fixed-pitch font for the record; unknown faces and "Fixedsys" fall back
+// to an installed fixed-pitch font.
+FontHandle CreateFontFromLogFont(const LogFont& font);
+void DeleteFontHandle(FontHandle font);
+TextMetrics GetFontMetrics(FontHandle font);
+// The dialog base units of the dialog font: horizontal and vertical.
+Point GetDialogBaseUnits();
+
+// Text is bytes of ISO 8859-1, drawn in one run on an opaque background.
+void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::uint8_t* bytes,
+                 std::size_t count, Colour text, Colour background);
+void FillRectangle(WindowHandle window, const Rect& area, Colour colour);
+void InvertRectangle(WindowHandle window, const Rect& area);
+void DrawLine(WindowHandle window, int x1, int y1, int x2, int y2, Colour pen);
+// Draws a 16-colour bitmap: 'pixels' indexes 'palette', row by row.
+void DrawBitmap16(WindowHandle window, int x, int y, int width, int height,
+                  const std::uint8_t* pixels, const Colour* palette);
+
+// A painter that defers its work may register a flush: the platform calls it
+// before the backing image is shown, read or drawn on in any other way.
+using FlushHook = void (*)();
+void SetDrawFlushHook(WindowHandle window, FlushHook hook);
+
+// The colour of one pixel of the backing image (for tests and checks).
+Colour GetBackingPixel(WindowHandle window, int x, int y);
+
+} // namespace plat

@@ -1,0 +1,11 @@
+// The help viewer: the program's help pages by context.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <string>
+
+enum HelpCommand : unsigned { HELP_CONTEXT = 1, HELP_QUIT = 2, HELP_INDEX = 3 };
+
+bool WinHelp(plat::WindowHandle owner, const std::string& file, unsigned command,
+             unsigned context);

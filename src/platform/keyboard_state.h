@@ -1,0 +1,11 @@
+// Toggle and press state of the lock keys and modifiers.
+#pragma once
+
+namespace plat {
+
+// Bit 0x01 toggled on, bit 0x8000 held down, as the old GetKeyState.
+int GetKeyState(unsigned virtualKey);
+// Tests and the key translation keep the lock states in step.
+void SetLockKeyState(unsigned virtualKey, bool toggled);
+
+} // namespace plat

@@ -1,0 +1,6 @@
+// The menu resource MRX3270.
+#pragma once
+
+#include "platform/menu_template.h"
+
+const plat::MenuTemplate& MainMenuTemplate();

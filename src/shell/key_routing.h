@@ -1,0 +1,18 @@
+// Keystrokes and button clicks to 3270 operations, queued while locked.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <cstdint>
+
+struct KeyRoutingState {
+    int EscapePrefix = 0;
+};
+extern KeyRoutingState KeyRouting;
+
+void QueueKeyAction(std::uint16_t code);
+void KeyboardReset();
+// Returns true when the key was handled; false asks for default processing.
+bool RouteKey(unsigned message, plat::WParam wParam, plat::LParam lParam);
+// Returns true when the identifier had an entry.
+bool RouteButton(int identifier);

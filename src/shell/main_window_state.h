@@ -1,0 +1,41 @@
+// The main window's session state, shared by the whole shell.
+#pragma once
+
+#include "platform/drawing.h"
+#include "platform/win_types.h"
+
+#include <string>
+
+enum ConnectionStateValue : int { NotConnected = 0, LineMode = 1, Mode3270 = 2 };
+
+struct MainWindowState {
+    plat::WindowHandle window = plat::NoWindow;
+    int ConnectionState = NotConnected;
+    int BusyFlag = 0;
+    int CaretState = 0; // 0 no caret, 1 created, 2 shown on the 3270 screen
+    plat::FontHandle screenFont = plat::NoFont;
+};
+
+extern MainWindowState MainWindow;
+
+// Private messages posted to the main window.
+enum PrivateMessage : unsigned {
+    WM_SOCKET_NOTIFY = 1024,
+    WM_SOCKET_READ = 1026,
+    WM_SOCKET_CLOSED = 1027,
+    WM_AUTO_CONNECT = 1028,
+    WM_LINE_CHAR = 1029,
+};
+
+enum TimerId : unsigned { TIMER_RECEIVE_WATCHDOG = 10, TIMER_STATUS_TICK = 20 };
+inline constexpr unsigned ReceiveWatchdogMs = 30000;
+inline constexpr unsigned StatusTickMs = 1000;
+
+// Socket events in the low word of WM_SOCKET_NOTIFY's lParam.
+enum SocketEvent : unsigned { FD_READ = 1, FD_CLOSE = 32 };
+
+long WNDPROC(plat::WindowHandle window, unsigned message, plat::WParam wParam,
+             plat::LParam lParam);
+
+// Fresh shell state for a new run (and for each test).
+void ResetMainWindowState();

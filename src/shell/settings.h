@@ -1,0 +1,71 @@
+// The configuration of one run: built-in defaults, the INI file and the
+// command line, read once at start-up. Dialogs change fields and write their
+// own keys back.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <string>
+
+inline constexpr const char* ProgramName = "MRX3270";
+
+struct ColourSet {
+    plat::Colour background = plat::MakeColour(0, 0, 0);
+    plat::Colour unprotectedDim = plat::MakeColour(255, 255, 255);
+    plat::Colour unprotectedBright = plat::MakeColour(255, 255, 0);
+    plat::Colour protectedDim = plat::MakeColour(0, 255, 255);
+    plat::Colour protectedBright = plat::MakeColour(255, 0, 0);
+};
+
+// A host name that designates no real host (RFC 2606 reserves .invalid).
+inline constexpr const char* PlaceholderHostName = "mainframe.invalid";
+
+struct SettingsRecord {
+    std::string iniPath;                        // full path of the INI file
+    std::string hostName = PlaceholderHostName; // at most 79 characters
+    std::uint16_t port = 23;
+    std::string autoConnect = "no";             // "auto" while a command-line host is handled
+    std::string termType = "IBM-3278-2";
+    int buttonLine1 = 1;
+    int buttonLine2 = 0;
+    std::string beep = "on";
+    std::string exitOnClose = "no";
+    std::string yaleNulls = "on";
+    std::string languageFile = "English(U.S.)"; // at most 127 characters
+    ColourSet colours;
+    plat::LogFont font;
+};
+
+extern SettingsRecord Settings;
+
+// The main window's caption, also the title of every message box.
+extern std::string WindowCaption;
+
+// Case-insensitive comparison of the first n characters; a shorter text is
+// never equal to a longer word.
+bool MatchesWord(const std::string& text, const char* word, std::size_t n);
+inline bool IsYes(const std::string& text) { return MatchesWord(text, "yes", 3); }
+inline bool IsOn(const std::string& text) { return MatchesWord(text, "on", 2); }
+
+// Reads a yes/no key of the program's section at the moment of use.
+bool IniSwitchIsYes(const char* key);
+
+// Decimal number as the old atoi read it: leading blanks, optional sign,
+// digits up to the first non-digit; no digits give 0.
+long ParseDecimal(const std::string& text);
+// "r,g,b" into a colour; -1 when the text is not three comma-separated fields.
+int ParseColourTriple(const std::string& text, plat::Colour& colour);
+
+// The steps of start-up that fill the record, each usable on its own.
+std::string LocateIniFile();                       // environment, else current directory
+void ParseCommandLine(const std::string& commandLine);
+void ReadFontSection();
+void ReadTermType();                               // also sets the screen geometry
+void ReadColours();
+void ReadSwitches();                               // button lines, beep, exit, nulls
+void ReadLanguageSetting();                        // may load the language file
+void ReadHostSettings();                           // hostName, port, autoConnect
+void ReadAllSettings(const std::string& commandLine); // all of the above in order
+
+// Fresh defaults for a new run (and for each test).
+void ResetSettings();

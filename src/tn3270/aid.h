@@ -1,0 +1,18 @@
+// Attention keys and the replies to the host's read commands.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int EnterKey = 2013; // SendAid's key for Enter; F1..F24 are 0x70..0x87
+enum ShortAid : int { ShortAidClear = 0, ShortAidPA1 = 1, ShortAidPA2 = 2, ShortAidPA3 = 3 };
+
+void LockKeyboard();
+int SendAid(int socket, int key);
+int SendShortAid(int socket, int which);
+int SendSysReq(int socket);
+int SendAttn(int socket);
+void AppendModifiedFields();
+void AppendScreenText();
+int ReadModifiedReply(int socket, std::uint8_t command);
+int ReadBufferReply(int socket);
+int TransparentAidReply(int socket);

@@ -1,0 +1,20 @@
+// EBCDIC (code page 1047) to ISO 8859-1 and back, the buffer-address code
+// table, and language files that replace the translation pair.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct CodeTableSet {
+    std::array<std::uint8_t, 256> EbcdicToAscii{};
+    std::array<std::uint8_t, 256> AsciiToEbcdic{};
+};
+extern CodeTableSet CodeTables;
+extern const std::array<std::uint8_t, 64> AddressCode;
+
+void LoadLanguageFile(const std::string& name);
+int CheckLanguageFile(const std::string& name);
+void RestoreBuiltInTables();
+bool SelectLanguage(const std::string& candidate);
+bool NamesBuiltInLanguage(const std::string& name);

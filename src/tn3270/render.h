@@ -1,0 +1,9 @@
+// Drawing the 3270 screen, the changed range and the status line.
+#pragma once
+
+#include "platform/win_types.h"
+
+void PaintScreen(plat::WindowHandle window);
+void RepaintScreen();
+void RepaintRange();
+void PaintStatusLine();

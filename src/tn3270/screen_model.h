@@ -1,0 +1,103 @@
+// The emulated 3278 display: character and attribute planes, geometry,
+// cursor, keyboard flags, the status line, the reply buffer and the
+// type-ahead queue, with the small operations every 3270 part uses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int MaxScreenSize = 3564; // room of each plane (43 x 80 plus slack)
+inline constexpr int StatusLineLength = 58;
+inline constexpr int TypeAheadCapacity = 64;
+// Longest reply: Read Buffer of a 43 x 80 screen, every byte an escaped 0xFF,
+// plus AID, cursor, orders and the IAC EOR frame.
+inline constexpr int SendBufferSize = 16384;
+
+// A keyboard or button action: below 1000 a character, 1000 + a virtual key,
+// 2000 to 2012 the functions without a key of their own.
+enum KeyActionCode : std::uint16_t {
+    KA_Backspace = 1008,
+    KA_Tab = 1009,
+    KA_Enter = 1013,
+    KA_Escape = 1027,
+    KA_Space = 1032,
+    KA_PageUp = 1033,
+    KA_PageDown = 1034,
+    KA_End = 1035,
+    KA_Home = 1036,
+    KA_Left = 1037,
+    KA_Up = 1038,
+    KA_Right = 1039,
+    KA_Down = 1040,
+    KA_Insert = 1045,
+    KA_Delete = 1046,
+    KA_KeypadPlus = 1107,
+    KA_KeypadMinus = 1109,
+    KA_F1 = 1112,
+    KA_F24 = 1135,
+    KA_Backtab = 2000,
+    KA_Cent = 2001,
+    KA_Clear = 2002,
+    KA_EraseEof = 2003,
+    KA_NewLine = 2004,
+    KA_PA1 = 2005,
+    KA_PA2 = 2006,
+    KA_PA3 = 2007,
+    KA_Attn = 2008,
+    KA_Dup = 2009,
+    KA_EraseInput = 2010,
+    KA_FieldMark = 2011,
+    KA_SysReq = 2012,
+};
+
+struct TypeAheadQueueState {
+    std::array<std::uint16_t, TypeAheadCapacity> codes{};
+    int readIndex = 0;
+    int writeIndex = 0;
+};
+
+struct ScreenModel {
+    int ScreenRows = 24;
+    int ScreenColumns = 80;
+    int ScreenSize = 1920;
+    std::array<std::uint8_t, MaxScreenSize> CharBuffer{};
+    std::array<std::uint8_t, MaxScreenSize> AttrBuffer{};
+    int CursorAddress = 0;
+    int BufferAddress = 0;
+    int CaretX = 0, CaretY = 0;
+    int CellWidth = 8, CellHeight = 16;
+    std::uint8_t LastAid = 0x00;
+    int KeyboardLocked = 0;
+    int InsertMode = 0;
+    int ScreenShown = 0;
+    int TransparentReplyPending = 0;
+    int RepaintStart = 0, RepaintEnd = 0;
+    std::array<char, 68> StatusLine{};
+    std::array<std::uint8_t, SendBufferSize> SendBuffer{};
+    int SendLength = 0;
+    TypeAheadQueueState TypeAheadQueue;
+};
+
+extern ScreenModel Screen;
+
+// Sets rows and size for a terminal model (24, 32 or 43 rows).
+void SetScreenGeometry(int rows);
+// Blanks the status line (58 characters and its terminating zero).
+void ResetStatusLine();
+// Writes text into the status line at a column, without painting.
+void SetStatusText(int column, const char* text);
+
+bool IsAttributePosition(int p);
+bool IsFormatted();
+int NextAddress(int p);
+int PreviousAddress(int p);
+int FieldAttributeOf(int p);
+void SetFieldModified(int p);
+void MoveCursor(int n);
+void UpdateCaretPosition(); // CaretX, CaretY from CursorAddress
+void ClearScreenModel();
+void ErrorBeep();
+int DisplayClassOf(std::uint8_t attribute);
+
+// Fresh model for a new run (and for each test): every byte 0.
+void ResetScreenModel();
