@@ -1,6 +1,4 @@
 // Placeholder until the help viewer lands.
 #include "platform/help.h"
 
-bool WinHelp(plat::WindowHandle, const std::string&, unsigned, unsigned) {
-    return false;
-}
+bool WinHelp(plat::WindowHandle, const std::string&, unsigned, unsigned) { return false; }

@@ -9,7 +9,8 @@ std::vector<KeyMessage> TranslateKeyEvent(const QKeyEvent& event, bool press) {
     std::vector<KeyMessage> out;
     if (!press) return out;
     const QString text = event.text();
-    if (text.size() == 1 && text[0].unicode() < 256) out.push_back({WM_CHAR, text[0].unicode(), 1});
+    if (text.size() == 1 && text[0].unicode() < 256)
+        out.push_back({WM_CHAR, text[0].unicode(), 1});
     return out;
 }
 

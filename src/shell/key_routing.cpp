@@ -5,9 +5,5 @@ KeyRoutingState KeyRouting;
 
 void QueueKeyAction(std::uint16_t) {}
 void KeyboardReset() {}
-bool RouteKey(unsigned, plat::WParam, plat::LParam) {
-    return false;
-}
-bool RouteButton(int) {
-    return false;
-}
+bool RouteKey(unsigned, plat::WParam, plat::LParam) { return false; }
+bool RouteButton(int) { return false; }
