@@ -94,6 +94,11 @@ TextMetrics GetFontMetrics(FontHandle font) {
     return it == Fonts().end() ? TextMetrics{} : it->second.metrics;
 }
 
+void OverrideFontMetrics(FontHandle font, const TextMetrics& metrics) {
+    auto it = Fonts().find(font);
+    if (it != Fonts().end()) it->second.metrics = metrics;
+}
+
 QFont FontOf(FontHandle font) {
     auto it = Fonts().find(font);
     return it == Fonts().end() ? QApplication::font() : it->second.font;
