@@ -7,5 +7,4 @@
 
 enum HelpCommand : unsigned { HELP_CONTEXT = 1, HELP_QUIT = 2, HELP_INDEX = 3 };
 
-bool WinHelp(plat::WindowHandle owner, const std::string& file, unsigned command,
-             unsigned context);
+bool WinHelp(plat::WindowHandle owner, const std::string& file, unsigned command, unsigned context);
