@@ -51,7 +51,9 @@ bool OpenClipboard(WindowHandle) {
     return true;
 }
 
-void CloseClipboard() { isOpen = false; }
+void CloseClipboard() {
+    isOpen = false;
+}
 
 void EmptyClipboard() {
     if (QClipboard* clipboard = SystemClipboard()) clipboard->clear();
@@ -71,6 +73,8 @@ bool GetClipboardText(std::string& bytes) {
     return true;
 }
 
-void SetClipboardOpenRefused(bool refused) { openRefused = refused; }
+void SetClipboardOpenRefused(bool refused) {
+    openRefused = refused;
+}
 
 } // namespace plat

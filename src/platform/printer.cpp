@@ -134,7 +134,9 @@ void DeletePrinterDC(PrinterHandle dc) {
     Printers().erase(dc);
 }
 
-bool IsPrinterDC(PrinterHandle dc) { return EntryOf(dc) != nullptr; }
+bool IsPrinterDC(PrinterHandle dc) {
+    return EntryOf(dc) != nullptr;
+}
 
 TextMetrics GetPrinterTextMetrics(PrinterHandle dc) {
     TextMetrics metrics;
@@ -230,6 +232,8 @@ void SetPrinterSetupResponder(PrinterSetupResponder responder) {
     setupResponder = std::move(responder);
 }
 
-int LivePrinterDCCount() { return static_cast<int>(Printers().size()); }
+int LivePrinterDCCount() {
+    return static_cast<int>(Printers().size());
+}
 
 } // namespace plat

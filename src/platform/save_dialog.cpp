@@ -13,7 +13,9 @@ namespace {
 
 SaveDialogResponder responder;
 
-QString FromLocal(const std::string& text) { return QFile::decodeName(text.c_str()); }
+QString FromLocal(const std::string& text) {
+    return QFile::decodeName(text.c_str());
+}
 
 // The canonical form of a path's existing part, with the rest appended.
 QString ResolvedPath(const QString& path) {
@@ -61,6 +63,8 @@ bool PathIsInsideDirectory(const std::string& path, const std::string& directory
     return inner.startsWith(outer);
 }
 
-void SetSaveDialogResponder(SaveDialogResponder r) { responder = std::move(r); }
+void SetSaveDialogResponder(SaveDialogResponder r) {
+    responder = std::move(r);
+}
 
 } // namespace plat

@@ -10,9 +10,9 @@
 namespace plat {
 
 struct SaveDialogRequest {
-    std::string initialName = "*.txt";   // the file name field
-    std::string filter = "*.txt";        // the file-type pattern
-    std::string initialDirectory;        // empty: the current directory
+    std::string initialName = "*.txt"; // the file name field
+    std::string filter = "*.txt";      // the file-type pattern
+    std::string initialDirectory;      // empty: the current directory
 };
 
 // Shows the dialog, which asks before an existing file is overwritten;

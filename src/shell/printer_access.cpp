@@ -7,8 +7,8 @@ PrinterSetupRecord PrinterSetup;
 int PrinterSetupDone = 0;
 
 std::string ReadDeviceText() {
-    std::string text =
-        plat::GetPrivateProfileString(ProgramName, "device", "", DeviceTextLimit + 1, Settings.iniPath);
+    std::string text = plat::GetPrivateProfileString(ProgramName, "device", "", DeviceTextLimit + 1,
+                                                     Settings.iniPath);
     if (text.empty()) text = plat::GetProfileString("windows", "device", "", DeviceTextLimit + 1);
     return text;
 }
@@ -31,7 +31,8 @@ DeviceParts SplitDeviceText(const std::string& text) {
 }
 
 PrinterDC OpenPrinterDC() {
-    if (PrinterSetupDone == 1 && plat::IsPrinterDC(PrinterSetup.dc)) return {PrinterSetup.dc, false};
+    if (PrinterSetupDone == 1 && plat::IsPrinterDC(PrinterSetup.dc))
+        return {PrinterSetup.dc, false};
     const DeviceParts parts = SplitDeviceText(ReadDeviceText());
     const plat::PrinterHandle dc =
         plat::CreatePrinterDC(parts.hasDriver ? parts.driver.c_str() : nullptr,

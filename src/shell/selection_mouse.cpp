@@ -17,8 +17,12 @@ SelectionData Selection;
 
 namespace {
 
-int CellWidth() { return std::max(1, Screen.CellWidth); }
-int CellHeight() { return std::max(1, Screen.CellHeight); }
+int CellWidth() {
+    return std::max(1, Screen.CellWidth);
+}
+int CellHeight() {
+    return std::max(1, Screen.CellHeight);
+}
 
 // Window coordinates are signed 16-bit values in the message.
 plat::Point PointOf(plat::LParam lParam) {
@@ -116,12 +120,23 @@ void ClearSelection() {
 
 void SelectionMouse(unsigned message, plat::WParam, plat::LParam lParam) {
     switch (message) {
-    case plat::WM_MOUSEACTIVATE: Selection.MouseActivated = 1; break;
-    case plat::WM_LBUTTONDOWN: LeftButtonDown(PointOf(lParam)); break;
-    case plat::WM_MOUSEMOVE: MouseMove(PointOf(lParam)); break;
-    case plat::WM_LBUTTONUP: LeftButtonUp(PointOf(lParam)); break;
+    case plat::WM_MOUSEACTIVATE:
+        Selection.MouseActivated = 1;
+        break;
+    case plat::WM_LBUTTONDOWN:
+        LeftButtonDown(PointOf(lParam));
+        break;
+    case plat::WM_MOUSEMOVE:
+        MouseMove(PointOf(lParam));
+        break;
+    case plat::WM_LBUTTONUP:
+        LeftButtonUp(PointOf(lParam));
+        break;
     case plat::WM_RBUTTONDOWN:
-    case plat::WM_MBUTTONDOWN: Selection.MouseActivated = 0; break;
-    default: break;
+    case plat::WM_MBUTTONDOWN:
+        Selection.MouseActivated = 0;
+        break;
+    default:
+        break;
     }
 }
