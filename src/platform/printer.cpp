@@ -156,6 +156,11 @@ Rect GetPrinterPageArea(PrinterHandle dc) {
     return {0, 0, static_cast<int>(area.width()), static_cast<int>(area.height())};
 }
 
+int GetPrinterDotsPerInch(PrinterHandle dc) {
+    PrinterEntry* entry = EntryOf(dc);
+    return entry ? entry->printer->resolution() : 0;
+}
+
 int StartPrinterDocument(PrinterHandle dc, const std::string& documentName) {
     PrinterEntry* entry = EntryOf(dc);
     if (!entry || entry->painter) return -1;

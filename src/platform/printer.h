@@ -40,6 +40,8 @@ bool IsPrinterDC(PrinterHandle dc);
 TextMetrics GetPrinterTextMetrics(PrinterHandle dc);
 // The printable area in device units, origin at its top left.
 Rect GetPrinterPageArea(PrinterHandle dc);
+// Device units per inch.
+int GetPrinterDotsPerInch(PrinterHandle dc);
 
 // The document escapes: STARTDOC returns a positive value on success, the
 // others 1 on success and a negative value otherwise.

@@ -19,7 +19,6 @@ namespace {
 
 using ClipboardCommandTest = SelectionTest;
 
-
 struct MenuState {
     bool copy, copyAll, append, appendAll, print, saveAs;
     bool operator==(const MenuState&) const = default;
@@ -47,7 +46,8 @@ TEST_F(ClipboardCommandTest, CopyAllPutsTheScreenOnTheClipboardAndSetsTheMenu) {
     Pump();
     // Every blank row of the screen comes out as one blank.
     std::string expected = "HELLO\n \n   WORLD";
-    for (int row = 3; row < 24; ++row) expected += "\n ";
+    for (int row = 3; row < 24; ++row)
+        expected += "\n ";
     EXPECT_EQ(ClipboardText(), expected);
     EXPECT_MENU(false, false, false, true, true, true);
     EXPECT_EQ(Selection.ClipboardHoldsCopy, 1);

@@ -17,7 +17,8 @@ namespace {
 using MouseSelectionTest = SelectionTest;
 
 plat::Colour CellPixel(int row, int column) {
-    return plat::GetBackingPixel(MainWindow.window, column * Screen.CellWidth + Screen.CellWidth / 2,
+    return plat::GetBackingPixel(MainWindow.window,
+                                 column * Screen.CellWidth + Screen.CellWidth / 2,
                                  row * Screen.CellHeight + Screen.CellHeight / 2);
 }
 
@@ -29,11 +30,12 @@ struct Cell {
 TEST_F(MouseSelectionTest, DragInvertsTheStreamOfCellsAndClearingRestoresThem) {
     StartIn3270();
     const std::vector<Cell> cells = {
-        {1, 5, true},  {1, 79, true}, {2, 0, true},  {2, 40, true},
-        {3, 2, true},  {1, 4, false}, {3, 3, false}, {0, 5, false},
+        {1, 5, true}, {1, 79, true}, {2, 0, true},  {2, 40, true},
+        {3, 2, true}, {1, 4, false}, {3, 3, false}, {0, 5, false},
     };
     std::vector<plat::Colour> before;
-    for (const Cell& c : cells) before.push_back(CellPixel(c.row, c.column));
+    for (const Cell& c : cells)
+        before.push_back(CellPixel(c.row, c.column));
 
     Mouse(plat::WM_LBUTTONDOWN, 1, 5);
     Mouse(plat::WM_MOUSEMOVE, 2, 70);
