@@ -1,5 +1,6 @@
 #include "selection_fixture.h"
 
+#include "platform/clipboard.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/main_window_state.h"
@@ -16,6 +17,12 @@ void BlankScreen(int rows) {
     Screen.AttrBuffer.fill(0);
     Screen.CursorAddress = 0;
     UpdateCaretPosition();
+}
+
+void SelectionTest::TearDown() {
+    plat::SetClipboardOpenRefused(false);
+    plat::CloseClipboard();
+    ProgramTest::TearDown();
 }
 
 void SelectionTest::StartIn3270(const std::string& ini) {

@@ -8,6 +8,7 @@
 
 class SelectionTest : public ProgramTest {
   protected:
+    void TearDown() override;
     // Starts the program and enters 3270 mode as the mode switch does.
     void StartIn3270(const std::string& ini = "");
     void Put(int row, int column, const std::string& text);
