@@ -1,6 +1,7 @@
 // The mouse: a drag highlights a stream of cells by inverting them, a click
 // moves the cursor, a click that activates the window does nothing.
 #include "platform/drawing.h"
+#include "platform/qt_main_window.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "selection_fixture.h"
@@ -8,6 +9,9 @@
 #include "shell/selection.h"
 #include "tn3270/screen_model.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -128,6 +132,26 @@ TEST_F(MouseSelectionTest, NewPressRemovesTheOldHighlight) {
     Mouse(plat::WM_LBUTTONDOWN, 5, 0);
     EXPECT_EQ(CellPixel(1, 1), untouched);
     EXPECT_EQ(Selection.SelectionState, SelectionSelecting);
+}
+
+TEST_F(MouseSelectionTest, RealMouseDragOnTheWindowSelectsAndCopies) {
+    StartIn3270();
+    Put(4, 2, "REAL MOUSE");
+    QWidget* client = plat::MainData()->client;
+    ASSERT_NE(client, nullptr);
+    auto centre = [](int row, int column) {
+        return QPoint(column * Screen.CellWidth + Screen.CellWidth / 2,
+                      row * Screen.CellHeight + Screen.CellHeight / 2);
+    };
+    QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, centre(4, 2));
+    QMouseEvent move(QEvent::MouseMove, centre(4, 11), client->mapToGlobal(centre(4, 11)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &move);
+    QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, centre(4, 11));
+    EXPECT_EQ(Selection.SelectionState, SelectionSelected);
+    EXPECT_TRUE(Enabled(IDM_COPY));
+    Command(IDM_COPY);
+    EXPECT_EQ(ClipboardText(), "REAL MOUSE");
 }
 
 } // namespace
