@@ -17,6 +17,8 @@ inline constexpr FontHandle NoFont = 0;
 FontHandle CreateFontFromLogFont(const LogFont& font);
 void DeleteFontHandle(FontHandle font);
 TextMetrics GetFontMetrics(FontHandle font);
+// Makes a font report other metrics (layouts are checked for exact cells).
+void OverrideFontMetrics(FontHandle font, const TextMetrics& metrics);
 // The dialog base units of the dialog font: horizontal and vertical.
 Point GetDialogBaseUnits();
 

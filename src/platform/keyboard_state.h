@@ -7,5 +7,8 @@ namespace plat {
 int GetKeyState(unsigned virtualKey);
 // Tests and the key translation keep the lock states in step.
 void SetLockKeyState(unsigned virtualKey, bool toggled);
+// The window notes the modifiers of each key event before it is dispatched,
+// so that the state matches the message being handled.
+void NoteModifiers(bool shift, bool control, bool alt);
 
 } // namespace plat

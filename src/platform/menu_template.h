@@ -7,9 +7,9 @@
 namespace plat {
 
 struct MenuItem {
-    const char* text = nullptr;      // nullptr marks a separator
-    int commandId = 0;               // 0 for a drop-down
-    bool grey = false;               // initial state
+    const char* text = nullptr;       // nullptr marks a separator
+    int commandId = 0;                // 0 for a drop-down
+    bool grey = false;                // initial state
     std::vector<MenuItem> items = {}; // the drop-down's items
 };
 

@@ -15,8 +15,12 @@ using WParam = std::uintptr_t;
 using LParam = std::intptr_t;
 using WindowProc = long (*)(WindowHandle, unsigned message, WParam, LParam);
 
-inline unsigned LowWord(LParam l) { return static_cast<unsigned>(l) & 0xFFFFu; }
-inline unsigned HighWord(LParam l) { return (static_cast<unsigned>(l) >> 16) & 0xFFFFu; }
+inline unsigned LowWord(LParam l) {
+    return static_cast<unsigned>(l) & 0xFFFFu;
+}
+inline unsigned HighWord(LParam l) {
+    return (static_cast<unsigned>(l) >> 16) & 0xFFFFu;
+}
 inline LParam MakeLParam(unsigned low, unsigned high) {
     return static_cast<LParam>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
@@ -26,9 +30,15 @@ using Colour = std::uint32_t;
 inline constexpr Colour MakeColour(unsigned r, unsigned g, unsigned b) {
     return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
-inline constexpr unsigned RedOf(Colour c) { return c & 0xFF; }
-inline constexpr unsigned GreenOf(Colour c) { return (c >> 8) & 0xFF; }
-inline constexpr unsigned BlueOf(Colour c) { return (c >> 16) & 0xFF; }
+inline constexpr unsigned RedOf(Colour c) {
+    return c & 0xFF;
+}
+inline constexpr unsigned GreenOf(Colour c) {
+    return (c >> 8) & 0xFF;
+}
+inline constexpr unsigned BlueOf(Colour c) {
+    return (c >> 16) & 0xFF;
+}
 
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;

@@ -25,11 +25,16 @@ WindowHandle CreateMainWindow(const MainWindowSpec& spec);
 void ShowMainWindow(WindowHandle window);
 void DestroyMainWindow(WindowHandle window);
 bool IsWindowAlive(WindowHandle window);
+// The colour the window is erased with (the class background).
+void SetWindowBackground(WindowHandle window, Colour colour);
 
 // Messages: posted ones are delivered in order from the event loop.
 void PostMessage(WindowHandle window, unsigned message, WParam wParam = 0, LParam lParam = 0);
 long SendMessage(WindowHandle window, unsigned message, WParam wParam = 0, LParam lParam = 0);
 void PostQuitMessage(int exitCode);
+bool QuitRequested();
+int QuitCode();
+void ResetQuitRequest();
 // Runs until PostQuitMessage; returns its code.
 int RunMessageLoop();
 // Delivers everything that is pending now (posted messages, paints, timers
@@ -50,8 +55,8 @@ void SetWindowText(WindowHandle window, const std::string& text);
 std::string GetWindowText(WindowHandle window);
 bool IsIconic(WindowHandle window);
 void SetIconic(WindowHandle window, bool minimised);
-Rect GetClientRect(WindowHandle window);  // left/top 0
-Rect GetWindowRect(WindowHandle window);  // screen coordinates, frame included
+Rect GetClientRect(WindowHandle window); // left/top 0
+Rect GetWindowRect(WindowHandle window); // screen coordinates, frame included
 Point ClientToScreen(WindowHandle window, Point p);
 // Moves and sizes the whole window (outer size, frame included).
 void MoveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);

@@ -5,7 +5,7 @@
 #include "platform/win_types.h"
 
 struct ButtonSpec {
-    int line;          // 1 or 2
+    int line; // 1 or 2
     const char* label;
     int commandId;
     int firstCell;

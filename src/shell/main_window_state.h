@@ -34,8 +34,7 @@ inline constexpr unsigned StatusTickMs = 1000;
 // Socket events in the low word of WM_SOCKET_NOTIFY's lParam.
 enum SocketEvent : unsigned { FD_READ = 1, FD_CLOSE = 32 };
 
-long WNDPROC(plat::WindowHandle window, unsigned message, plat::WParam wParam,
-             plat::LParam lParam);
+long WNDPROC(plat::WindowHandle window, unsigned message, plat::WParam wParam, plat::LParam lParam);
 
 // Fresh shell state for a new run (and for each test).
 void ResetMainWindowState();

@@ -26,9 +26,9 @@ void MessageLogFree();
 
 // Number of whole rows the view shows.
 int VisibleLogRows();
-void PaintLineMode();                                  // WM_PAINT outside the 3270 view
+void PaintLineMode();                                          // WM_PAINT outside the 3270 view
 void ScrollLineMode(plat::WParam wParam, plat::LParam lParam); // WM_VSCROLL
-void LineEditorChar(unsigned character);               // WM_LINE_CHAR
-void EndOfLineModeRead();                              // after each read in line mode
+void LineEditorChar(unsigned character);                       // WM_LINE_CHAR
+void EndOfLineModeRead();                                      // after each read in line mode
 
 void ResetMessageLog();

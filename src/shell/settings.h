@@ -24,7 +24,7 @@ struct SettingsRecord {
     std::string iniPath;                        // full path of the INI file
     std::string hostName = PlaceholderHostName; // at most 79 characters
     std::uint16_t port = 23;
-    std::string autoConnect = "no";             // "auto" while a command-line host is handled
+    std::string autoConnect = "no"; // "auto" while a command-line host is handled
     std::string termType = "IBM-3278-2";
     int buttonLine1 = 1;
     int buttonLine2 = 0;
@@ -44,8 +44,12 @@ extern std::string WindowCaption;
 // Case-insensitive comparison of the first n characters; a shorter text is
 // never equal to a longer word.
 bool MatchesWord(const std::string& text, const char* word, std::size_t n);
-inline bool IsYes(const std::string& text) { return MatchesWord(text, "yes", 3); }
-inline bool IsOn(const std::string& text) { return MatchesWord(text, "on", 2); }
+inline bool IsYes(const std::string& text) {
+    return MatchesWord(text, "yes", 3);
+}
+inline bool IsOn(const std::string& text) {
+    return MatchesWord(text, "on", 2);
+}
 
 // Reads a yes/no key of the program's section at the moment of use.
 bool IniSwitchIsYes(const char* key);
@@ -57,14 +61,14 @@ long ParseDecimal(const std::string& text);
 int ParseColourTriple(const std::string& text, plat::Colour& colour);
 
 // The steps of start-up that fill the record, each usable on its own.
-std::string LocateIniFile();                       // environment, else current directory
+std::string LocateIniFile(); // environment, else current directory
 void ParseCommandLine(const std::string& commandLine);
 void ReadFontSection();
-void ReadTermType();                               // also sets the screen geometry
+void ReadTermType(); // also sets the screen geometry
 void ReadColours();
-void ReadSwitches();                               // button lines, beep, exit, nulls
-void ReadLanguageSetting();                        // may load the language file
-void ReadHostSettings();                           // hostName, port, autoConnect
+void ReadSwitches();                                  // button lines, beep, exit, nulls
+void ReadLanguageSetting();                           // may load the language file
+void ReadHostSettings();                              // hostName, port, autoConnect
 void ReadAllSettings(const std::string& commandLine); // all of the above in order
 
 // Fresh defaults for a new run (and for each test).

@@ -1,0 +1,199 @@
+#include "platform/drawing.h"
+
+#include "platform/qt_main_window.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include <cstdlib>
+#include <map>
+
+namespace plat {
+
+namespace {
+
+// The fixed-pitch face used for "Fixedsys" and for faces that are not
+// installed: DejaVu Sans Mono reads well at small sizes and covers all of
+// ISO 8859-1.
+constexpr const char* FallbackFace = "DejaVu Sans Mono";
+
+struct FontEntry {
+    QFont font;
+    TextMetrics metrics;
+    int ascent = 0;
+};
+
+std::map<FontHandle, FontEntry>& Fonts() {
+    static std::map<FontHandle, FontEntry> fonts;
+    return fonts;
+}
+FontHandle nextFont = 1;
+
+bool FaceInstalled(const QString& face) {
+    for (const QString& family : QFontDatabase::families())
+        if (family.compare(face, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QColor ToQColor(Colour c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+// Control bytes have no glyph in a text font; they are drawn as blanks so
+// that a run keeps one cell per byte.
+QString Latin1Text(const std::uint8_t* bytes, std::size_t count) {
+    QString text(static_cast<qsizetype>(count), QChar(' '));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t b = bytes[i];
+        if (b >= 0x20 && !(b >= 0x7F && b < 0xA0)) text[static_cast<qsizetype>(i)] = QChar(b);
+    }
+    return text;
+}
+
+} // namespace
+
+FontHandle CreateFontFromLogFont(const LogFont& logFont) {
+    QString face = QString::fromLatin1(logFont.lfFaceName.substr(0, 31));
+    if (face.compare("Fixedsys", Qt::CaseInsensitive) == 0 || face.isEmpty() ||
+        !FaceInstalled(face))
+        face = FallbackFace;
+    QFont font(face);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    // Whole-pixel advances keep every run on the cell grid.
+    font.setHintingPreference(QFont::PreferFullHinting);
+    int pixels = std::abs(logFont.lfHeight);
+    if (pixels == 0) pixels = 12;
+    font.setPixelSize(std::clamp(pixels, 4, 200));
+    font.setWeight(static_cast<QFont::Weight>(
+        std::clamp(logFont.lfWeight == 0 ? 400 : logFont.lfWeight, 1, 1000)));
+    font.setItalic(logFont.lfItalic != 0);
+    font.setUnderline(logFont.lfUnderline != 0);
+    font.setStrikeOut(logFont.lfStrikeOut != 0);
+
+    const QFontMetrics metrics(font);
+    FontEntry entry;
+    entry.font = font;
+    entry.metrics.tmHeight = metrics.height();
+    entry.metrics.tmExternalLeading = std::max(0, metrics.leading());
+    entry.metrics.tmAveCharWidth = std::max(1, metrics.horizontalAdvance(QChar('M')));
+    entry.ascent = metrics.ascent();
+    const FontHandle handle = nextFont++;
+    Fonts()[handle] = entry;
+    return handle;
+}
+
+void DeleteFontHandle(FontHandle font) {
+    Fonts().erase(font);
+}
+
+TextMetrics GetFontMetrics(FontHandle font) {
+    auto it = Fonts().find(font);
+    return it == Fonts().end() ? TextMetrics{} : it->second.metrics;
+}
+
+void OverrideFontMetrics(FontHandle font, const TextMetrics& metrics) {
+    auto it = Fonts().find(font);
+    if (it != Fonts().end()) it->second.metrics = metrics;
+}
+
+QFont FontOf(FontHandle font) {
+    auto it = Fonts().find(font);
+    return it == Fonts().end() ? QApplication::font() : it->second.font;
+}
+
+Point GetDialogBaseUnits() {
+    const QFontMetrics metrics(QApplication::font());
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int width = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    return Point{std::max(1, width), std::max(1, metrics.height())};
+}
+
+void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::uint8_t* bytes,
+                 std::size_t count, Colour text, Colour background) {
+    MainWindowData* data = DataOf(window);
+    auto it = Fonts().find(font);
+    if (!data || it == Fonts().end() || count == 0) return;
+    const FontEntry& entry = it->second;
+    QPainter& painter = BackingPainter(*data);
+    const int cellHeight = entry.metrics.tmHeight + entry.metrics.tmExternalLeading;
+    const int width = static_cast<int>(count) * entry.metrics.tmAveCharWidth;
+    painter.fillRect(QRect(x, y, width, cellHeight), ToQColor(background));
+    painter.setFont(entry.font);
+    painter.setPen(ToQColor(text));
+    painter.drawText(QPoint(x, y + entry.ascent), Latin1Text(bytes, count));
+}
+
+void FillRectangle(WindowHandle window, const Rect& area, Colour colour) {
+    MainWindowData* data = DataOf(window);
+    if (!data) return;
+    BackingPainter(*data).fillRect(QRect(area.left, area.top, area.Width(), area.Height()),
+                                   ToQColor(colour));
+}
+
+void InvertRectangle(WindowHandle window, const Rect& area) {
+    MainWindowData* data = DataOf(window);
+    if (!data) return;
+    QPainter& painter = BackingPainter(*data);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(QRect(area.left, area.top, area.Width(), area.Height()), Qt::white);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void DrawLine(WindowHandle window, int x1, int y1, int x2, int y2, Colour pen) {
+    MainWindowData* data = DataOf(window);
+    if (!data) return;
+    RunFlush(*data);
+    EndBackingPainter(*data);
+    // Bresenham from the first point up to, but not including, the second:
+    // a line from a point to itself paints nothing.
+    const QRgb rgb = ToQColor(pen).rgb();
+    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1, y = y1;
+    QImage& image = data->backing;
+    while (x != x2 || y != y2) {
+        if (x >= 0 && y >= 0 && x < image.width() && y < image.height()) image.setPixel(x, y, rgb);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    if (data->client) data->client->update();
+}
+
+void DrawBitmap16(WindowHandle window, int x, int y, int width, int height,
+                  const std::uint8_t* pixels, const Colour* palette) {
+    MainWindowData* data = DataOf(window);
+    if (!data || width <= 0 || height <= 0) return;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            image.setPixel(column, row,
+                           ToQColor(palette[pixels[row * width + column] & 0x0F]).rgb());
+    BackingPainter(*data).drawImage(x, y, image);
+}
+
+void SetDrawFlushHook(WindowHandle window, FlushHook hook) {
+    if (MainWindowData* data = DataOf(window)) data->flush = hook;
+}
+
+Colour GetBackingPixel(WindowHandle window, int x, int y) {
+    MainWindowData* data = DataOf(window);
+    if (!data) return 0;
+    RunFlush(*data);
+    EndBackingPainter(*data);
+    if (x < 0 || y < 0 || x >= data->backing.width() || y >= data->backing.height()) return 0;
+    const QRgb rgb = data->backing.pixel(x, y);
+    return MakeColour(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+} // namespace plat

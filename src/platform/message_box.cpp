@@ -1,0 +1,63 @@
+#include "platform/message_box.h"
+
+#include "platform/qt_window_registry.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace plat {
+
+namespace {
+MessageBoxResponder responder;
+int beeps = 0;
+} // namespace
+
+int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+               unsigned flags) {
+    if (responder) return responder(text, caption, flags);
+    QMessageBox box(WidgetOf(owner));
+    box.setWindowTitle(caption.empty() ? QStringLiteral("Error") : QString::fromLatin1(caption));
+    box.setText(QString::fromLatin1(text));
+    switch (flags & 0xF0) {
+    case MB_ICONHAND:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONASTERISK:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
+    case MB_YESNO:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return IDOK;
+    }
+}
+
+void MessageBeep(unsigned) {
+    ++beeps;
+    QApplication::beep();
+}
+
+void SetMessageBoxResponder(MessageBoxResponder r) {
+    responder = std::move(r);
+}
+int BeepCount() {
+    return beeps;
+}
+
+} // namespace plat

@@ -1,0 +1,243 @@
+#include "platform/qt_main_window.h"
+
+#include "platform/caret.h"
+#include "platform/key_translation.h"
+#include "platform/keyboard_state.h"
+#include "platform/qt_window_registry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace plat {
+
+namespace {
+
+MainWindowData* mainData = nullptr;
+
+LParam MouseLParam(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return MakeLParam(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
+}
+
+WParam MouseKeyState(const QMouseEvent* event) {
+    WParam keys = 0;
+    if (event->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (event->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+    return keys;
+}
+
+} // namespace
+
+MainWindowData* MainData() {
+    return mainData;
+}
+
+MainWindowData* DataOf(WindowHandle window) {
+    return mainData && mainData->handle == window && window != NoWindow ? mainData : nullptr;
+}
+
+void SetMainData(MainWindowData* data) {
+    mainData = data;
+}
+
+long Dispatch(unsigned message, WParam wParam, LParam lParam) {
+    if (!mainData || !mainData->proc) return 0;
+    return mainData->proc(mainData->handle, message, wParam, lParam);
+}
+
+void RunFlush(MainWindowData& data) {
+    if (!data.flush || data.flushing) return;
+    data.flushing = true;
+    data.flush();
+    data.flushing = false;
+}
+
+QPainter& BackingPainter(MainWindowData& data) {
+    RunFlush(data);
+    if (!data.painter) data.painter = std::make_unique<QPainter>(&data.backing);
+    if (data.client) data.client->update();
+    return *data.painter;
+}
+
+void EndBackingPainter(MainWindowData& data) {
+    data.painter.reset();
+}
+
+void EraseBacking(MainWindowData& data) {
+    QPainter& painter = BackingPainter(data);
+    painter.fillRect(data.backing.rect(), QColor(RedOf(data.background), GreenOf(data.background),
+                                                 BlueOf(data.background)));
+}
+
+TopLevelWindow::TopLevelWindow() : QWidget(nullptr) {}
+
+int TopLevelWindow::MenuBarHeight() const {
+    if (!mainData || !mainData->menuBar) return 0;
+    return mainData->menuBar->heightForWidth(width()) > 0
+               ? mainData->menuBar->heightForWidth(width())
+               : mainData->menuBar->sizeHint().height();
+}
+
+void TopLevelWindow::LayoutChildren() {
+    if (!mainData) return;
+    const int menuHeight = MenuBarHeight();
+    const bool scroll = mainData->scrollBar && !mainData->scrollBar->isHidden();
+    const int scrollWidth = scroll ? mainData->scrollBar->sizeHint().width() : 0;
+    if (mainData->menuBar) mainData->menuBar->setGeometry(0, 0, width(), menuHeight);
+    const int clientWidth = std::max(0, width() - scrollWidth);
+    const int clientHeight = std::max(0, height() - menuHeight);
+    if (mainData->scrollBar)
+        mainData->scrollBar->setGeometry(clientWidth, menuHeight, scrollWidth, clientHeight);
+    if (mainData->client) mainData->client->setGeometry(0, menuHeight, clientWidth, clientHeight);
+}
+
+void TopLevelWindow::closeEvent(QCloseEvent* event) {
+    // The program decides: WM_CLOSE destroys the window when it agrees.
+    event->ignore();
+    Dispatch(WM_CLOSE, 0, 0);
+}
+
+void TopLevelWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !mainData) return;
+    const bool minimised = windowState() & Qt::WindowMinimized;
+    if (minimised == mainData->iconic) return;
+    mainData->iconic = minimised;
+    const Rect client = GetClientRect(mainData->handle);
+    Dispatch(WM_SIZE, minimised ? SIZE_MINIMIZED : SIZE_RESTORED,
+             MakeLParam(static_cast<unsigned>(client.right), static_cast<unsigned>(client.bottom)));
+}
+
+void TopLevelWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutChildren();
+}
+
+ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void ClientArea::paintEvent(QPaintEvent*) {
+    if (!mainData) return;
+    RunFlush(*mainData);
+    EndBackingPainter(*mainData);
+    QPainter painter(this);
+    painter.drawImage(0, 0, mainData->backing);
+    PaintCaretOver(painter, mainData->handle);
+}
+
+void ClientArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!mainData) return;
+    const QSize size = event->size();
+    if (mainData->backing.size() != size) {
+        EndBackingPainter(*mainData);
+        QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        image.fill(QColor(RedOf(mainData->background), GreenOf(mainData->background),
+                          BlueOf(mainData->background)));
+        QPainter copy(&image);
+        copy.drawImage(0, 0, mainData->backing);
+        copy.end();
+        mainData->backing = image;
+    }
+    if (mainData->iconic) return;
+    // Posted, as a move inside a handler must not re-enter the procedure.
+    ++mainData->sizeMessagesPending;
+    PostMessage(
+        mainData->handle, WM_SIZE, SIZE_RESTORED,
+        MakeLParam(static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height())));
+}
+
+void ClientArea::keyPressEvent(QKeyEvent* event) {
+    NoteModifiers(event->modifiers() & Qt::ShiftModifier, event->modifiers() & Qt::ControlModifier,
+                  event->modifiers() & Qt::AltModifier);
+    const auto messages = TranslateKeyEvent(*event, true);
+    if (messages.empty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    for (const KeyMessage& m : messages)
+        Dispatch(m.message, m.wParam, m.lParam);
+    event->accept();
+}
+
+void ClientArea::keyReleaseEvent(QKeyEvent* event) {
+    NoteModifiers(event->modifiers() & Qt::ShiftModifier, event->modifiers() & Qt::ControlModifier,
+                  event->modifiers() & Qt::AltModifier);
+    for (const KeyMessage& m : TranslateKeyEvent(*event, false))
+        Dispatch(m.message, m.wParam, m.lParam);
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* event) {
+    if (!mainData) return;
+    if (mainData->mouseActivatePending) {
+        mainData->mouseActivatePending = false;
+        Dispatch(WM_MOUSEACTIVATE, static_cast<WParam>(mainData->handle), 0);
+    }
+    switch (event->button()) {
+    case Qt::LeftButton:
+        Dispatch(WM_LBUTTONDOWN, MouseKeyState(event), MouseLParam(event));
+        break;
+    case Qt::RightButton:
+        Dispatch(WM_RBUTTONDOWN, MouseKeyState(event), MouseLParam(event));
+        break;
+    case Qt::MiddleButton:
+        Dispatch(WM_MBUTTONDOWN, MouseKeyState(event), MouseLParam(event));
+        break;
+    default:
+        break;
+    }
+}
+
+void ClientArea::mouseMoveEvent(QMouseEvent* event) {
+    Dispatch(WM_MOUSEMOVE, MouseKeyState(event), MouseLParam(event));
+}
+
+void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        Dispatch(WM_LBUTTONUP, MouseKeyState(event), MouseLParam(event));
+}
+
+void ClientArea::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // A click that brings the window forward first only activates it.
+    if (mainData && event->reason() == Qt::MouseFocusReason) mainData->mouseActivatePending = true;
+    Dispatch(WM_SETFOCUS, 0, 0);
+}
+
+void ClientArea::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    Dispatch(WM_KILLFOCUS, 0, 0);
+}
+
+bool ClientArea::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Alt+letter that the program handles (Alt+R) must reach the window;
+        // the menu's own mnemonics keep working for every other letter.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool alt = key->modifiers() & Qt::AltModifier;
+        if ((alt &&
+             (key->key() == Qt::Key_R || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12 &&
+                                          key->key() != Qt::Key_F4))) ||
+            key->key() == Qt::Key_F10) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool ClientArea::focusNextPrevChild(bool) {
+    return false;
+}
+
+} // namespace plat

@@ -1,0 +1,94 @@
+// The Qt side of the main window: a fixed-size top-level frame holding the
+// menu bar, the client area with its backing image, and the scroll bar.
+// Inside the platform layer only.
+#pragma once
+
+#include "platform/drawing.h"
+#include "platform/window.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class QMenuBar;
+class QAction;
+class QScrollBar;
+class QTimer;
+
+namespace plat {
+
+class ClientArea;
+
+class TopLevelWindow : public QWidget {
+    Q_OBJECT
+  public:
+    TopLevelWindow();
+    void LayoutChildren();
+    int MenuBarHeight() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+class ClientArea : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ClientArea(QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+};
+
+// Everything the platform keeps about the one main window.
+struct MainWindowData {
+    WindowHandle handle = NoWindow;
+    WindowProc proc = nullptr;
+    TopLevelWindow* top = nullptr;
+    ClientArea* client = nullptr;
+    QMenuBar* menuBar = nullptr;
+    QScrollBar* scrollBar = nullptr;
+    std::map<int, QAction*> commands;  // menu items by command id
+    std::map<int, QAction*> positions; // menu-bar entries by position
+    std::map<unsigned, QTimer*> timers;
+    QImage backing;
+    std::unique_ptr<QPainter> painter; // open on the backing image between shows
+    FlushHook flush = nullptr;
+    bool flushing = false;
+    Colour background = 0;
+    bool paintPending = false;
+    bool erasePending = false;
+    bool iconic = false;
+    bool mouseActivatePending = false;
+    unsigned sizeMessagesPending = 0;
+};
+
+MainWindowData* MainData();
+MainWindowData* DataOf(WindowHandle window);
+// Calls the window procedure, if the window is alive.
+long Dispatch(unsigned message, WParam wParam, LParam lParam);
+// The backing image ready to draw on (flushed first unless a flush is running).
+QPainter& BackingPainter(MainWindowData& data);
+// Closes the painter so that the image can be shown, read or resized.
+void EndBackingPainter(MainWindowData& data);
+void RunFlush(MainWindowData& data);
+// Caret drawing over the shown image.
+void PaintCaretOver(QPainter& painter, WindowHandle window);
+// Fills the backing image with the class background (the old erase).
+void EraseBacking(MainWindowData& data);
+
+} // namespace plat

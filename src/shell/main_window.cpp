@@ -1,0 +1,298 @@
+// The main window procedure: every message of the program arrives here and
+// goes to the part that handles it.
+#include "shell/main_window_state.h"
+
+#include "dialogs/dialogs.h"
+#include "hostprint/transparent.h"
+#include "net/connection.h"
+#include "platform/caret.h"
+#include "platform/help.h"
+#include "platform/keyboard_state.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/window.h"
+#include "resources/command_ids.h"
+#include "resources/strings.h"
+#include "shell/key_routing.h"
+#include "shell/layout.h"
+#include "shell/message_log.h"
+#include "shell/selection.h"
+#include "shell/settings.h"
+#include "shell/status_clock.h"
+#include "tn3270/render.h"
+#include "tn3270/screen_model.h"
+
+#include <cstdio>
+
+MainWindowState MainWindow;
+
+void ResetMainWindowState() {
+    MainWindow = MainWindowState{};
+}
+
+namespace {
+
+using namespace plat;
+
+void StartStatusTick() {
+    SetTimer(MainWindow.window, TIMER_STATUS_TICK, StatusTickMs);
+}
+void StopStatusTick() {
+    KillTimer(MainWindow.window, TIMER_STATUS_TICK);
+}
+
+bool AskCloseSession() {
+    return MessageBox(MainWindow.window, LoadString(IDS_CLOSE_SESSION), WindowCaption,
+                      MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+void Connect() {
+    MainWindow.BusyFlag = 1;
+    CurrentSocket = OpenConnection(Settings.hostName, Settings.port);
+    MainWindow.BusyFlag = 0;
+    StartStatusTick();
+}
+
+void OnCreate(WindowHandle window) {
+    MainWindow.window = window;
+    MessageLog.LogTopLine = 0;
+    ResetStatusLine();
+    if (IniSwitchIsYes("DISABLESETUP")) EnableMenuPosition(window, SetupMenuPosition, false);
+    SetWindowBackground(window, Settings.colours.background);
+    if (MainWindow.screenFont != NoFont) DeleteFontHandle(MainWindow.screenFont);
+    MainWindow.screenFont = CreateFontFromLogFont(Settings.font);
+    FitMainWindow();
+}
+
+void OnSize(WParam kind) {
+    if (kind == SIZE_MINIMIZED) {
+        const std::string caption = MainWindow.ConnectionState != NotConnected
+                                        ? std::string(ProgramName) + " - " + Settings.hostName
+                                        : std::string(ProgramName) + " - not connected";
+        SetWindowText(MainWindow.window, caption);
+        return;
+    }
+    if (MainWindow.ConnectionState == Mode3270) {
+        DestroyButtonBars();
+        CreateButtonBars();
+    }
+    SetWindowText(MainWindow.window, WindowCaption);
+}
+
+void OnSetFocus() {
+    SetStatusText(40, GetKeyState(VK_CAPITAL) != 0 ? "CAPS" : "    ");
+    SetStatusText(45, GetKeyState(VK_NUMLOCK) != 0 ? "NUM" : "   ");
+    CreateCaret(MainWindow.window, Screen.CellWidth, Screen.CellHeight);
+    MainWindow.CaretState = 1;
+    if (MainWindow.ConnectionState == Mode3270) {
+        MainWindow.CaretState = 2;
+        SetCaretPos(Screen.CaretX, Screen.CaretY);
+        ShowCaret(MainWindow.window);
+        StartStatusTick();
+    }
+}
+
+void OnKillFocus() {
+    MainWindow.CaretState = 0;
+    DestroyCaret();
+    StopStatusTick();
+}
+
+void OnPaint(WindowHandle window) {
+    if (Screen.ScreenShown) {
+        ShowScrollBar(window, false);
+        HideCaret(window);
+        MainWindow.BusyFlag = 0;
+        PaintScreen(window);
+        SetCaretPos(Screen.CaretX, Screen.CaretY);
+        ShowCaret(window);
+    } else {
+        PaintLineMode();
+    }
+}
+
+void OnClose(WindowHandle window) {
+    ReleasePrinterSetup();
+    if (!IsIconic(window)) {
+        const Rect r = GetWindowRect(window);
+        WritePrivateProfileString(ProgramName, "windowleft", std::to_string(r.left).c_str(),
+                                  Settings.iniPath);
+        WritePrivateProfileString(ProgramName, "windowtop", std::to_string(r.top).c_str(),
+                                  Settings.iniPath);
+    }
+    if (MainWindow.ConnectionState != NotConnected) {
+        StopStatusTick();
+        if (!AskCloseSession()) return;
+        if (MainWindow.ConnectionState != NotConnected || CurrentSocket != -1) {
+            CurrentSocket = CloseConnection(CurrentSocket);
+            StopStatusTick();
+        }
+        MessageLogAppend("Connection to host " + Settings.hostName + " closed");
+    }
+    WinHelp(window, LoadString(IDS_HELP_FILE), HELP_QUIT, 0);
+    const bool isMain = window == MainWindow.window;
+    DestroyMainWindow(window);
+    if (isMain) {
+        MainWindow.window = NoWindow;
+        PostQuitMessage(0);
+    }
+}
+
+void CloseCommand() {
+    if (!AskCloseSession()) return;
+    CurrentSocket = CloseConnection(CurrentSocket);
+    StopStatusTick();
+    if (IsYes(Settings.exitOnClose))
+        PostMessage(MainWindow.window, WM_CLOSE);
+    else
+        InvalidateWindow(MainWindow.window, true);
+}
+
+// Returns false for identifiers that no table knows.
+bool OnCommand(int id) {
+    if (id >= IDB_CLEAR && id <= IDB_LAST) return RouteButton(id);
+    if (MainWindow.BusyFlag) return true;
+    switch (id) {
+    case IDM_CONNECT:
+        if (RunHostDialog()) Connect();
+        return true;
+    case IDM_CLOSE:
+        CloseCommand();
+        return true;
+    case IDM_EXIT:
+        PostMessage(MainWindow.window, WM_CLOSE);
+        return true;
+    case IDM_COPY:
+    case IDM_COPY_ALL:
+    case IDM_APPEND:
+    case IDM_APPEND_ALL:
+    case IDM_CLEAR:
+    case IDM_PASTE:
+    case IDM_PRINT:
+    case IDM_SAVE_AS:
+    case IDM_PRINT_SCREEN:
+    case IDM_PRINTER:
+        SelectionCommand(id);
+        return true;
+    case IDM_COLOURS:
+        RunColoursDialog();
+        return true;
+    case IDM_FONTS:
+        RunFontDialog();
+        return true;
+    case IDM_OPTIONS:
+        RunOptionsDialog();
+        return true;
+    case IDM_HELP_INDEX:
+        WinHelp(MainWindow.window, LoadString(IDS_HELP_FILE), HELP_INDEX, 0);
+        return true;
+    case IDM_KEYBOARD_MAPPING:
+        WinHelp(MainWindow.window, LoadString(IDS_HELP_FILE), HELP_CONTEXT, HelpKeyboardMapping);
+        return true;
+    case IDM_ABOUT:
+        RunAboutDialog();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void OnTimer(unsigned id) {
+    if (id == TIMER_RECEIVE_WATCHDOG) {
+        KillTimer(MainWindow.window, TIMER_RECEIVE_WATCHDOG);
+        if (SocketCallBlocking()) {
+            MessageLogAppend("Timer cancelled blocking call");
+            CancelBlockingSocketCall();
+        }
+    } else if (id == TIMER_STATUS_TICK) {
+        DrawStatusClock();
+        FinishPrintJob();
+    }
+}
+
+void OnSocketRead() {
+    if (ReadSocket(CurrentSocket) == 0)
+        MainWindow.BusyFlag = 0;
+    else
+        InvalidateWindow(MainWindow.window, true);
+    if (MainWindow.ConnectionState == LineMode) EndOfLineModeRead();
+}
+
+void OnSocketClosed() {
+    if (MainWindow.ConnectionState != NotConnected) {
+        MessageLogAppend("Connection closed by host " + Settings.hostName);
+        CurrentSocket = CloseConnection(CurrentSocket);
+        StopStatusTick();
+        if (IsYes(Settings.exitOnClose))
+            PostMessage(MainWindow.window, WM_CLOSE);
+        else
+            InvalidateWindow(MainWindow.window, true);
+    }
+    OnSocketRead();
+}
+
+} // namespace
+
+long WNDPROC(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    switch (message) {
+    case WM_CREATE:
+        OnCreate(window);
+        return 0;
+    case WM_SIZE:
+        OnSize(wParam);
+        return 0;
+    case WM_SETFOCUS:
+        OnSetFocus();
+        return 0;
+    case WM_KILLFOCUS:
+        OnKillFocus();
+        return 0;
+    case WM_PAINT:
+        OnPaint(window);
+        return 0;
+    case WM_CLOSE:
+        OnClose(window);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        RouteKey(message, wParam, lParam);
+        return 0;
+    case WM_COMMAND:
+        OnCommand(static_cast<int>(wParam & 0xFFFF));
+        return 0;
+    case WM_TIMER:
+        OnTimer(static_cast<unsigned>(wParam));
+        return 0;
+    case WM_VSCROLL:
+        ScrollLineMode(wParam, lParam);
+        return 0;
+    case WM_MOUSEACTIVATE:
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        SelectionMouse(message, wParam, lParam);
+        return 0;
+    case WM_SOCKET_NOTIFY:
+        if (LowWord(lParam) == FD_READ) PostMessage(window, WM_SOCKET_READ);
+        if (LowWord(lParam) == FD_CLOSE) PostMessage(window, WM_SOCKET_CLOSED);
+        return 0;
+    case WM_SOCKET_READ:
+        OnSocketRead();
+        return 0;
+    case WM_SOCKET_CLOSED:
+        OnSocketClosed();
+        return 0;
+    case WM_AUTO_CONNECT:
+        Connect();
+        return 0;
+    case WM_LINE_CHAR:
+        LineEditorChar(static_cast<unsigned>(wParam));
+        return 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,215 @@
+#include "shell/message_log.h"
+
+#include "net/connection.h"
+#include "platform/caret.h"
+#include "platform/drawing.h"
+#include "platform/window.h"
+#include "shell/main_window_state.h"
+#include "shell/settings.h"
+#include "telnet/telnet_reader.h"
+#include "tn3270/screen_model.h"
+
+#include <algorithm>
+
+MessageLogState MessageLog;
+
+namespace {
+
+// Counts appends, so that the line editor notices when its input line is no
+// longer the last line of the log.
+unsigned long appendSerial = 0;
+unsigned long inputLineSerial = 0;
+std::string typedLine;
+
+void AddLine(const std::string& text) {
+    if (static_cast<int>(MessageLog.lines.size()) >= MessageLogCapacity)
+        MessageLog.lines.pop_front();
+    MessageLog.lines.push_back(text);
+    ++appendSerial;
+}
+
+int LogCount() {
+    return static_cast<int>(MessageLog.lines.size());
+}
+
+const std::uint8_t* Bytes(const std::string& s) {
+    return reinterpret_cast<const std::uint8_t*>(s.data());
+}
+
+void DrawLogText(int x, int y, const std::string& text) {
+    plat::DrawTextRun(MainWindow.window, MainWindow.screenFont, x, y, Bytes(text), text.size(),
+                      Settings.colours.unprotectedDim, Settings.colours.background);
+}
+
+int InputRowY() {
+    return (LogCount() - static_cast<int>(MessageLog.LogTopLine) - 1) * Screen.CellHeight;
+}
+
+void OpenInputLine() {
+    // Host text still waiting for its line end keeps its own line rather
+    // than being emptied with the line buffer.
+    if (MessageLog.LinePendingLength > 0) {
+        const int n = std::min(MessageLog.LinePendingLength, MaxScreenSize);
+        AddLine(std::string(reinterpret_cast<const char*>(Screen.CharBuffer.data()),
+                            static_cast<std::size_t>(n)));
+        MessageLog.LinePendingLength = 0;
+    }
+    AddLine(std::string(LineInputRoom, ' '));
+    inputLineSerial = appendSerial;
+    MessageLog.LineInputLength = 0;
+    typedLine.clear();
+    ClearScreenModel();
+}
+
+// The typed text goes into the last line; if another line was added after
+// the input line, the typed text moves to a new last line.
+void StoreTypedLine() {
+    if (inputLineSerial != appendSerial) {
+        AddLine(typedLine);
+        inputLineSerial = appendSerial;
+    } else if (!MessageLog.lines.empty()) {
+        MessageLog.lines.back() = typedLine;
+    }
+}
+
+void SendTypedLine() {
+    std::string line = typedLine + "\r\n";
+    MainWindow.BusyFlag = 1;
+    SendData(CurrentSocket, Bytes(line), static_cast<int>(line.size()));
+    ClearScreenModel();
+    // The sent text stays in the log; the next character opens a new line.
+    MessageLog.LineInputLength = -1;
+    typedLine.clear();
+}
+
+} // namespace
+
+void MessageLogAppendQuiet(const std::string& text) {
+    AddLine(text);
+}
+
+void MessageLogAppend(const std::string& text) {
+    AddLine(text);
+    plat::InvalidateWindow(MainWindow.window, true);
+    const int visible = VisibleLogRows();
+    MessageLog.LogTopLine =
+        visible >= LogCount() ? 0 : static_cast<unsigned>(LogCount() - visible + 1);
+}
+
+void MessageLogFree() {
+    MessageLog.lines.clear();
+    MessageLog.LogTopLine = 0;
+}
+
+int VisibleLogRows() {
+    const int height = plat::GetClientRect(MainWindow.window).Height();
+    return Screen.CellHeight > 0 ? height / Screen.CellHeight : 0;
+}
+
+void PaintLineMode() {
+    const plat::WindowHandle window = MainWindow.window;
+    const int visible = VisibleLogRows();
+    if (visible >= LogCount()) {
+        plat::ShowScrollBar(window, false);
+    } else {
+        plat::ShowScrollBar(window, true);
+        plat::SetScrollRange(window, 0, LogCount() - visible);
+        plat::SetScrollPos(window, static_cast<int>(MessageLog.LogTopLine), true);
+    }
+    for (int i = 0; static_cast<int>(MessageLog.LogTopLine) + i < LogCount() && i <= visible; ++i)
+        DrawLogText(1, i * Screen.CellHeight,
+                    MessageLog.lines[static_cast<std::size_t>(MessageLog.LogTopLine) + i]);
+    if (MainWindow.ConnectionState != LineMode) return;
+    plat::DestroyCaret();
+    plat::CreateCaret(window, Screen.CellWidth, Screen.CellHeight);
+    const int rowsAbove = LogCount() - static_cast<int>(MessageLog.LogTopLine);
+    if (MessageLog.LineInputLength == -1)
+        plat::SetCaretPos(1, rowsAbove * Screen.CellHeight);
+    else
+        plat::SetCaretPos(MessageLog.LineInputLength * Screen.CellWidth + 1,
+                          (rowsAbove - 1) * Screen.CellHeight);
+    plat::ShowCaret(window);
+}
+
+void ScrollLineMode(plat::WParam wParam, plat::LParam lParam) {
+    const int visible = VisibleLogRows();
+    const int count = LogCount();
+    int t = static_cast<int>(MessageLog.LogTopLine);
+    switch (plat::LowWord(static_cast<plat::LParam>(wParam))) {
+    case plat::SB_LINEUP:
+        if (t <= 0) return;
+        --t;
+        break;
+    case plat::SB_LINEDOWN:
+        if (t >= count - visible) return;
+        ++t;
+        break;
+    case plat::SB_PAGEUP:
+        t = t > visible ? t - visible : 0;
+        break;
+    case plat::SB_PAGEDOWN:
+        if (t < count - visible) t += visible;
+        if (t >= count - visible) t = count - visible + 1;
+        break;
+    case plat::SB_THUMBPOSITION:
+        t = std::min(static_cast<int>(plat::LowWord(lParam)), count);
+        if (t > 0) ++t;
+        break;
+    default:
+        return;
+    }
+    MessageLog.LogTopLine = static_cast<unsigned>(std::max(0, t));
+    plat::SetScrollPos(MainWindow.window, static_cast<int>(MessageLog.LogTopLine), true);
+    plat::InvalidateWindow(MainWindow.window, true);
+}
+
+void LineEditorChar(unsigned character) {
+    if (MessageLog.LineInputLength == -1) OpenInputLine();
+    const int y = InputRowY();
+    switch (character) {
+    case 8:
+        if (typedLine.empty()) break;
+        typedLine.back() = ' ';
+        DrawLogText(1, y, typedLine);
+        typedLine.pop_back();
+        break;
+    case 9:
+    case 27:
+        break;
+    case 13:
+        SendTypedLine();
+        return;
+    default:
+        // The input row shows 80 characters: a longer line is refused.
+        if (static_cast<int>(typedLine.size()) >= LineInputRoom || character > 0xFF) {
+            ErrorBeep();
+            break;
+        }
+        typedLine += static_cast<char>(character);
+        break;
+    }
+    MessageLog.LineInputLength = static_cast<int>(typedLine.size());
+    StoreTypedLine();
+    plat::HideCaret(MainWindow.window);
+    DrawLogText(1, InputRowY(), typedLine);
+    plat::SetCaretPos(MessageLog.LineInputLength * Screen.CellWidth + 1, InputRowY());
+    plat::ShowCaret(MainWindow.window);
+}
+
+void EndOfLineModeRead() {
+    if (TelnetOptions.RemoteSga && MessageLog.LinePendingLength > 0) {
+        const int n = std::min(MessageLog.LinePendingLength, MaxScreenSize);
+        MessageLogAppend(std::string(reinterpret_cast<const char*>(Screen.CharBuffer.data()),
+                                     static_cast<std::size_t>(n)));
+        MessageLog.LinePendingLength = 0;
+    }
+    MessageLog.LineInputLength = -1;
+    plat::InvalidateWindow(MainWindow.window, true);
+    plat::UpdateWindow(MainWindow.window);
+}
+
+void ResetMessageLog() {
+    MessageLog = MessageLogState{};
+    appendSerial = inputLineSerial = 0;
+    typedLine.clear();
+}

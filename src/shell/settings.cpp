@@ -1,0 +1,208 @@
+#include "shell/settings.h"
+
+#include "platform/environment.h"
+#include "platform/profile.h"
+#include "resources/strings.h"
+#include "shell/message_log.h"
+#include "tn3270/code_tables.h"
+#include "tn3270/screen_model.h"
+
+#include <cctype>
+
+SettingsRecord Settings;
+std::string WindowCaption;
+
+namespace {
+
+constexpr std::size_t HostNameRoom = 79;
+
+std::string ReadKey(const char* key, const std::string& defaultValue, int size) {
+    return plat::GetPrivateProfileString(ProgramName, key, defaultValue, size, Settings.iniPath);
+}
+
+int ReadInt(const char* key, int defaultValue) {
+    return plat::GetPrivateProfileInt(ProgramName, key, defaultValue, Settings.iniPath);
+}
+
+std::string ReadFontKey(const char* key, const std::string& defaultValue, int size) {
+    return plat::GetPrivateProfileString("fontdata", key, defaultValue, size, Settings.iniPath);
+}
+
+int FirstCharacterCode(const std::string& text) {
+    return text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+}
+
+} // namespace
+
+bool MatchesWord(const std::string& text, const char* word, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const char w = word[i];
+        const char t = i < text.size() ? text[i] : '\0';
+        if (std::tolower(static_cast<unsigned char>(t)) !=
+            std::tolower(static_cast<unsigned char>(w)))
+            return false;
+        if (w == '\0') return true;
+    }
+    return true;
+}
+
+bool IniSwitchIsYes(const char* key) {
+    return IsYes(ReadKey(key, "no", 4));
+}
+
+long ParseDecimal(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    long value = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        // Keep the low bits only, as every caller reduces the number anyway.
+        value = (value * 10 + (text[i++] - '0')) % 0x40000000L;
+    }
+    return negative ? -value : value;
+}
+
+int ParseColourTriple(const std::string& text, plat::Colour& colour) {
+    long red = 0, green = 0;
+    int commas = 0;
+    std::string field;
+    for (char c : text) {
+        if (c == ',') {
+            if (commas == 0) red = ParseDecimal(field);
+            if (commas == 1) green = ParseDecimal(field);
+            field.clear();
+            ++commas;
+        } else {
+            field += c;
+        }
+    }
+    if (commas != 2) return -1;
+    const long blue = ParseDecimal(field);
+    colour =
+        plat::MakeColour(static_cast<unsigned>(red) & 0xFF, static_cast<unsigned>(green) & 0xFF,
+                         static_cast<unsigned>(blue) & 0xFF);
+    return 0;
+}
+
+std::string LocateIniFile() {
+    std::string directory;
+    const std::string name = ProgramName;
+    for (const std::string& entry : plat::EnvironmentEntries()) {
+        if (MatchesWord(entry, name.c_str(), name.size()) && entry.size() > name.size() &&
+            entry[name.size()] == '=') {
+            directory = entry.substr(name.size() + 1);
+            break;
+        }
+    }
+    if (directory.empty()) directory = plat::CurrentDirectory();
+    // POSIX has no drive roots: a separator is added only where one is missing.
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+    return directory + name + ".ini";
+}
+
+void ParseCommandLine(const std::string& commandLine) {
+    Settings.autoConnect = "auto";
+    const std::size_t space = commandLine.find(' ');
+    std::string host = space == std::string::npos ? commandLine : commandLine.substr(0, space);
+    if (host.size() > HostNameRoom) {
+        host.resize(HostNameRoom);
+        MessageLogAppendQuiet("Host name on the command line cut to 79 characters");
+    }
+    Settings.hostName = host;
+    if (space == std::string::npos) {
+        Settings.port = 23;
+        return;
+    }
+    const long number = ParseDecimal(commandLine.substr(space + 1));
+    const auto port = static_cast<std::uint16_t>(static_cast<unsigned long>(number) & 0xFFFF);
+    Settings.port = port != 0 ? port : static_cast<std::uint16_t>(ReadInt("PORT", 23));
+}
+
+void ReadFontSection() {
+    plat::LogFont& f = Settings.font;
+    f = plat::LogFont{};
+    f.lfHeight = plat::GetPrivateProfileInt("fontdata", "height", -12, Settings.iniPath);
+    f.lfWidth = plat::GetPrivateProfileInt("fontdata", "width", 0, Settings.iniPath);
+    f.lfWeight = plat::GetPrivateProfileInt("fontdata", "weight", 400, Settings.iniPath);
+    f.lfEscapement = f.lfOrientation = 0;
+    f.lfItalic = ReadFontKey("italic", "9", 2) == "9" ? 0 : 1;
+    f.lfUnderline = f.lfStrikeOut = 0;
+    f.lfCharSet = FirstCharacterCode(ReadFontKey("charset", "", 2));
+    f.lfOutPrecision = FirstCharacterCode(ReadFontKey("outprec", "", 2));
+    f.lfClipPrecision = FirstCharacterCode(ReadFontKey("clipprec", "", 2));
+    f.lfQuality = FirstCharacterCode(ReadFontKey("quality", "", 2));
+    f.lfPitchAndFamily = FirstCharacterCode(ReadFontKey("pitch", "", 2));
+    f.lfFaceName = ReadFontKey("fontname", "Fixedsys", 32);
+}
+
+void ReadTermType() {
+    Settings.termType = ReadKey("termtype", "IBM-3278-2", 12);
+    int rows = 24;
+    if (MatchesWord(Settings.termType, "IBM-3278-3", 10))
+        rows = 32;
+    else if (MatchesWord(Settings.termType, "IBM-3278-4", 10))
+        rows = 43;
+    else
+        Settings.termType = "IBM-3278-2";
+    SetScreenGeometry(rows);
+}
+
+void ReadColours() {
+    Settings.colours = ColourSet{};
+    const struct {
+        const char* key;
+        plat::Colour ColourSet::*member;
+    } keys[] = {
+        {"BACKGROUND", &ColourSet::background},       {"PROTDIM", &ColourSet::protectedDim},
+        {"PROTBRT", &ColourSet::protectedBright},     {"UNPROTDIM", &ColourSet::unprotectedDim},
+        {"UNPROTBRT", &ColourSet::unprotectedBright},
+    };
+    for (const auto& k : keys) {
+        plat::Colour colour = 0;
+        if (ParseColourTriple(ReadKey(k.key, "bad", 12), colour) == 0)
+            Settings.colours.*k.member = colour;
+    }
+}
+
+void ReadSwitches() {
+    Settings.buttonLine1 = ReadInt("BUTTON LINE 1", 1);
+    Settings.buttonLine2 = ReadInt("BUTTON LINE 2", 0);
+    Settings.beep = ReadKey("BEEP", "on", 4);
+    Settings.exitOnClose = ReadKey("EXITONCLOSE", "no", 4);
+    Settings.yaleNulls = ReadKey("YALENULLS", "on", 4);
+}
+
+void ReadLanguageSetting() {
+    const std::string builtIn = LoadString(IDS_BUILTIN_LANGUAGE);
+    Settings.languageFile = ReadKey("LANGUAGEFILE", builtIn, 128);
+    if (!MatchesWord(Settings.languageFile, builtIn.c_str(), 13))
+        LoadLanguageFile(Settings.languageFile);
+}
+
+void ReadHostSettings() {
+    if (MatchesWord(Settings.autoConnect, "auto", 4)) {
+        Settings.autoConnect = "yes";
+        return;
+    }
+    Settings.hostName = ReadKey("HOSTNAME", PlaceholderHostName, 79);
+    Settings.port = static_cast<std::uint16_t>(ReadInt("PORT", 23));
+    Settings.autoConnect = ReadKey("AUTOCONNECT", "no", 4);
+}
+
+void ReadAllSettings(const std::string& commandLine) {
+    Settings.iniPath = LocateIniFile();
+    if (!commandLine.empty()) ParseCommandLine(commandLine);
+    ReadFontSection();
+    ReadTermType();
+    ReadColours();
+    ReadSwitches();
+    ReadLanguageSetting();
+    ReadHostSettings();
+}
+
+void ResetSettings() {
+    Settings = SettingsRecord{};
+    WindowCaption.clear();
+}

@@ -1,0 +1,81 @@
+#include "shell/startup.h"
+
+#include "net/connection.h"
+#include "platform/drawing.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/window.h"
+#include "resources/menu.h"
+#include "resources/strings.h"
+#include "shell/main_window_state.h"
+#include "shell/message_log.h"
+#include "shell/settings.h"
+
+#include <cstdio>
+
+namespace {
+
+// The system profile (printer device, spooler) lives beside the INI file.
+std::string SystemProfileBeside(const std::string& iniPath) {
+    const std::size_t slash = iniPath.rfind('/');
+    return (slash == std::string::npos ? std::string() : iniPath.substr(0, slash + 1)) + "WIN.INI";
+}
+
+} // namespace
+
+bool StartProgram(const std::string& commandLine, int& exitCode) {
+    ReadAllSettings(commandLine);
+    plat::SetSystemProfilePath(SystemProfileBeside(Settings.iniPath));
+
+    const plat::Point units = plat::GetDialogBaseUnits();
+    const int width = units.x * 328 / 4;
+    const int height = units.y * 210 / 8;
+    WindowCaption = LoadString(IDS_SHORT_TITLE, 80);
+    const int socketsResult = StartSockets();
+    const int left = plat::GetPrivateProfileInt(ProgramName, "windowleft", 0, Settings.iniPath);
+    const int top = plat::GetPrivateProfileInt(ProgramName, "windowtop", 0, Settings.iniPath);
+
+    plat::MainWindowSpec spec;
+    spec.className = ProgramName;
+    spec.caption = WindowCaption;
+    spec.x = left;
+    spec.y = top;
+    spec.width = width;
+    spec.height = height;
+    spec.proc = WNDPROC;
+    spec.menu = &MainMenuTemplate();
+    spec.background = Settings.colours.background;
+    const plat::WindowHandle window = plat::CreateMainWindow(spec);
+    if (window == plat::NoWindow) {
+        plat::MessageBox(plat::NoWindow, LoadString(IDS_WINDOW_CREATION_FAILED), "",
+                         plat::MB_OK | plat::MB_ICONEXCLAMATION);
+        exitCode = 2;
+        return false;
+    }
+    if (socketsResult != 0) {
+        LogWinsockError(socketsResult);
+        // The window is never shown: say it where the user can see it.
+        std::fprintf(stderr, "%s: %s\n", ProgramName, WinsockErrorText(socketsResult).c_str());
+        plat::DestroyMainWindow(window);
+        MainWindow.window = plat::NoWindow;
+        exitCode = ExitSocketsFailed;
+        return false;
+    }
+    ReportLocalHost();
+    plat::ShowMainWindow(window);
+    if (IsYes(Settings.autoConnect)) plat::PostMessage(window, WM_AUTO_CONNECT);
+    exitCode = 0;
+    return true;
+}
+
+int WinMain(const std::string& commandLine) {
+    int exitCode = 0;
+    if (!StartProgram(commandLine, exitCode)) {
+        MessageLogFree();
+        return exitCode;
+    }
+    exitCode = plat::RunMessageLoop();
+    CleanupSockets();
+    MessageLogFree();
+    return exitCode;
+}

@@ -1,0 +1,12 @@
+// The program's entry: settings, the main window, the message loop and the
+// tear-down, in that order. Returns the exit code.
+#pragma once
+
+#include <string>
+
+inline constexpr int ExitSocketsFailed = 3;
+
+int WinMain(const std::string& commandLine);
+// Everything up to and including showing the window; false when start-up
+// ended early, with the exit code in exitCode.
+bool StartProgram(const std::string& commandLine, int& exitCode);

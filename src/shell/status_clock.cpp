@@ -1,0 +1,28 @@
+#include "shell/status_clock.h"
+
+#include "platform/drawing.h"
+#include "shell/main_window_state.h"
+#include "shell/settings.h"
+#include "tn3270/screen_model.h"
+
+#include <ctime>
+
+std::string StatusClockText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    std::string clock = text;
+    if (MainWindow.ConnectionState == LineMode) clock += " NVT";
+    if (MainWindow.ConnectionState == Mode3270) clock += " " + Settings.termType;
+    return clock;
+}
+
+void DrawStatusClock() {
+    const std::string text = StatusClockText();
+    plat::DrawTextRun(MainWindow.window, MainWindow.screenFont, 60 * Screen.CellWidth + 1,
+                      Screen.ScreenRows * Screen.CellHeight,
+                      reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                      plat::MakeColour(255, 0, 255), Settings.colours.background);
+}

@@ -1,0 +1,99 @@
+#include "tn3270/screen_model.h"
+
+#include "platform/message_box.h"
+#include "shell/settings.h"
+
+#include <algorithm>
+#include <cstring>
+
+ScreenModel Screen;
+
+void SetScreenGeometry(int rows) {
+    Screen.ScreenRows = rows;
+    Screen.ScreenColumns = 80;
+    Screen.ScreenSize = rows * 80;
+}
+
+void ResetStatusLine() {
+    Screen.StatusLine.fill(0);
+    std::memset(Screen.StatusLine.data(), ' ', StatusLineLength);
+}
+
+void SetStatusText(int column, const char* text) {
+    for (int i = 0; text[i] && column + i < StatusLineLength; ++i)
+        Screen.StatusLine[static_cast<std::size_t>(column + i)] = text[i];
+}
+
+bool IsAttributePosition(int p) {
+    return p >= 0 && p < MaxScreenSize &&
+           (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
+}
+
+bool IsFormatted() {
+    for (int p = 0; p < Screen.ScreenSize; ++p)
+        if (IsAttributePosition(p)) return true;
+    return false;
+}
+
+int NextAddress(int p) {
+    return p + 1 >= Screen.ScreenSize ? 0 : p + 1;
+}
+
+int PreviousAddress(int p) {
+    return p <= 0 ? Screen.ScreenSize - 1 : p - 1;
+}
+
+int FieldAttributeOf(int p) {
+    int q = PreviousAddress(p);
+    while (q != p && !IsAttributePosition(q))
+        q = PreviousAddress(q);
+    return q;
+}
+
+void SetFieldModified(int p) {
+    if (!IsAttributePosition(p)) p = FieldAttributeOf(p);
+    if (IsAttributePosition(p)) Screen.AttrBuffer[static_cast<std::size_t>(p)] |= 0x01;
+}
+
+void UpdateCaretPosition() {
+    Screen.CaretX = (Screen.CursorAddress % Screen.ScreenColumns) * Screen.CellWidth + 1;
+    Screen.CaretY = (Screen.CursorAddress / Screen.ScreenColumns) * Screen.CellHeight;
+}
+
+void MoveCursor(int n) {
+    if (n > 0) {
+        // Whole turns around the screen change nothing; the rest is stepped.
+        for (int i = n % Screen.ScreenSize; i > 0; --i)
+            Screen.CursorAddress = NextAddress(Screen.CursorAddress);
+    } else {
+        int address = Screen.CursorAddress + n;
+        while (address < 0)
+            address += Screen.ScreenSize;
+        Screen.CursorAddress = address;
+    }
+    UpdateCaretPosition();
+}
+
+void ClearScreenModel() {
+    const auto size = static_cast<std::size_t>(std::clamp(Screen.ScreenSize, 0, MaxScreenSize));
+    std::fill_n(Screen.CharBuffer.begin(), size, std::uint8_t{0});
+    std::fill_n(Screen.AttrBuffer.begin(), size, std::uint8_t{0});
+    Screen.CursorAddress = 0;
+    Screen.BufferAddress = 0;
+    Screen.CaretX = 0;
+    Screen.CaretY = 0;
+}
+
+void ErrorBeep() {
+    if (IsOn(Settings.beep)) plat::MessageBeep(0);
+}
+
+int DisplayClassOf(std::uint8_t a) {
+    if ((a & 0x0C) == 0x0C) return 0;
+    if (a & 0x20) return (a & 0x0C) == 0x08 ? 4 : 3;
+    return (a & 0x0C) == 0x08 ? 2 : 1;
+}
+
+void ResetScreenModel() {
+    Screen = ScreenModel{};
+}
