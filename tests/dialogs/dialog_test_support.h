@@ -1,0 +1,39 @@
+// Driving modal dialogs from tests: the hook acts once the dialog is shown.
+#pragma once
+
+#include "platform/dialog.h"
+#include "platform/dialog_window.h"
+#include "platform/qt_window_registry.h"
+
+#include <QPoint>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+
+// Runs 'act' on the first dialog shown, then clears the hook.
+class DialogHook {
+  public:
+    explicit DialogHook(std::function<void(plat::WindowHandle)> act) {
+        plat::SetDialogShownHook([this, act = std::move(act)](plat::WindowHandle dialog) {
+            shown = dialog;
+            ++count;
+            plat::SetDialogShownHook({});
+            act(dialog);
+        });
+    }
+    ~DialogHook() { plat::SetDialogShownHook({}); }
+    plat::WindowHandle shown = plat::NoWindow;
+    int count = 0;
+};
+
+// A user's click on a control (the left part, where a check box has its mark).
+inline void ClickControl(plat::WindowHandle dialog, int id) {
+    QWidget* widget = plat::DialogControlWidget(dialog, id);
+    if (widget) QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2));
+}
+
+inline void ClickDialog(plat::WindowHandle dialog, int x, int y) {
+    if (QWidget* widget = plat::WidgetOf(dialog))
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(x, y));
+}
