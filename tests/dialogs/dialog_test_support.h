@@ -37,3 +37,26 @@ inline void ClickDialog(plat::WindowHandle dialog, int x, int y) {
     if (QWidget* widget = plat::WidgetOf(dialog))
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(x, y));
 }
+
+#include "platform/profile.h"
+#include "shell/settings.h"
+#include "support/program_fixture.h"
+
+#include <QListWidget>
+
+// The program started on a temporary INI file, with dialogs driven by hooks.
+class DialogsTest : public ProgramTest {
+  protected:
+    std::string Ini(const char* key, const char* section = ProgramName) {
+        return plat::GetPrivateProfileString(section, key, "<missing>", 256, IniPath());
+    }
+    static void ClickListRow(plat::WindowHandle dialog, int id, int row) {
+        auto* list = qobject_cast<QListWidget*>(plat::DialogControlWidget(dialog, id));
+        if (!list || !list->item(row)) return;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
+    static QString Text(plat::WindowHandle dialog, int id) {
+        return QString::fromStdString(plat::GetDlgItemText(dialog, id, 256));
+    }
+};
