@@ -38,7 +38,9 @@ std::vector<DialogWindow*>& OpenDialogs() {
     return open;
 }
 
-bool DialogShownHookSet() { return static_cast<bool>(shownHook); }
+bool DialogShownHookSet() {
+    return static_cast<bool>(shownHook);
+}
 
 void RunDialogShownHook(WindowHandle dialog) {
     // A copy: the hook may replace itself.
@@ -46,7 +48,9 @@ void RunDialogShownHook(WindowHandle dialog) {
     if (hook) hook(dialog);
 }
 
-void SetDialogShownHook(DialogShownHook hook) { shownHook = std::move(hook); }
+void SetDialogShownHook(DialogShownHook hook) {
+    shownHook = std::move(hook);
+}
 
 DialogWindow* DialogOf(WindowHandle dialog) {
     return dynamic_cast<DialogWindow*>(WidgetOf(dialog));

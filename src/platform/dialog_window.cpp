@@ -32,15 +32,18 @@ class PlainCheckBox : public QCheckBox {
 };
 
 // Dialog units to pixels, rounded as the old MulDiv did.
-int UnitsToPixelsX(int units, int baseX) { return (units * baseX + 2) / 4; }
-int UnitsToPixelsY(int units, int baseY) { return (units * baseY + 4) / 8; }
+int UnitsToPixelsX(int units, int baseX) {
+    return (units * baseX + 2) / 4;
+}
+int UnitsToPixelsY(int units, int baseY) {
+    return (units * baseY + 4) / 8;
+}
 
 } // namespace
 
 Point DialogBaseUnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
-    const QString letters =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const int width = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
     return Point{std::max(1, width), std::max(1, metrics.height())};
 }
@@ -82,17 +85,20 @@ void DialogWindow::AddControl(const DialogControl& control, int baseX, int baseY
     case ControlKind::CentredStatic: {
         auto* label = new QLabel(text, this);
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment((control.kind == ControlKind::CentredStatic ? Qt::AlignHCenter
-                                                                         : Qt::AlignLeft) |
-                            Qt::AlignTop);
+        label->setAlignment(
+            (control.kind == ControlKind::CentredStatic ? Qt::AlignHCenter : Qt::AlignLeft) |
+            Qt::AlignTop);
         label->setWordWrap(control.width > 0);
         widget = label;
         break;
     }
-    case ControlKind::Edit: widget = new QLineEdit(this); break;
+    case ControlKind::Edit:
+        widget = new QLineEdit(this);
+        break;
     case ControlKind::CheckBox: {
         auto* box = new PlainCheckBox(text, this);
-        connect(box, &QCheckBox::clicked, this, [this, id = control.id] { Command(id, BN_CLICKED); });
+        connect(box, &QCheckBox::clicked, this,
+                [this, id = control.id] { Command(id, BN_CLICKED); });
         widget = box;
         break;
     }
@@ -143,7 +149,9 @@ void DialogWindow::End(int result) {
     if (isVisible()) done(result);
 }
 
-void DialogWindow::reject() { Command(IDCANCEL, BN_CLICKED); }
+void DialogWindow::reject() {
+    Command(IDCANCEL, BN_CLICKED);
+}
 
 void DialogWindow::closeEvent(QCloseEvent* event) {
     if (ended_) {

@@ -143,11 +143,16 @@ TEST_F(DialogManagerTest, ControlHelpers) {
         bool translated;
     };
     const IntCase cases[] = {
-        {"23", false, 23, true},          {"  2323 ", false, 2323, true},
-        {"65535", false, 65535, true},    {"65536", false, 0, false},
-        {"abc", false, 0, false},         {"12x", false, 0, false},
-        {"", false, 0, false},            {"-5", false, 0, false},
-        {"-5", true, static_cast<unsigned>(-5), true}, {"40000", true, 0, false},
+        {"23", false, 23, true},
+        {"  2323 ", false, 2323, true},
+        {"65535", false, 65535, true},
+        {"65536", false, 0, false},
+        {"abc", false, 0, false},
+        {"12x", false, 0, false},
+        {"", false, 0, false},
+        {"-5", false, 0, false},
+        {"-5", true, static_cast<unsigned>(-5), true},
+        {"40000", true, 0, false},
     };
     DialogHook hook([&](WindowHandle dialog) {
         for (const IntCase& c : cases) {

@@ -104,8 +104,10 @@ TEST_F(OptionsTest, TerminalTypeIsOneOfTheThreeModels) {
         const char* taken;
         int rows;
     } cases[] = {
-        {"IBM-3278-5", "IBM-3278-2", 24}, {"ibm-3278-3", "ibm-3278-3", 32},
-        {"IBM-3278-4E", "IBM-3278-4E", 43}, {"IBM-3278", "IBM-3278-2", 24},
+        {"IBM-3278-5", "IBM-3278-2", 24},
+        {"ibm-3278-3", "ibm-3278-3", 32},
+        {"IBM-3278-4E", "IBM-3278-4E", 43},
+        {"IBM-3278", "IBM-3278-2", 24},
         {"", "IBM-3278-2", 24},
     };
     for (const auto& c : cases) {
@@ -149,7 +151,8 @@ TEST_F(OptionsTest, In3270ModeTheScreenKeepsItsSizeAndTheBarsAreRebuilt) {
     EXPECT_TRUE(caret.exists);
     EXPECT_EQ(caret.x, 5 * Screen.CellWidth + 1);
     EXPECT_EQ(caret.y, Screen.CellHeight);
-    EXPECT_EQ(GetClientRect(MainWindow.window).Height(), 25 * Screen.CellHeight + ButtonLineHeight());
+    EXPECT_EQ(GetClientRect(MainWindow.window).Height(),
+              25 * Screen.CellHeight + ButtonLineHeight());
     DestroyButtonBars();
     MainWindow.ConnectionState = NotConnected;
 }
