@@ -98,9 +98,11 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
     const QString value = QString::fromLatin1(text);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(value);
-    else if (auto* label = qobject_cast<QLabel*>(widget))
+    else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(value);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        DialogOf(dialog)->FitLabel(label);
+        DialogOf(dialog)->GrowToHoldControls();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(value);
 }
 

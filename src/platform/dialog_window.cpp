@@ -66,7 +66,9 @@ DialogWindow::DialogWindow(const DialogTemplate& dialog, DialogProc proc, QWidge
         AddControl(control, base.x, base.y);
     const int width = std::max(UnitsToPixelsX(dialog.width, base.x), dialog.minimumPixelWidth);
     const int height = std::max(UnitsToPixelsY(dialog.height, base.y), dialog.minimumPixelHeight);
+    margin_ = base.y / 4;
     setFixedSize(width, height);
+    GrowToHoldControls();
     handle_ = RegisterWidget(this);
     OpenDialogs().push_back(this);
 }
@@ -126,7 +128,22 @@ void DialogWindow::AddControl(const DialogControl& control, int baseX, int baseY
     if (control.width <= 0) width = widget->sizeHint().width();
     if (control.height <= 0) height = baseY;
     widget->setGeometry(x, y, width, height);
+    if (auto* label = qobject_cast<QLabel*>(widget)) FitLabel(label);
     if (control.id != NoControlId) controls_[control.id] = widget;
+}
+
+void DialogWindow::FitLabel(QLabel* label) {
+    // A text longer than its place takes more lines rather than being cut.
+    if (!label->wordWrap()) return;
+    const int needed = label->heightForWidth(label->width());
+    if (needed > label->height()) label->resize(label->width(), needed);
+}
+
+void DialogWindow::GrowToHoldControls() {
+    int height = this->height();
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        height = std::max(height, child->geometry().bottom() + 1 + margin_);
+    if (height != this->height()) setFixedSize(width(), height);
 }
 
 QWidget* DialogWindow::Control(int id) const {

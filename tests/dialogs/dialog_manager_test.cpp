@@ -44,6 +44,7 @@ const DialogTemplate& TestTemplate() {
             {ControlKind::Edit, 10, "", 40, 4, 50, 12},
             {ControlKind::CheckBox, 11, "Yes / No", 40, 20, 50, 8},
             {ControlKind::ListBox, 12, "", 40, 32, 50, 24},
+            {ControlKind::CentredStatic, 13, "v", 4, 66, 30, 8},
             {ControlKind::DefaultPushButton, 1, "Ok", 10, 60, 40, 14},
             {ControlKind::PushButton, 2, "Cancel", 55, 60, 40, 14},
         },
@@ -181,6 +182,18 @@ TEST_F(DialogManagerTest, ControlHelpers) {
         EndDialog(dialog, 5);
     });
     EXPECT_EQ(DialogBox(TestTemplate(), RecordingProc), 5);
+}
+
+TEST_F(DialogManagerTest, LongerStaticTextTakesMoreLinesInsideTheDialog) {
+    DialogHook hook([&](WindowHandle dialog) {
+        QWidget* label = DialogControlWidget(dialog, 13);
+        const int oneLine = label->height();
+        SetDlgItemText(dialog, 13, "a text of many words that cannot fit on one line");
+        EXPECT_GT(label->height(), oneLine);
+        EXPECT_LE(label->geometry().bottom(), WidgetOf(dialog)->height());
+        EndDialog(dialog, 1);
+    });
+    EXPECT_EQ(DialogBox(TestTemplate(), RecordingProc), 1);
 }
 
 TEST_F(DialogManagerTest, PostedMessagesArriveFromTheLoop) {
