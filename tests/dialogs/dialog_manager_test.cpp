@@ -200,6 +200,7 @@ TEST_F(DialogManagerTest, PostedMessagesArriveFromTheLoop) {
     DialogHook hook([&](WindowHandle dialog) {
         PostDialogMessage(dialog, WM_COMMAND, MakeCommand(1));
         EXPECT_EQ(Commands(1), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsDialogOpen(dialog); }));
     });
     EXPECT_EQ(DialogBox(TestTemplate(), RecordingProc), 42);
     EXPECT_EQ(Commands(1), 1);
