@@ -13,8 +13,6 @@
 #include "tn3270/code_tables.h"
 #include "tn3270/screen_model.h"
 
-#include <iterator>
-
 namespace {
 
 using namespace plat;
