@@ -143,7 +143,10 @@ TEST_F(HelpTest, ClosesWithTheProgram) {
     EXPECT_FALSE(HelpViewerOpen());
     // The close posted the program's quit. Qt remembers a quit that no loop
     // took and ends every later loop at once; one application loop absorbs it.
-    QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+    QTimer backstop;
+    backstop.setSingleShot(true);
+    QObject::connect(&backstop, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    backstop.start(200);
     QCoreApplication::exec();
 }
 
