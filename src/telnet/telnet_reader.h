@@ -2,6 +2,7 @@
 // line-mode text and 3270 records framed by IAC EOR.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct TelnetOptionFlags {
@@ -12,6 +13,36 @@ struct TelnetOptionFlags {
     int In3270 = 0;
 };
 extern TelnetOptionFlags TelnetOptions;
+
+// Room for the longest write a host sends to a 43 x 80 screen (every
+// position with its own orders) with room to spare. A longer record is
+// reported and dropped whole.
+inline constexpr int RecordBufferSize = 32768;
+
+struct RecordBufferState {
+    std::array<std::uint8_t, RecordBufferSize> bytes{};
+    int length = 0;         // the write position
+    long overflowBytes = 0; // bytes beyond the room of the record being collected
+};
+extern RecordBufferState RecordBuffer;
+
+// Where the reader stands between two bytes, also between two blocks.
+enum class ReaderState : std::uint8_t {
+    Data,
+    AfterIac,
+    Will,
+    Wont,
+    Do,
+    Dont,
+    Sb,
+    TtypeRequest, // SB TTYPE read; the SEND IAC SE that follows is skipped
+};
+
+struct TelnetReaderStateRecord {
+    ReaderState state = ReaderState::Data;
+    int skipRemaining = 0; // bytes of the terminal-type request still to skip
+};
+extern TelnetReaderStateRecord TelnetReaderState;
 
 // Processes count bytes; block[count] is 0.
 void TelnetReader(int socket, const std::uint8_t* block, int count);
