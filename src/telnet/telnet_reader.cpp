@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 using namespace telnet;
 
@@ -20,6 +21,8 @@ RecordBufferState RecordBuffer;
 TelnetReaderStateRecord TelnetReaderState;
 
 namespace {
+
+InboundRecordTap recordTap;
 
 // Bytes after SB TTYPE that are skipped: SEND IAC SE.
 constexpr int TtypeRequestTail = 3;
@@ -50,6 +53,9 @@ void EndOfRecord(int socket) {
                       RecordBuffer.overflowBytes + RecordBufferSize, RecordBufferSize);
         MessageLogAppend(text);
     } else {
+        ++RecordBuffer.delivered;
+        if (recordTap)
+            recordTap(RecordBuffer.bytes.data(), RecordBuffer.bytes.data() + RecordBuffer.length);
         ProcessInboundRecord(socket, RecordBuffer.bytes.data(),
                              RecordBuffer.bytes.data() + RecordBuffer.length);
     }
@@ -210,4 +216,9 @@ void ResetTelnetReaderState() {
 void ResetTelnet() {
     TelnetOptions = TelnetOptionFlags{};
     ResetTelnetReaderState();
+    RecordBuffer.delivered = 0;
+}
+
+void SetInboundRecordTap(InboundRecordTap tap) {
+    recordTap = std::move(tap);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 struct TelnetOptionFlags {
     int TtypeSent = 0;
@@ -23,6 +24,7 @@ struct RecordBufferState {
     std::array<std::uint8_t, RecordBufferSize> bytes{};
     int length = 0;         // the write position
     long overflowBytes = 0; // bytes beyond the room of the record being collected
+    long delivered = 0;     // records handed to the 3270 interpreter this run
 };
 extern RecordBufferState RecordBuffer;
 
@@ -52,3 +54,7 @@ void ResetTelnetReaderState();
 void RestartRecord();
 
 void ResetTelnet(); // flags and reader, for a new run
+
+// Sees each record just before the 3270 interpreter does (tests, tracing).
+using InboundRecordTap = std::function<void(const std::uint8_t* start, const std::uint8_t* end)>;
+void SetInboundRecordTap(InboundRecordTap tap);
