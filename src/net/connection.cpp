@@ -164,7 +164,8 @@ int CloseConnection(int socket) {
 }
 
 void ResetConnection() {
-    if (CurrentSocket != -1) plat::CloseSocket(CurrentSocket);
+    // A descriptor a test put there is the test's own to close.
+    if (CurrentSocket != -1 && plat::OwnsSocket(CurrentSocket)) plat::CloseSocket(CurrentSocket);
     CurrentSocket = -1;
     lastDottedAddress.clear();
     ResetSocketIo();

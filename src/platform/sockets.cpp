@@ -89,6 +89,10 @@ std::string DottedText(std::uint32_t address) {
     return text;
 }
 
+bool OwnsSocket(SocketHandle socket) {
+    return OpenSockets().count(socket) != 0;
+}
+
 int GetSocketName(SocketHandle socket, SocketAddress& local) {
     sockaddr_in a{};
     socklen_t length = sizeof a;

@@ -103,6 +103,9 @@ void CancelBlockingCall();
 inline constexpr int DefaultConnectTimeLimitMs = 30000;
 void SetConnectTimeLimit(int milliseconds);
 
+// Whether the socket was made here and is still open.
+bool OwnsSocket(SocketHandle socket);
+
 int GetSocketName(SocketHandle socket, SocketAddress& local);
 int ShutdownSocket(SocketHandle socket, int how);
 int CloseSocket(SocketHandle socket);
