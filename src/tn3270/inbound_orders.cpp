@@ -4,8 +4,10 @@
 #include "tn3270/code_tables.h"
 #include "tn3270/screen_model.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -212,22 +214,56 @@ constexpr std::array<OrderHandler, 256> MakeOrderTable() {
 }
 constexpr std::array<OrderHandler, 256> OrderTable = MakeOrderTable();
 
+constexpr std::array<bool, 256> MakeOrderBytes() {
+    std::array<bool, 256> orders{};
+    for (int b = 0; b < 256; ++b)
+        orders[static_cast<std::size_t>(b)] = OrderTable[static_cast<std::size_t>(b)] != nullptr;
+    return orders;
+}
+constexpr std::array<bool, 256> IsOrderByte = MakeOrderBytes();
+
+// Every order code lies below 0x40, where text characters seldom are: eight
+// bytes at a time are passed over while none of them is that low.
+static_assert(SF < 0x40 && SBA < 0x40 && IC < 0x40 && PT < 0x40 && RA < 0x40 && EUA < 0x40 &&
+              GE < 0x40 && SA < 0x40 && SFE < 0x40 && MF < 0x40);
+const std::uint8_t* FindOrderByte(const std::uint8_t* p, const std::uint8_t* end) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    for (;;) {
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (((word - Ones * 0x40) & ~word & Highs) != 0) break; // some byte below 0x40
+            p += 8;
+        }
+        const std::uint8_t* const stop = end - p > 8 ? p + 8 : end;
+        for (; p != stop; ++p)
+            if (IsOrderByte[*p]) return p;
+        if (p == end) return p;
+    }
+}
+
 // Stores data characters up to the next order byte: the bulk of every write.
+// Each stretch up to the end of the buffer is translated in one tight loop.
 void StoreDataRun(WriteCursor& c) {
     const std::uint8_t* p = c.next;
-    const std::uint8_t* const end = c.end;
-    std::uint8_t* const chars = Chars();
-    std::uint8_t* const attrs = Attrs();
+    const std::uint8_t* const runEnd = FindOrderByte(p, c.end);
+    c.next = runEnd;
+    c.dataCharacter = true;
     const std::uint8_t* const table = CodeTables.EbcdicToAscii.data();
     const int size = Screen.ScreenSize;
     int ba = Screen.BufferAddress;
-    while (p != end && !OrderTable[*p]) {
-        chars[ba] = table[*p++];
-        attrs[ba] = 0;
-        if (++ba >= size) ba = 0;
+    while (p != runEnd) {
+        const int room = size - ba;
+        const int n = static_cast<int>(std::min<long>(runEnd - p, room));
+        std::uint8_t* const chars = Chars() + ba;
+        for (int i = 0; i < n; ++i)
+            chars[i] = table[p[i]];
+        std::memset(Attrs() + ba, 0, static_cast<std::size_t>(n));
+        p += n;
+        ba += n;
+        if (ba >= size) ba = 0;
     }
-    if (p != c.next) c.dataCharacter = true;
-    c.next = p;
     Screen.BufferAddress = ba;
 }
 
