@@ -64,9 +64,9 @@ LanguageTables ReadLanguageFile(const std::string& name, OpenResult& opened) {
         return result;
     }
     opened = OpenResult::Opened;
-    std::array<char, LanguageFileSize> bytes{};
-    in.read(bytes.data(), LanguageFileSize);
-    if (in.gcount() != LanguageFileSize) return result;
+    std::array<char, LanguageFileBytes> bytes{};
+    in.read(bytes.data(), LanguageFileBytes);
+    if (in.gcount() != LanguageFileBytes) return result;
     for (std::size_t i = 0; i < 256; ++i) {
         result.tables.EbcdicToAscii[i] = static_cast<std::uint8_t>(bytes[i]);
         result.tables.AsciiToEbcdic[i] = static_cast<std::uint8_t>(bytes[256 + i]);

@@ -16,7 +16,7 @@ extern const std::array<std::uint8_t, 256> BuiltInAsciiToEbcdic;
 extern const std::array<std::uint8_t, 64> AddressCode;
 
 // A language file holds the two tables back to back; more bytes are ignored.
-inline constexpr int LanguageFileSize = 512;
+inline constexpr int LanguageFileBytes = 512;
 
 void LoadLanguageFile(const std::string& name);
 int CheckLanguageFile(const std::string& name);
