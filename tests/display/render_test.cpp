@@ -145,10 +145,12 @@ TEST_F(RenderTest, CaretStandsOnTheCursorCell) {
     EXPECT_EQ(caret.y, Screen.CellHeight);
     EXPECT_TRUE(caret.visible);
 
-    // After a paint request as well.
+    // After a paint request that erased the window as well; the screen is drawn again.
+    Feed(Record{0xF1, 0x00}.Text("H"));
     plat::SetCaretPos(0, 0);
     plat::InvalidateWindow(MainWindow.window, true);
     plat::UpdateWindow(MainWindow.window);
+    EXPECT_GT(CountInCell(85, UnprotectedDim), 0);
     EXPECT_EQ(plat::GetCaretInfo().x, 5 * Screen.CellWidth + 1);
     EXPECT_EQ(plat::GetCaretInfo().y, Screen.CellHeight);
     EXPECT_TRUE(plat::GetCaretInfo().visible);
