@@ -81,6 +81,21 @@ void BM_RepaintScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintScreen)->Arg(24)->Arg(43)->Unit(benchmark::kMicrosecond);
 
+// One colour over the whole 43 x 80 screen: all blanks (0) or all text (1).
+void BM_RepaintOneColour(benchmark::State& state) {
+    SetScreenGeometry(43);
+    std::vector<std::uint8_t> r{0xF5, 0x00};
+    for (int p = 0; p < 3440; ++p)
+        r.push_back(state.range(0) ? static_cast<std::uint8_t>(0xC1 + p % 9) : 0x40);
+    ProcessInboundRecord(-1, r.data(), r.data() + r.size());
+    for (auto _ : state) {
+        RepaintScreen();
+        benchmark::DoNotOptimize(plat::GetBackingPixel(MainWindow.window, 0, 0));
+    }
+    SetScreenGeometry(24);
+}
+BENCHMARK(BM_RepaintOneColour)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // A burst of host writes between two showings of the window costs one drawing.
 void BM_WriteBurstThenShow(benchmark::State& state) {
     SetScreenGeometry(24);
@@ -139,18 +154,3 @@ int main(int argc, char** argv) {
     StopBenchProgram();
     return 0;
 }
-namespace {
-void BM_RepaintPlainText(benchmark::State& state) {
-    SetScreenGeometry(43);
-    std::vector<std::uint8_t> r{0xF5, 0x00};
-    for (int p = 0; p < 3440; ++p)
-        r.push_back(state.range(0) ? 0xC1 + p % 9 : 0x40);
-    ProcessInboundRecord(-1, r.data(), r.data() + r.size());
-    for (auto _ : state) {
-        RepaintScreen();
-        benchmark::DoNotOptimize(plat::GetBackingPixel(MainWindow.window, 0, 0));
-    }
-    SetScreenGeometry(24);
-}
-BENCHMARK(BM_RepaintPlainText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-} // namespace
