@@ -47,7 +47,14 @@ void StopBenchProgram() {
     application.reset();
 }
 
-std::vector<std::uint8_t> FullScreenWrite(int rows, int fields) {
+std::vector<std::uint8_t> Ebcdic(const std::string& text) {
+    std::vector<std::uint8_t> out;
+    for (unsigned char c : text)
+        out.push_back(BuiltInAsciiToEbcdic[c]);
+    return out;
+}
+
+std::vector<std::uint8_t> FullScreenWrite(int rows, int fields, const std::string& label) {
     static const std::uint8_t attributes[] = {0x60, 0x40, 0xE8, 0xC8};
     const int size = rows * 80;
     std::vector<std::uint8_t> r{0xF5, 0xC2}; // Erase/Write, restore keyboard
@@ -58,8 +65,11 @@ std::vector<std::uint8_t> FullScreenWrite(int rows, int fields) {
         AppendAddress(r, start);
         r.push_back(0x1D); // SF
         r.push_back(attributes[f % 4]);
-        for (int p = start + 1; p < next; ++p)
-            r.push_back(BuiltInAsciiToEbcdic[static_cast<std::size_t>('A' + (p % 26))]);
+        for (int p = start + 1; p < next; ++p) {
+            const std::size_t i = static_cast<std::size_t>(p - start - 1);
+            const char c = f == 0 && i < label.size() ? label[i] : static_cast<char>('A' + p % 26);
+            r.push_back(BuiltInAsciiToEbcdic[static_cast<unsigned char>(c)]);
+        }
     }
     r.push_back(0x11);
     AppendAddress(r, 81);
