@@ -1,0 +1,74 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/mrx3270-profile-XXXXXX";
+        directory = ::mkdtemp(pattern);
+        file = directory + "/test.ini";
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+    void Write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+    std::string Read() {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string directory, file;
+};
+
+TEST_F(ProfileTest, ReadsKeysWithoutRegardToCaseAndKeepsBlanksInNames) {
+    Write("; comment\n[mrx3270]\nHostName = host.example \nBUTTON LINE 1=0\nport=992\n"
+          "[fontdata]\nheight=-16\n");
+    EXPECT_EQ(plat::GetPrivateProfileString("MRX3270", "hostname", "x", 79, file), "host.example");
+    EXPECT_EQ(plat::GetPrivateProfileInt("MRX3270", "button line 1", 1, file), 0);
+    EXPECT_EQ(plat::GetPrivateProfileInt("MRX3270", "PORT", 23, file), 992);
+    EXPECT_EQ(plat::GetPrivateProfileInt("FONTDATA", "height", -12, file), -16);
+    EXPECT_EQ(plat::GetPrivateProfileInt("MRX3270", "height", 7, file), 7);
+}
+
+TEST_F(ProfileTest, DefaultsAndBufferLimitsCountTheTerminatingNul) {
+    Write("[s]\nk=abcdef\nempty=\nword=x12\n");
+    EXPECT_EQ(plat::GetPrivateProfileString("s", "k", "", 4, file), "abc");
+    EXPECT_EQ(plat::GetPrivateProfileString("s", "missing", "default", 4, file), "def");
+    EXPECT_EQ(plat::GetPrivateProfileString("s", "empty", "d", 10, file), "");
+    EXPECT_EQ(plat::GetPrivateProfileInt("s", "word", 5, file), 0);
+    EXPECT_EQ(plat::GetPrivateProfileString("s", "k", "d", 10, directory + "/none.ini"), "d");
+}
+
+TEST_F(ProfileTest, WritesReplaceAddAndRemoveKeysKeepingEverythingElse) {
+    Write("# top comment\n[Other]\na=1\n\n[MRX3270]\nPORT=23\n; note\nBEEP=on\n\n[Last]\nz=9\n");
+    ASSERT_TRUE(plat::WritePrivateProfileString("mrx3270", "port", "992", file));
+    ASSERT_TRUE(plat::WritePrivateProfileString("MRX3270", "windowleft", "10", file));
+    ASSERT_TRUE(plat::WritePrivateProfileString("MRX3270", "BEEP", nullptr, file));
+    ASSERT_TRUE(plat::WritePrivateProfileString("fontdata", "height", "-16", file));
+    EXPECT_EQ(Read(), "# top comment\n[Other]\na=1\n\n[MRX3270]\nport=992\n; note\n"
+                      "windowleft=10\n\n[Last]\nz=9\n\n[fontdata]\nheight=-16\n");
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp" + std::to_string(::getpid())));
+}
+
+TEST_F(ProfileTest, FileIsCreatedByTheFirstWriteOnly) {
+    EXPECT_EQ(plat::GetPrivateProfileString("s", "k", "d", 10, file), "d");
+    EXPECT_TRUE(plat::WritePrivateProfileString("s", "k", nullptr, file));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(plat::WritePrivateProfileString("s", "k", "v", file));
+    EXPECT_EQ(Read(), "[s]\nk=v\n");
+    EXPECT_FALSE(plat::WritePrivateProfileString("s", "k", "v", directory + "/no/such/dir.ini"));
+}
+
+TEST_F(ProfileTest, KeepsWindowsLineEnds) {
+    Write("[s]\r\na=1\r\n");
+    ASSERT_TRUE(plat::WritePrivateProfileString("s", "b", "2", file));
+    EXPECT_EQ(Read(), "[s]\r\na=1\r\nb=2\r\n");
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "net/connection.h"
+#include "platform/drawing.h"
+#include "platform/window.h"
+#include "resources/command_ids.h"
+#include "shell/layout.h"
+#include "shell/main_window_state.h"
+#include "shell/message_log.h"
+#include "shell/settings.h"
+#include "support/program_fixture.h"
+#include "tn3270/screen_model.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MainWindowTest = ProgramTest;
+
+TEST_F(MainWindowTest, MenuStartsInTheStatesOfTheResource) {
+    ASSERT_TRUE(Start());
+    const plat::WindowHandle w = MainWindow.window;
+    const struct {
+        int id;
+        bool enabled;
+    } items[] = {
+        {IDM_CONNECT, true},    {IDM_CLOSE, false},     {IDM_EXIT, true},
+        {IDM_COPY, false},      {IDM_COPY_ALL, true},   {IDM_APPEND, false},
+        {IDM_APPEND_ALL, false}, {IDM_CLEAR, true},     {IDM_PASTE, true},
+        {IDM_PRINT, false},     {IDM_SAVE_AS, false},   {IDM_PRINT_SCREEN, false},
+        {IDM_COLOURS, true},    {IDM_FONTS, true},      {IDM_OPTIONS, true},
+        {IDM_PRINTER, true},    {IDM_HELP_INDEX, true}, {IDM_KEYBOARD_MAPPING, true},
+        {IDM_ABOUT, true},
+    };
+    for (const auto& item : items)
+        EXPECT_EQ(plat::IsMenuCommandEnabled(w, item.id), item.enabled) << item.id;
+    EXPECT_FALSE(plat::IsMenuPositionEnabled(w, EditMenuPosition));
+    EXPECT_TRUE(plat::IsMenuPositionEnabled(w, SetupMenuPosition));
+    EXPECT_EQ(plat::GetWindowText(w), WindowCaption);
+}
+
+TEST_F(MainWindowTest, DisableSetupGreysTheSetupMenu) {
+    WriteIni("[MRX3270]\nDISABLESETUP=YES\n");
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(plat::IsMenuPositionEnabled(MainWindow.window, SetupMenuPosition));
+}
+
+TEST_F(MainWindowTest, WindowFitsTheCharacterGridOfTheModel) {
+    WriteIni("[MRX3270]\ntermtype=IBM-3278-4\n");
+    ASSERT_TRUE(Start());
+    const plat::TextMetrics m = plat::GetFontMetrics(MainWindow.screenFont);
+    EXPECT_EQ(Screen.CellWidth, m.tmAveCharWidth);
+    EXPECT_EQ(Screen.CellHeight, m.tmHeight + m.tmExternalLeading);
+    Pump();
+    const plat::Rect client = plat::GetClientRect(MainWindow.window);
+    EXPECT_EQ(client.Width(), 80 * Screen.CellWidth + Screen.CellWidth / 2);
+    EXPECT_EQ(client.Height(), 44 * Screen.CellHeight);
+}
+
+TEST_F(MainWindowTest, BusyFlagIgnoresMenuCommandsButNotButtons) {
+    ASSERT_TRUE(Start());
+    MainWindow.BusyFlag = 1;
+    Command(IDM_EXIT);
+    Pump();
+    EXPECT_TRUE(plat::IsWindowAlive(MainWindow.window));
+    MainWindow.BusyFlag = 0;
+    Command(IDM_EXIT);
+    Pump();
+    EXPECT_FALSE(plat::IsWindowAlive(MainWindow.window));
+    EXPECT_TRUE(plat::QuitRequested());
+}
+
+TEST_F(MainWindowTest, ExitWritesTheWindowPosition) {
+    ASSERT_TRUE(Start());
+    Command(IDM_EXIT);
+    Pump();
+    const std::string ini = ReadIni();
+    EXPECT_NE(ini.find("windowleft="), std::string::npos) << ini;
+    EXPECT_NE(ini.find("windowtop="), std::string::npos) << ini;
+    EXPECT_TRUE(boxes.empty()); // no question without a session
+}
+
+TEST_F(MainWindowTest, ClosingALiveSessionAsksFirst) {
+    ASSERT_TRUE(Start());
+    MainWindow.ConnectionState = LineMode;
+    answer = 2; // Cancel
+    plat::SendMessage(MainWindow.window, plat::WM_CLOSE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Do you really want to close your Telnet session?            ");
+    EXPECT_EQ(boxes[0].second, WindowCaption);
+    EXPECT_TRUE(plat::IsWindowAlive(MainWindow.window));
+    answer = 1;
+    plat::SendMessage(MainWindow.window, plat::WM_CLOSE);
+    EXPECT_FALSE(plat::IsWindowAlive(MainWindow.window));
+    EXPECT_EQ(MessageLog.lines.back(), "Connection to host " + Settings.hostName + " closed");
+}
+
+TEST_F(MainWindowTest, MinimisedCaptionNamesTheHost) {
+    ASSERT_TRUE(Start());
+    plat::SetIconic(MainWindow.window, true);
+    EXPECT_EQ(plat::GetWindowText(MainWindow.window), "MRX3270 - not connected");
+    plat::SetIconic(MainWindow.window, false);
+    Settings.hostName = "hostA";
+    MainWindow.ConnectionState = LineMode;
+    plat::SetIconic(MainWindow.window, true);
+    EXPECT_EQ(plat::GetWindowText(MainWindow.window), "MRX3270 - hostA");
+    plat::SetIconic(MainWindow.window, false);
+    EXPECT_EQ(plat::GetWindowText(MainWindow.window), WindowCaption);
+    MainWindow.ConnectionState = NotConnected;
+}
+
+TEST_F(MainWindowTest, AutoConnectFromTheCommandLineTriesTheHostAtOnce) {
+    ASSERT_TRUE(Start("127.0.0.1 1"));
+    EXPECT_TRUE(PumpUntil([] {
+        for (const std::string& line : MessageLog.lines)
+            if (line == "connection failed") return true;
+        return false;
+    }));
+    EXPECT_TRUE(plat::IsTimerRunning(MainWindow.window, TIMER_STATUS_TICK));
+    EXPECT_EQ(CurrentSocket, -1);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "shell/message_log.h"
+
+#include "net/connection.h"
+#include "platform/caret.h"
+#include "platform/drawing.h"
+#include "platform/window.h"
+#include "shell/main_window_state.h"
+#include "support/program_fixture.h"
+#include "telnet/telnet_reader.h"
+#include "tn3270/screen_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+class MessageLogTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        Pump();
+        plat::OverrideFontMetrics(MainWindow.screenFont, plat::TextMetrics{15, 0, 8});
+    }
+    // A client area of the given number of rows.
+    void ViewRows(int rows) {
+        const plat::Rect outer = plat::GetWindowRect(MainWindow.window);
+        const plat::Rect client = plat::GetClientRect(MainWindow.window);
+        plat::MoveWindow(MainWindow.window, outer.left, outer.top, outer.Width(),
+                         rows * 15 + outer.Height() - client.Height(), false);
+        Screen.CellWidth = 8;
+        Screen.CellHeight = 15;
+        ASSERT_EQ(VisibleLogRows(), rows);
+    }
+    void Scroll(unsigned request, unsigned position = 0) {
+        plat::SendMessage(MainWindow.window, plat::WM_VSCROLL, request, position);
+    }
+    void Type(const char* text) {
+        for (const char* c = text; *c; ++c)
+            plat::SendMessage(MainWindow.window, WM_LINE_CHAR, static_cast<unsigned char>(*c), 0);
+    }
+};
+
+TEST_F(MessageLogTest, KeepsTheLast75LinesAndFollowsTheEnd) {
+    ViewRows(20);
+    for (int i = 0; i < 80; ++i) MessageLogAppend("line " + std::to_string(i));
+    ASSERT_EQ(MessageLog.lines.size(), 75u);
+    EXPECT_EQ(MessageLog.lines.front(), "line 5");
+    EXPECT_EQ(MessageLog.LogTopLine, 75u - 20 + 1);
+}
+
+TEST_F(MessageLogTest, ViewOfTwentyRowsOverThirtyLines) {
+    ViewRows(20);
+    MessageLog.lines.clear();
+    for (int i = 0; i < 30; ++i) MessageLogAppend("line " + std::to_string(i));
+    EXPECT_EQ(MessageLog.LogTopLine, 11u);
+    plat::UpdateWindow(MainWindow.window);
+    EXPECT_TRUE(plat::IsScrollBarShown(MainWindow.window));
+    // The range is 0 to 10; the thumb stops at its end.
+    EXPECT_EQ(plat::GetScrollPos(MainWindow.window), 10);
+}
+
+TEST_F(MessageLogTest, ScrollRequests) {
+    ViewRows(20);
+    MessageLog.lines.clear();
+    for (int i = 0; i < 30; ++i) MessageLogAppend("x");
+    MessageLog.LogTopLine = 10;
+    Scroll(plat::SB_PAGEDOWN);
+    EXPECT_EQ(MessageLog.LogTopLine, 11u);
+    Scroll(plat::SB_THUMBPOSITION, 3);
+    EXPECT_EQ(MessageLog.LogTopLine, 4u);
+    Scroll(plat::SB_THUMBPOSITION, 0);
+    EXPECT_EQ(MessageLog.LogTopLine, 0u);
+    Scroll(plat::SB_LINEUP);
+    EXPECT_EQ(MessageLog.LogTopLine, 0u);
+    Scroll(plat::SB_LINEDOWN);
+    EXPECT_EQ(MessageLog.LogTopLine, 1u);
+    MessageLog.LogTopLine = 25;
+    Scroll(plat::SB_PAGEUP);
+    EXPECT_EQ(MessageLog.LogTopLine, 5u);
+}
+
+TEST_F(MessageLogTest, LineEditorSendsTheTypedLineWithCrLf) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    CurrentSocket = pair[0];
+    MainWindow.ConnectionState = LineMode;
+    Type("abc\b");
+    EXPECT_EQ(MessageLog.lines.back(), "ab");
+    EXPECT_EQ(plat::GetCaretInfo().x, 2 * Screen.CellWidth + 1);
+    Type("\r");
+    char buffer[16] = {};
+    ASSERT_EQ(::recv(pair[1], buffer, sizeof buffer, 0), 4);
+    EXPECT_EQ(std::string(buffer, 4), "ab\r\n");
+    EXPECT_EQ(MainWindow.BusyFlag, 1);
+    Type("\r"); // an empty line is sent too
+    ASSERT_EQ(::recv(pair[1], buffer, sizeof buffer, 0), 2);
+    EXPECT_EQ(std::string(buffer, 2), "\r\n");
+    ::close(pair[0]);
+    ::close(pair[1]);
+    CurrentSocket = -1;
+    MainWindow.ConnectionState = NotConnected;
+}
+
+TEST_F(MessageLogTest, TypedLineIsCappedAndSurvivesALineAddedMeanwhile) {
+    MainWindow.ConnectionState = LineMode;
+    Type(std::string(90, 'x').c_str());
+    EXPECT_EQ(MessageLog.lines.back(), std::string(80, 'x'));
+    MessageLogAppendQuiet("Error Sending Socket");
+    Type("\b");
+    EXPECT_EQ(MessageLog.lines[MessageLog.lines.size() - 2], "Error Sending Socket");
+    EXPECT_EQ(MessageLog.lines.back(), std::string(79, 'x'));
+    MainWindow.ConnectionState = NotConnected;
+}
+
+TEST_F(MessageLogTest, PendingHostTextIsKeptWhenAnInputLineOpens) {
+    MainWindow.ConnectionState = LineMode;
+    std::memcpy(Screen.CharBuffer.data(), "login:", 6);
+    MessageLog.LinePendingLength = 6;
+    Type("u");
+    ASSERT_GE(MessageLog.lines.size(), 2u);
+    EXPECT_EQ(MessageLog.lines[MessageLog.lines.size() - 2], "login:");
+    EXPECT_EQ(MessageLog.lines.back(), "u");
+    MainWindow.ConnectionState = NotConnected;
+}
+
+TEST_F(MessageLogTest, PromptWithoutLineEndBecomesALineWhenTheHostSuppressesGoAhead) {
+    MainWindow.ConnectionState = LineMode;
+    std::memcpy(Screen.CharBuffer.data(), "Name? ", 6);
+    MessageLog.LinePendingLength = 6;
+    EndOfLineModeRead();
+    EXPECT_NE(MessageLog.lines.empty() ? "" : MessageLog.lines.back(), "Name? ");
+    TelnetOptions.RemoteSga = 1;
+    EndOfLineModeRead();
+    EXPECT_EQ(MessageLog.lines.back(), "Name? ");
+    EXPECT_EQ(MessageLog.LinePendingLength, 0);
+    EXPECT_EQ(MessageLog.LineInputLength, -1);
+    MainWindow.ConnectionState = NotConnected;
+}
+
+TEST_F(MessageLogTest, LogTextIsDrawnInTheUnprotectedColour) {
+    MessageLogAppend("MMMM");
+    plat::UpdateWindow(MainWindow.window);
+    bool found = false;
+    for (int x = 0; x < 4 * Screen.CellWidth && !found; ++x)
+        for (int y = 0; y < Screen.CellHeight && !found; ++y)
+            found = plat::GetBackingPixel(MainWindow.window, x, y) == plat::MakeColour(255, 255, 255);
+    EXPECT_TRUE(found);
+}
+
+} // namespace

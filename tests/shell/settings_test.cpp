@@ -1,0 +1,160 @@
+#include "shell/settings.h"
+
+#include "shell/program_state.h"
+#include "support/program_fixture.h"
+#include "tn3270/screen_model.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using SettingsTest = ProgramTest;
+
+TEST_F(SettingsTest, IniFileFromTheVariableOrTheCurrentDirectory) {
+    EXPECT_EQ(LocateIniFile(), directory + "/MRX3270.ini");
+    ::setenv("MRX3270", "/ab", 1); // a short directory gets its separator
+    EXPECT_EQ(LocateIniFile(), "/ab/MRX3270.ini");
+    ::setenv("MRX3270", "/cfg/", 1); // no second separator
+    EXPECT_EQ(LocateIniFile(), "/cfg/MRX3270.ini");
+    ::setenv("MRX3270", "", 1);
+    char cwd[4096];
+    ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
+    EXPECT_EQ(LocateIniFile(), std::string(cwd) + "/MRX3270.ini");
+    ::unsetenv("MRX3270");
+    EXPECT_EQ(LocateIniFile(), std::string(cwd) + "/MRX3270.ini");
+}
+
+TEST_F(SettingsTest, VariableFoundAsFirstEntryAndInAnyLetterCase) {
+    char first[] = "mrx3270=/first";
+    char other[] = "PATH=/bin";
+    char* entries[] = {first, other, nullptr};
+    char** saved = environ;
+    environ = entries;
+    const std::string path = LocateIniFile();
+    environ = saved;
+    EXPECT_EQ(path, "/first/MRX3270.ini");
+    char lookalike[] = "MRX3270X=/wrong";
+    char* entries2[] = {lookalike, nullptr};
+    environ = entries2;
+    const std::string path2 = LocateIniFile();
+    environ = saved;
+    EXPECT_NE(path2, "/wrong/MRX3270.ini");
+}
+
+TEST_F(SettingsTest, CommandLineHostAndPort) {
+    WriteIni("[MRX3270]\nPORT=992\nAUTOCONNECT=no\nHOSTNAME=inihost\n");
+    const struct {
+        const char* line;
+        const char* host;
+        int port;
+    } cases[] = {
+        {"hostA", "hostA", 23},        {"hostA 2323", "hostA", 2323}, {"hostA 0", "hostA", 992},
+        {"hostA x", "hostA", 992},     {"hostA 70000", "hostA", 4464}, {"hostA   42", "hostA", 42},
+    };
+    for (const auto& c : cases) {
+        ResetSettings();
+        ReadAllSettings(c.line);
+        EXPECT_EQ(Settings.hostName, c.host) << c.line;
+        EXPECT_EQ(Settings.port, c.port) << c.line;
+        EXPECT_EQ(Settings.autoConnect, "yes") << c.line;
+    }
+    ResetSettings();
+    ReadAllSettings("");
+    EXPECT_EQ(Settings.hostName, "inihost");
+    EXPECT_EQ(Settings.autoConnect, "no");
+    ResetSettings();
+    ReadAllSettings(std::string(100, 'h'));
+    EXPECT_EQ(Settings.hostName.size(), 79u);
+}
+
+TEST_F(SettingsTest, TerminalTypeDecidesTheRows) {
+    const struct {
+        const char* value;
+        const char* kept;
+        int rows;
+    } cases[] = {
+        {"IBM-3278-2", "IBM-3278-2", 24}, {"IBM-3278-3", "IBM-3278-3", 32},
+        {"ibm-3278-4", "ibm-3278-4", 43}, {"IBM-3278-5", "IBM-3278-2", 24},
+        {"ibm-3278-2", "IBM-3278-2", 24}, {"IBM-3278-4-E", "IBM-3278-4-", 43},
+    };
+    for (const auto& c : cases) {
+        WriteIni(std::string("[MRX3270]\ntermtype=") + c.value + "\n");
+        ResetAllState();
+        ReadAllSettings("");
+        EXPECT_EQ(Settings.termType, c.kept) << c.value;
+        EXPECT_EQ(Screen.ScreenRows, c.rows) << c.value;
+        EXPECT_EQ(Screen.ScreenSize, c.rows * 80) << c.value;
+    }
+}
+
+TEST_F(SettingsTest, ColourTriples) {
+    const struct {
+        const char* text;
+        int result;
+        plat::Colour colour;
+    } cases[] = {
+        {"0,128,255", 0, plat::MakeColour(0, 128, 255)},
+        {"10, 20, 30", 0, plat::MakeColour(10, 20, 30)},
+        {"256,0,0", 0, plat::MakeColour(0, 0, 0)},
+        {"0,128", -1, 0},
+        {"1,2,3,4", -1, 0},
+        {"bad", -1, 0},
+    };
+    for (const auto& c : cases) {
+        plat::Colour colour = 0x123456;
+        EXPECT_EQ(ParseColourTriple(c.text, colour), c.result) << c.text;
+        if (c.result == 0) {
+            EXPECT_EQ(colour, c.colour) << c.text;
+        }
+    }
+    WriteIni("[MRX3270]\nBACKGROUND=0,0,128\nPROTBRT=1,2\nUNPROTDIM=9,8,7\n");
+    ReadAllSettings("");
+    EXPECT_EQ(Settings.colours.background, plat::MakeColour(0, 0, 128));
+    EXPECT_EQ(Settings.colours.protectedBright, plat::MakeColour(255, 0, 0));
+    EXPECT_EQ(Settings.colours.unprotectedDim, plat::MakeColour(9, 8, 7));
+}
+
+TEST_F(SettingsTest, SwitchesCompareTheirLeadingCharacters) {
+    EXPECT_TRUE(IsOn("ON"));
+    EXPECT_TRUE(IsOn("onward"));
+    EXPECT_FALSE(IsOn("o"));
+    EXPECT_FALSE(IsOn("off"));
+    EXPECT_TRUE(IsYes("YES"));
+    EXPECT_TRUE(IsYes("yesterday"));
+    EXPECT_FALSE(IsYes("y"));
+    WriteIni("[MRX3270]\nAUTOCONNECT=y\nBEEP=ONWARD\nEXITONCLOSE=Yes\nBUTTON LINE 1=0\n"
+             "BUTTON LINE 2=3\nYALENULLS=offish\n");
+    ReadAllSettings("");
+    EXPECT_FALSE(IsYes(Settings.autoConnect));
+    EXPECT_TRUE(IsOn(Settings.beep));
+    EXPECT_TRUE(IsYes(Settings.exitOnClose));
+    EXPECT_FALSE(IsOn(Settings.yaleNulls));
+    EXPECT_EQ(Settings.buttonLine1, 0);
+    EXPECT_EQ(Settings.buttonLine2, 3);
+}
+
+TEST_F(SettingsTest, FontSection) {
+    ReadAllSettings("");
+    EXPECT_EQ(Settings.font.lfHeight, -12);
+    EXPECT_EQ(Settings.font.lfWeight, 400);
+    EXPECT_EQ(Settings.font.lfItalic, 0);
+    EXPECT_EQ(Settings.font.lfCharSet, 0);
+    EXPECT_EQ(Settings.font.lfFaceName, "Fixedsys");
+    WriteIni("[fontdata]\nheight=-16\nwidth=8\nweight=700\nitalic=0\ncharset=\xff\npitch=1\n"
+             "fontname=IBM 3270\n");
+    ReadAllSettings("");
+    EXPECT_EQ(Settings.font.lfHeight, -16);
+    EXPECT_EQ(Settings.font.lfWidth, 8);
+    EXPECT_EQ(Settings.font.lfWeight, 700);
+    EXPECT_EQ(Settings.font.lfItalic, 1); // only a value starting with 9 is upright
+    EXPECT_EQ(Settings.font.lfCharSet, 255);
+    EXPECT_EQ(Settings.font.lfPitchAndFamily, '1');
+    EXPECT_EQ(Settings.font.lfOutPrecision, 0);
+    EXPECT_EQ(Settings.font.lfFaceName, "IBM 3270");
+}
+
+} // namespace
