@@ -9,11 +9,11 @@
 #include "resources/strings.h"
 #include "shell/main_window_state.h"
 #include "shell/message_log.h"
+#include "shell/printer_access.h"
 #include "shell/settings.h"
 #include "tn3270/screen_model.h"
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -68,24 +68,6 @@ void StopPrinting() {
     Transparent.PrintJobTicks = 0;
 }
 
-// The printer description "device,driver,port": the program's own key
-// first, then the system's default printer. Missing parts stay empty.
-std::vector<std::string> PrinterDescription() {
-    std::string text = plat::GetPrivateProfileString(ProgramName, "device", "", ProfileValueSize,
-                                                     Settings.iniPath);
-    if (text.empty()) text = plat::GetProfileString("windows", "device", "", ProfileValueSize);
-    std::vector<std::string> parts(3);
-    std::size_t part = 0;
-    for (char c : text) {
-        if (c == ',') {
-            if (++part == parts.size()) break;
-        } else {
-            parts[part] += c;
-        }
-    }
-    return parts;
-}
-
 void ClosePrintFile() {
     const int file = Transparent.PrintFile;
     Transparent.PrintFile = -1;
@@ -96,8 +78,10 @@ void ClosePrintFile() {
         return;
     }
     plat::ClosePrintOutput(file, ProgramName, nullptr);
-    const std::vector<std::string> printer = PrinterDescription();
-    plat::SpoolFile(printer[0], printer[2], ProgramName, Transparent.PrintFileName,
+    // The print system queues the job itself: no empty document is needed
+    // to wake it, which would only print a blank page or overwrite a PDF.
+    const DeviceParts printer = SplitDeviceText(ReadDeviceText());
+    plat::SpoolFile(printer.device, printer.port, ProgramName, Transparent.PrintFileName,
                     ReportSpoolFailure);
 }
 
