@@ -5,6 +5,7 @@
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
 #include "platform/drawing.h"
+#include "platform/window.h"
 #include "shell/main_window_state.h"
 #include "shell/message_log.h"
 #include "tn3270/screen_model.h"
@@ -229,4 +230,13 @@ TEST_F(PrintTest, FinishPrintJobNowPrintsAPendingJobAtOnce) {
     FinishPrintJobNow();
     EXPECT_EQ(Transparent.PrintFile, -1);
     EXPECT_EQ(LpData(), "at exit");
+}
+
+TEST_F(PrintTest, StatusTicksOfTheWindowFinishTheJob) {
+    InstallFakeLp();
+    Write(PrintOn + B("ticked") + PrintOff);
+    for (int i = 0; i < 5; ++i)
+        plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_STATUS_TICK, 0);
+    ASSERT_TRUE(WaitForSpooling());
+    EXPECT_EQ(LpData(), "ticked");
 }
