@@ -10,6 +10,8 @@
 #include "shell/settings.h"
 #include "tn3270/screen_model.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B, FS = 0x1C, GS = 0x1D, RS = 0x1E, US = 0x1F, CAN = 0x18;
@@ -228,4 +230,21 @@ TEST_F(GraphicsTest, PenColourIsFixedWhenGraphicsBegin) {
     Settings.colours.unprotectedDim = plat::MakeColour(255, 255, 255);
     Write(Address(1000, 500));
     EXPECT_EQ(plat::GetBackingPixel(MainWindow.window, 0, 400), plat::MakeColour(0, 255, 0));
+}
+
+TEST_F(GraphicsTest, ArbitraryBytesNeitherCrashNorLeaveTheTable) {
+    std::uint32_t seed = 12345;
+    const std::uint8_t known[] = {0,  1,  2,  3,  4,  5,  6,  8,  9,  50, 51, 52,
+                                  53, 60, 61, 62, 70, 75, 76, 80, 81, 82, 83};
+    for (int block = 0; block < 40; ++block) {
+        Bytes data = GraphicsOn;
+        for (int i = 0; i < 2000; ++i) {
+            seed = seed * 1103515245 + 12345;
+            data.push_back(static_cast<std::uint8_t>(seed >> 16));
+        }
+        Write(data);
+        EXPECT_NE(std::find(std::begin(known), std::end(known), Graphics.DecoderState),
+                  std::end(known));
+        EXPECT_LE(D().CharSize, 5);
+    }
 }
