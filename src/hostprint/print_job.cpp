@@ -137,6 +137,8 @@ void PrinterControl(std::uint8_t code) {
 void EndTransparentSession() {
     StopPrinting();
     Transparent.TransparentSession = SessionNone;
+    Transparent.heldCount = 0;
+    Transparent.crPending = false;
 }
 
 void FinishPrintJob() {

@@ -10,6 +10,7 @@
 #include "tn3270/screen_model.h"
 
 #include <algorithm>
+#include <vector>
 
 TransparentState Transparent;
 
@@ -25,6 +26,7 @@ int Columns() {
 void BlankDisplayLine() {
     Transparent.displayLine.fill(' ');
     Transparent.displayColumn = 0;
+    Transparent.lineUsed = false;
 }
 
 void ShowDisplayLine() {
@@ -41,8 +43,10 @@ void StartSession() {
     Transparent.printCount = 0;
 }
 
+constexpr std::size_t Incomplete = static_cast<std::size_t>(-1);
+
 // Reads the ESC [ sequence whose ESC is at i and carries it out; returns the
-// index after it. A sequence cut off by the end of the write is dropped.
+// index after it, or Incomplete when the write ends inside it.
 std::size_t EscapeSequence(const std::uint8_t* data, std::size_t i, std::size_t n) {
     auto at = [data](std::size_t k) { return static_cast<std::uint8_t>(data[k] & 0x7F); };
     std::size_t j = i + 2;
@@ -52,15 +56,15 @@ std::size_t EscapeSequence(const std::uint8_t* data, std::size_t i, std::size_t 
         BeginGraphics();
         return j + 3;
     }
-    if (j >= n) return n;
+    if (j >= n) return Incomplete;
     const std::uint8_t first = at(j++);
     std::uint8_t second = 0;
     if (j < n && at(j) == ';') {
-        if (j + 1 >= n) return n;
+        if (j + 1 >= n) return Incomplete;
         second = at(j + 1);
         j += 2;
     }
-    if (j >= n) return n;
+    if (j >= n) return Incomplete;
     PrinterControl(first);
     if (second) PrinterControl(second);
     if (at(j) != 'i') {
@@ -81,26 +85,39 @@ int SendAcknowledgement(int socket, int bufferAddress) {
     return SendData(socket, Screen.SendBuffer.data(), Screen.SendLength) < 0 ? -1 : 0;
 }
 
-} // namespace
-
-int ProcessTransparentData(int socket, int bufferAddress) {
-    const auto length = static_cast<std::size_t>(
-        std::clamp(Screen.SendLength, 0, static_cast<int>(Screen.SendBuffer.size())));
-    return ProcessTransparentData(socket, bufferAddress, Screen.SendBuffer.data(), length);
+// Keeps the start of an escape sequence that the write cut off, to be read
+// with the next write.
+void HoldSequence(const std::uint8_t* data, std::size_t i, std::size_t n) {
+    Transparent.heldCount = std::min(n - i, Transparent.held.size());
+    std::copy_n(data + i, Transparent.heldCount, Transparent.held.begin());
 }
 
-int ProcessTransparentData(int socket, int bufferAddress, const std::uint8_t* data, std::size_t n) {
-    if (Transparent.TransparentSession == SessionNone) StartSession();
+void ProcessBytes(const std::uint8_t* data, std::size_t n) {
     const int columns = Columns();
-    BlankDisplayLine();
-
     std::size_t i = 0;
+    // The LF of a CR LF pair that the previous write cut in two.
+    if (Transparent.crPending && n > 0 && (data[0] & 0x7F) == LF) {
+        AddPrintByte(LF);
+        i = 1;
+    }
+    Transparent.crPending = false;
+
     while (i < n) {
+        const bool text = Transparent.TransparentDisplayMode != DisplayGraphics;
+        if ((data[i] & 0x7F) == ESC && i + 1 == n && text) {
+            HoldSequence(data, i, n);
+            break;
+        }
         if ((data[i] & 0x7F) == ESC && i + 1 < n && (data[i + 1] & 0x7F) == '[') {
-            i = EscapeSequence(data, i, n);
+            const std::size_t next = EscapeSequence(data, i, n);
+            if (next == Incomplete) {
+                HoldSequence(data, i, n);
+                break;
+            }
+            i = next;
             continue;
         }
-        if (Transparent.TransparentDisplayMode == DisplayGraphics) {
+        if (!text) {
             DrawTransparentText();
             i = FeedGraphics(data, i, n);
             // Text after ESC CAN may begin with another ESC [ sequence.
@@ -125,18 +142,47 @@ int ProcessTransparentData(int socket, int bufferAddress, const std::uint8_t* da
         } else if (byte == CR) {
             AddPrintByte(CR);
             Transparent.displayColumn = 0;
+            Transparent.crPending = i + 1 == n;
         } else if (byte == FF) {
             AddPrintByte(FF);
         } else if (byte == 0x00) {
             line[static_cast<std::size_t>(Transparent.displayColumn++)] = ' ';
+            Transparent.lineUsed = true;
         } else {
             AddPrintByte(byte);
             line[static_cast<std::size_t>(Transparent.displayColumn++)] = byte;
+            Transparent.lineUsed = true;
         }
         ++i;
     }
-    if (Transparent.TransparentDisplayMode == DisplayText && Transparent.displayColumn > 0)
+    // A line that a final CR ended is shown now: the next write starts a new one.
+    const bool lineEnded =
+        Transparent.displayColumn > 0 || (Transparent.crPending && Transparent.lineUsed);
+    if (Transparent.TransparentDisplayMode == DisplayText && lineEnded)
         ShowTransparentLine(Transparent.displayLine.data());
+}
+
+} // namespace
+
+int ProcessTransparentData(int socket, int bufferAddress) {
+    const auto length = static_cast<std::size_t>(
+        std::clamp(Screen.SendLength, 0, static_cast<int>(Screen.SendBuffer.size())));
+    return ProcessTransparentData(socket, bufferAddress, Screen.SendBuffer.data(), length);
+}
+
+int ProcessTransparentData(int socket, int bufferAddress, const std::uint8_t* data, std::size_t n) {
+    if (Transparent.TransparentSession == SessionNone) StartSession();
+    BlankDisplayLine();
+    if (Transparent.heldCount > 0) {
+        std::vector<std::uint8_t> joined(Transparent.held.begin(),
+                                         Transparent.held.begin() +
+                                             static_cast<std::ptrdiff_t>(Transparent.heldCount));
+        joined.insert(joined.end(), data, data + n);
+        Transparent.heldCount = 0;
+        ProcessBytes(joined.data(), joined.size());
+    } else {
+        ProcessBytes(data, n);
+    }
     DrawTransparentText();
     if (Transparent.TransparentSession == SessionPrinting) FlushPrintData();
     Transparent.printCount = 0;

@@ -17,6 +17,12 @@ struct TransparentState {
     int TransparentDisplayMode = DisplayText;
     std::array<std::uint8_t, DisplayLineRoom> displayLine{}; // ScreenColumns used
     int displayColumn = 0;
+    bool lineUsed = false; // a character was put in the line
+    // Carried to the next write: the start of a cut-off ESC [ sequence, and
+    // a final CR that may pair with an LF at its start.
+    std::array<std::uint8_t, 8> held{};
+    std::size_t heldCount = 0;
+    bool crPending = false;
     int TransparentFill = 0;    // CharBuffer offset of the next shown line
     bool redrawPending = false; // shown lines not drawn yet
     // Print bytes of the current write; written out whenever it fills.

@@ -240,3 +240,12 @@ TEST_F(PrintTest, StatusTicksOfTheWindowFinishTheJob) {
     ASSERT_TRUE(WaitForSpooling());
     EXPECT_EQ(LpData(), "ticked");
 }
+
+TEST_F(PrintTest, SequencesAndLineEndsCutBetweenWritesStillPrintRight) {
+    Write(Bytes{0x1B, '['});
+    Write(B("5iline\r"));
+    Write(B("\nend") + Bytes{0x1B, '[', '4'});
+    Write(B("i"));
+    EXPECT_EQ(Transparent.PrintJobEnded, 1);
+    EXPECT_EQ(ReadFileText(tempDirectory + "/" + TempFiles()[0]), "line\r\nend");
+}

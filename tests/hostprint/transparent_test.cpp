@@ -111,11 +111,23 @@ TEST_F(HostPrintTest, DisplayOffAndOnByEscapeSequences) {
     EXPECT_EQ(Transparent.TransparentDisplayMode, DisplayText);
 }
 
-TEST_F(HostPrintTest, CutOffSequenceAtTheEndIsDropped) {
-    Write(B("text") + Bytes{0x1B, '[', '5'});
+TEST_F(HostPrintTest, SequenceCutByTheEndOfAWriteIsReadWithTheNext) {
+    Write(B("text") + Bytes{0x1B, '[', '6'});
     EXPECT_EQ(Row(0), Padded("text"));
-    EXPECT_EQ(Transparent.TransparentSession, SessionDisplaying);
-    EXPECT_EQ(Transparent.PrintFile, -1);
+    EXPECT_EQ(Transparent.TransparentDisplayMode, DisplayText);
+    Write(B("i") + B("hidden"));
+    EXPECT_EQ(Transparent.TransparentDisplayMode, DisplayOff);
+    Write(Bytes{0x1B});
+    Write(B("[7ishown"));
+    EXPECT_EQ(Row(1), Padded("shown"));
+}
+
+TEST_F(HostPrintTest, CarriageReturnAndLineFeedCutByTheEndOfAWrite) {
+    Write(B("first\r"));
+    Write(B("\nsecond"));
+    EXPECT_EQ(Row(0), Padded("first"));
+    EXPECT_EQ(Row(1), Padded("second"));
+    EXPECT_EQ(Row(2), Blank80);
 }
 
 TEST_F(HostPrintTest, OrdinaryWriteEndsTheSession) {
