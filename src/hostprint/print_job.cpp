@@ -48,9 +48,13 @@ void StartPrinting() {
         if (!Transparent.PrintFileName.empty())
             Transparent.PrintFile = plat::OpenPrintOutput(Transparent.PrintFileName);
         if (Transparent.PrintFile == -1) {
-            MessageLogAppend("Cannot open print file " + Transparent.PrintFileName);
-            if (!plat::IsPrinterPortName(Transparent.PrintFileName))
-                plat::DeleteFile(Transparent.PrintFileName);
+            if (Transparent.PrintFileName.empty()) {
+                MessageLogAppend("Cannot create a print file in " + plat::TempDirectory());
+            } else {
+                MessageLogAppend("Cannot open print file " + Transparent.PrintFileName);
+                if (!plat::IsPrinterPortName(Transparent.PrintFileName))
+                    plat::DeleteFile(Transparent.PrintFileName);
+            }
             return;
         }
     }

@@ -1,7 +1,5 @@
 #include "platform/temp_files.h"
 
-#include <QDir>
-
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -12,7 +10,11 @@
 namespace plat {
 
 std::string TempDirectory() {
-    return QDir::tempPath().toStdString();
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string directory = tmpdir && *tmpdir ? tmpdir : "/tmp";
+    while (directory.size() > 1 && directory.back() == '/')
+        directory.pop_back();
+    return directory;
 }
 
 std::string GetTempFileName(const std::string& prefix) {

@@ -249,3 +249,11 @@ TEST_F(PrintTest, SequencesAndLineEndsCutBetweenWritesStillPrintRight) {
     EXPECT_EQ(Transparent.PrintJobEnded, 1);
     EXPECT_EQ(ReadFileText(tempDirectory + "/" + TempFiles()[0]), "line\r\nend");
 }
+
+TEST_F(PrintTest, MissingTemporaryDirectoryIsReported) {
+    ::setenv("TMPDIR", (directory + "/gone").c_str(), 1);
+    Write(PrintOn + B("nowhere"));
+    EXPECT_EQ(Transparent.PrintFile, -1);
+    EXPECT_TRUE(LogHas("Cannot create a print file in "));
+    EXPECT_EQ(Row(0), "nowhere" + std::string(73, ' '));
+}
