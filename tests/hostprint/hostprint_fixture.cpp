@@ -1,9 +1,11 @@
 #include "hostprint_fixture.h"
 
 #include "hostprint/transparent.h"
+#include "platform/drawing.h"
 #include "platform/print_spool.h"
 #include "platform/window.h"
 #include "shell/main_window_state.h"
+#include "shell/settings.h"
 #include "tn3270/screen_model.h"
 
 #include <cerrno>
@@ -38,6 +40,9 @@ void HostPrintTest::SetUp() {
     // Room for the whole 79 x 25 cell picture at 8 x 16.
     plat::MoveWindow(MainWindow.window, 0, 0, 700, 520, false);
     Pump();
+    // Whatever start-up showed (the log's first lines) is not part of a picture.
+    plat::FillRectangle(MainWindow.window, plat::GetClientRect(MainWindow.window),
+                        Settings.colours.background);
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
     programSide = pair[0];
