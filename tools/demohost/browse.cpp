@@ -44,7 +44,7 @@ std::vector<std::string> MakeText() {
         lines.emplace_back(p);
     lines.emplace_back("The rest of the text is the system journal of a quiet working week.");
     lines.emplace_back("");
-    constexpr int kJournalLines = 137;
+    constexpr int kJournalLines = 135;
     for (int i = 0; i < kJournalLines; ++i) {
         char head[32];
         std::snprintf(head, sizeof head, "Day %d %02d:%02d  ", i / 28 + 1, 8 + (i % 28) / 3,

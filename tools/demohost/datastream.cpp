@@ -74,9 +74,15 @@ int RecordWriter::Field(int row, int col, int length, std::uint8_t attribute,
 }
 
 Bytes TransparentRecord(std::uint8_t replyMode, std::string_view ascii) {
-    Bytes record = {CMD_WRITE, WCC_RESTORE_RESET_MDT, ORDER_SBA, 0x5D, 0x7F, ORDER_SBA, 0x00,
-                    replyMode};
-    record.insert(record.end(), ascii.begin(), ascii.end());
+    static constexpr std::uint8_t kHead[] = {
+        CMD_WRITE, WCC_RESTORE_RESET_MDT, ORDER_SBA, 0x5D, 0x7F, ORDER_SBA, 0x00};
+    Bytes record;
+    record.reserve(sizeof kHead + 1 + ascii.size());
+    for (std::uint8_t b : kHead)
+        record.push_back(b);
+    record.push_back(replyMode);
+    for (char c : ascii)
+        record.push_back(static_cast<std::uint8_t>(c));
     return record;
 }
 
