@@ -113,6 +113,12 @@ TEST_F(DemoHostTest, LogonWithoutUserIdAnswersWithAMessageAndTheKeyboardRestored
     EXPECT_EQ(last[1] & 0x03, 0x02) << "keyboard restored, modified data tags kept";
     EXPECT_NE(Message(s).find("Please type a user id."), std::string::npos) << s.Text();
     EXPECT_EQ(s.cursor, f[0]);
+    // Replies nobody asked for never get past the logon.
+    for (const Bytes& stray : {Bytes{0xE8, 0x40, 0x40}, Bytes{0x60, 0x40, 0x40}, Bytes{0x33}}) {
+        c.SendRecord(stray);
+        ASSERT_TRUE(Next(c, s));
+        EXPECT_NE(s.Row(0).find("LOGON"), std::string::npos) << s.Text();
+    }
 }
 
 TEST_F(DemoHostTest, FormChecksFieldsAndReadModifiedComesBack) {

@@ -106,7 +106,7 @@ void TransparentReply(Session& s, const AidRecord& r, Host& host) {
     }
     default:
         host.Log("transparent reply not expected here, ignored");
-        return ShowMenu(s, host, "The host did not expect a transparent reply.");
+        return Redraw(s, host, "The host did not expect a transparent reply.");
     }
 }
 
