@@ -80,8 +80,13 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--bind" && hasValue) {
             options.bindAddress = argv[++i];
+        } else if (arg == "--port" || arg == "--line-port" || arg == "--bind") {
+            std::fprintf(stderr, "demohost: %s needs %s\n%s", arg.c_str(),
+                         arg == "--bind" ? "an IPv4 address" : "a port number from 0 to 65535",
+                         kUsage);
+            return 2;
         } else {
-            std::fprintf(stderr, "demohost: bad argument \"%s\"\n%s", arg.c_str(), kUsage);
+            std::fprintf(stderr, "demohost: unknown argument \"%s\"\n%s", arg.c_str(), kUsage);
             return 2;
         }
     }
