@@ -299,7 +299,8 @@ TEST_F(DemoHostTest, TransparentPrintTextAndGraphics) {
     ASSERT_GT(chart.size(), 8u);
     EXPECT_EQ(signature(chart), signatureAck);
     const std::string tek = payload(chart);
-    EXPECT_EQ(tek.substr(0, 5), "\x1b[<1h");
+    EXPECT_EQ(tek.substr(0, 8), "\x1b[<1h\x1f\x1b\x0c")
+        << "US first: the decoder may wait for an address";
     EXPECT_EQ(tek.substr(tek.size() - 2), "\x1b\x18");
     EXPECT_NE(tek.find("\x1fTransactions per day"), std::string::npos);
     for (unsigned char b : tek)

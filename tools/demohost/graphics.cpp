@@ -54,7 +54,10 @@ std::string ChartStream() {
 
     TekWriter t;
     t.Raw(std::string("\x1b[<1h"));
-    t.Raw(std::string{ESC, FF}); // reset text position and size
+    // The terminal's decoder keeps its state between pictures and starts out
+    // waiting for an address: US brings it back to idle from any state, and
+    // ESC FF resets the text position and size.
+    t.Raw(std::string{US, ESC, FF});
     // Title in the large size, labels in a smaller one.
     t.Raw(std::string{ESC, '8'});
     t.Text(left, 2850, "Transactions per day");
@@ -86,8 +89,9 @@ std::string ChartStream() {
                     {x - 25, y + 25},
                     {x - 25, y - 25}});
     t.Polyline(lastWeek);
+    t.Raw(std::string{ESC, '9'});
     t.Text(right - 1100, top - 100, "squares: this week");
-    t.Text(right - 1100, top - 200, "plain: last week");
+    t.Text(right - 1100, top - 220, "plain: last week");
     t.Raw(std::string{ESC, CAN});
     return t.str();
 }
