@@ -19,7 +19,9 @@ QPainter* PainterOf(WindowHandle dialog) {
     return window ? window->Painter() : nullptr;
 }
 
-QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+QColor ToQColor(Colour c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 } // namespace
 
