@@ -1,4 +1,92 @@
-// Placeholder until the help viewer lands.
+// The help engine: a browser window over the program's HTML help pages,
+// found in the installed data directory or, in a build tree, the sources.
 #include "platform/help.h"
 
-bool WinHelp(plat::WindowHandle, const std::string&, unsigned, unsigned) { return false; }
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace {
+
+struct HelpPage {
+    unsigned context;
+    const char* file;
+};
+constexpr HelpPage ContextPages[] = {
+    {6, "keyboard.html"},
+    {110, "host.html"},
+    {151, "options.html"},
+    {152, "colours.html"},
+};
+constexpr const char* IndexPage = "index.html";
+
+QPointer<QTextBrowser> viewer;
+
+QString HelpDirectory() {
+    for (const char* dir : {MRX_HELP_DIR, MRX_SOURCE_HELP_DIR}) {
+        const QString path = QString::fromLocal8Bit(dir);
+        if (QFileInfo::exists(path + QStringLiteral("/") + QLatin1String(IndexPage))) return path;
+    }
+    return {};
+}
+
+const char* PageFor(unsigned command, unsigned context) {
+    if (command == HELP_CONTEXT)
+        for (const HelpPage& page : ContextPages)
+            if (page.context == context) return page.file;
+    return IndexPage;
+}
+
+void CloseViewer() {
+    if (viewer) {
+        viewer->close();
+        delete viewer;
+    }
+}
+
+} // namespace
+
+bool WinHelp(plat::WindowHandle owner, const std::string&, unsigned command, unsigned context) {
+    if (command == HELP_QUIT) {
+        CloseViewer();
+        return true;
+    }
+    if (command != HELP_CONTEXT && command != HELP_INDEX) return false;
+    const QString dir = HelpDirectory();
+    const QString path = dir + QStringLiteral("/") + QLatin1String(PageFor(command, context));
+    if (dir.isEmpty() || !QFileInfo::exists(path)) {
+        plat::MessageBox(owner, "The help pages could not be found.", "", plat::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!viewer) {
+        viewer = new QTextBrowser;
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->setWindowTitle(QStringLiteral("MRX3270 Help"));
+        viewer->setOpenExternalLinks(true);
+        viewer->resize(640, 520);
+    }
+    // Opened from a modal dialog, the viewer must take input above it.
+    const bool overModal = QApplication::activeModalWidget() != nullptr &&
+                           QApplication::activeModalWidget() != viewer;
+    const Qt::WindowModality modality = overModal ? Qt::ApplicationModal : Qt::NonModal;
+    if (viewer->windowModality() != modality) {
+        viewer->hide();
+        viewer->setWindowModality(modality);
+    }
+    viewer->setSource(QUrl::fromLocalFile(path));
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+    return true;
+}
+
+bool HelpViewerOpen() { return viewer && viewer->isVisible(); }
+
+std::string HelpViewerPage() {
+    if (!viewer) return {};
+    return QFileInfo(viewer->source().toLocalFile()).fileName().toStdString();
+}

@@ -8,3 +8,7 @@
 enum HelpCommand : unsigned { HELP_CONTEXT = 1, HELP_QUIT = 2, HELP_INDEX = 3 };
 
 bool WinHelp(plat::WindowHandle owner, const std::string& file, unsigned command, unsigned context);
+
+// For tests: whether the viewer is open, and the file name of its page.
+bool HelpViewerOpen();
+std::string HelpViewerPage();

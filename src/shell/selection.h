@@ -4,6 +4,31 @@
 
 #include "platform/win_types.h"
 
+#include <array>
+#include <cstdint>
+
+inline constexpr int SelectionTextSize = 4096; // a 43 x 80 screen with CR LF fits
+inline constexpr int PasteLimit = 4095;        // characters typed by one Paste
+inline constexpr int PrintLineSize = 4096;     // characters of one printed line
+
+enum SelectionStateValue : int { SelectionIdle = 0, SelectionSelecting = 1, SelectionSelected = 2 };
+
+struct SelectionData {
+    int SelectionState = SelectionIdle;
+    int SelectionStart = 0; // buffer position where the button went down
+    int SelectionEnd = 0;   // buffer position where it came up
+    // Pixel origins of the anchor cell and the moving cell; kept after the
+    // selection ends, because removing a highlight inverts them again.
+    plat::Point SelectionAnchor, SelectionPoint;
+    int MouseActivated = 0;     // the next left press only activated the window
+    int ClipboardHoldsCopy = 0; // set by Copy, cleared by Clear
+    int AppendNewLine = 0;      // set by Append All for the next text
+    std::array<std::uint8_t, SelectionTextSize> text{};
+    int textLength = 0; // terminating zero included
+};
+
+extern SelectionData Selection;
+
 void ClearSelection();
 // WM_MOUSEACTIVATE, WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, right and middle buttons.
 void SelectionMouse(unsigned message, plat::WParam wParam, plat::LParam lParam);
@@ -12,3 +37,22 @@ void SelectionCommand(int commandId);
 // Releases the printer setup (on close).
 void ReleasePrinterSetup();
 void ResetSelection();
+
+// Inverts the cells from anchor to point (its own inverse) and updates Copy
+// and Append for the selection state.
+void InvertSelection(plat::Point anchor, plat::Point point);
+// Fills Selection.text from SelectionStart..SelectionEnd; returns the length
+// with the terminating zero.
+int BuildSelectionText();
+
+// The commands, each as the Edit menu starts it.
+void CopySelection();
+void CopyAll();
+void AppendSelection();
+void AppendAll();
+void ClearClipboard();
+void PasteClipboard();
+void PrintClipboard();
+void PrintScreen();
+void SaveClipboardAs();
+void PrinterSetupCommand();

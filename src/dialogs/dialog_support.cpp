@@ -1,0 +1,21 @@
+#include "dialogs/dialog_support.h"
+
+#include "platform/help.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "resources/strings.h"
+#include "shell/settings.h"
+
+void ShowDialogHelp(plat::WindowHandle dialog, unsigned context) {
+    WinHelp(dialog, LoadString(IDS_HELP_FILE), HELP_CONTEXT, context);
+}
+
+void RefuseLanguageFile(plat::WindowHandle dialog) {
+    plat::MessageBox(dialog, LoadString(IDS_LANGUAGE_NOT_FOUND), WindowCaption,
+                     plat::MB_ICONEXCLAMATION);
+}
+
+void WriteProgramKey(const char* key, const std::string& value) {
+    // A failed write is not reported: the setting still holds for this run.
+    plat::WritePrivateProfileString(ProgramName, key, value.c_str(), Settings.iniPath);
+}

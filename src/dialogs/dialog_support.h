@@ -1,0 +1,23 @@
+// Small steps that several dialogs share.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <string>
+
+// Field sizes of the dialogs' texts, terminating NUL included.
+inline constexpr int HostNameSize = 64;
+inline constexpr int LanguageFileSize = 128;
+inline constexpr int TermTypeSize = 12;
+
+// Opens the help file at a context; the dialog stays open.
+void ShowDialogHelp(plat::WindowHandle dialog, unsigned context);
+// String 7 in a message box owned by the dialog.
+void RefuseLanguageFile(plat::WindowHandle dialog);
+// The id of a WM_COMMAND and its notification.
+inline int CommandId(plat::WParam wParam) { return static_cast<int>(wParam & 0xFFFFu); }
+inline unsigned CommandNotification(plat::WParam wParam) {
+    return static_cast<unsigned>((wParam >> 16) & 0xFFFFu);
+}
+// Writes one key of the program's section of the INI file.
+void WriteProgramKey(const char* key, const std::string& value);

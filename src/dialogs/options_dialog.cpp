@@ -1,0 +1,164 @@
+// The Options command: the defaults that start-up reads, edited, applied
+// and written to the INI file.
+#include "dialogs/dialogs.h"
+
+#include "dialogs/dialog_support.h"
+#include "dialogs/relayout.h"
+#include "platform/dialog.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_templates.h"
+#include "shell/layout.h"
+#include "shell/main_window_state.h"
+#include "shell/settings.h"
+#include "tn3270/code_tables.h"
+#include "tn3270/screen_model.h"
+
+#include <iterator>
+
+namespace {
+
+using namespace plat;
+
+// The check boxes' marks while the dialog is open; copied back only on Ok.
+struct OptionsFlags {
+    int autoConnect = 0;
+    int buttonLine1 = 0;
+    int buttonLine2 = 0;
+    int beep = 0;
+    int exitOnClose = 0;
+    int yaleNulls = 0;
+};
+OptionsFlags Working;
+
+struct CheckBoxFlag {
+    int id;
+    int OptionsFlags::*flag;
+};
+constexpr CheckBoxFlag CheckBoxes[] = {
+    {IDC_AUTO_CONNECT, &OptionsFlags::autoConnect}, {IDC_BUTTON_LINE_1, &OptionsFlags::buttonLine1},
+    {IDC_BUTTON_LINE_2, &OptionsFlags::buttonLine2}, {IDC_BEEP, &OptionsFlags::beep},
+    {IDC_EXIT_ON_CLOSE, &OptionsFlags::exitOnClose}, {IDC_YALE_NULLS, &OptionsFlags::yaleNulls},
+};
+
+constexpr const char* TerminalModels[] = {"IBM-3278-2", "IBM-3278-3", "IBM-3278-4"};
+constexpr std::size_t ModelNameLength = 10;
+
+const char* YesNo(int flag) { return flag ? "yes" : "no"; }
+const char* OnOff(int flag) { return flag ? "on" : "off"; }
+// On/off switches are on unless they say off.
+int NotOff(const std::string& value) { return MatchesWord(value, "off", 3) ? 0 : 1; }
+
+void InitOptionsDialog(WindowHandle dialog) {
+    SetDlgItemText(dialog, IDC_HOST_NAME, Settings.hostName);
+    SetDlgItemInt(dialog, IDC_PORT, Settings.port);
+    Working.autoConnect = IsYes(Settings.autoConnect) ? 1 : 0;
+    Working.buttonLine1 = Settings.buttonLine1 != 0 ? 1 : 0;
+    Working.buttonLine2 = Settings.buttonLine2 != 0 ? 1 : 0;
+    Working.exitOnClose = IsYes(Settings.exitOnClose) ? 1 : 0;
+    Working.beep = NotOff(Settings.beep);
+    Working.yaleNulls = NotOff(Settings.yaleNulls);
+    for (const CheckBoxFlag& box : CheckBoxes)
+        CheckDlgButton(dialog, box.id, Working.*box.flag);
+    SetDlgItemText(dialog, IDC_TERM_TYPE, Settings.termType);
+    SetControlRedraw(dialog, IDC_TERM_TYPE_LIST, false);
+    for (const char* model : TerminalModels)
+        AddListBoxString(dialog, IDC_TERM_TYPE_LIST, model);
+    SetControlRedraw(dialog, IDC_TERM_TYPE_LIST, true);
+    SetDlgItemText(dialog, IDC_LANGUAGE_FILE, Settings.languageFile);
+    CentreDialog(dialog, 0);
+}
+
+bool FlipCheckBox(WindowHandle dialog, int id) {
+    for (const CheckBoxFlag& box : CheckBoxes) {
+        if (box.id != id) continue;
+        Working.*box.flag = Working.*box.flag ? 0 : 1;
+        CheckDlgButton(dialog, id, Working.*box.flag);
+        return true;
+    }
+    return false;
+}
+
+// The list only proposes a model: the edit field is what Ok takes.
+void TakeListSelection(WindowHandle dialog) {
+    std::string entry = DlgDirSelect(dialog, IDC_TERM_TYPE_LIST, TermTypeSize + 1);
+    if (!entry.empty()) entry.pop_back(); // the period the selection added
+    SetDlgItemText(dialog, IDC_TERM_TYPE, entry);
+    InvalidateDialog(dialog);
+}
+
+std::string ChosenTermType(const std::string& typed) {
+    for (const char* model : TerminalModels)
+        if (MatchesWord(typed, model, ModelNameLength)) return typed;
+    return TerminalModels[0];
+}
+
+void ApplyScreenSize() {
+    if (MainWindow.ConnectionState == Mode3270) return; // until the session leaves 3270 mode
+    int rows = 24;
+    if (MatchesWord(Settings.termType, TerminalModels[1], ModelNameLength)) rows = 32;
+    if (MatchesWord(Settings.termType, TerminalModels[2], ModelNameLength)) rows = 43;
+    Screen.ScreenColumns = 80;
+    SetScreenGeometry(rows);
+}
+
+// Every value but the language file is applied and written before the
+// language file is checked; a refused file leaves the dialog open.
+void ConfirmOptionsDialog(WindowHandle dialog) {
+    Settings.hostName = GetDlgItemText(dialog, IDC_HOST_NAME, HostNameSize);
+    WriteProgramKey("HOSTNAME", Settings.hostName);
+    Settings.port = static_cast<std::uint16_t>(GetDlgItemInt(dialog, IDC_PORT, nullptr, false));
+    WriteProgramKey("PORT", std::to_string(static_cast<std::int16_t>(Settings.port)));
+    Settings.autoConnect = YesNo(Working.autoConnect);
+    WriteProgramKey("AUTOCONNECT", Settings.autoConnect);
+    Settings.buttonLine1 = Working.buttonLine1;
+    Settings.buttonLine2 = Working.buttonLine2;
+    WriteProgramKey("BUTTON LINE 1", std::to_string(Settings.buttonLine1));
+    WriteProgramKey("BUTTON LINE 2", std::to_string(Settings.buttonLine2));
+    Settings.beep = OnOff(Working.beep);
+    WriteProgramKey("BEEP", Settings.beep);
+    Settings.exitOnClose = YesNo(Working.exitOnClose);
+    WriteProgramKey("EXITONCLOSE", Settings.exitOnClose);
+    Settings.yaleNulls = OnOff(Working.yaleNulls);
+    WriteProgramKey("YALENULLS", Settings.yaleNulls);
+    Settings.termType = ChosenTermType(GetDlgItemText(dialog, IDC_TERM_TYPE, TermTypeSize));
+    ApplyScreenSize();
+    WriteProgramKey("termtype", Settings.termType);
+    const std::string candidate = GetDlgItemText(dialog, IDC_LANGUAGE_FILE, LanguageFileSize);
+    if (!SelectLanguage(candidate)) {
+        RefuseLanguageFile(dialog);
+        return;
+    }
+    WriteProgramKey("LANGUAGEFILE", Settings.languageFile);
+    EndDialog(dialog, 1);
+}
+
+void OptionsCommand(WindowHandle dialog, WParam wParam) {
+    const int id = CommandId(wParam);
+    if (FlipCheckBox(dialog, id)) return;
+    switch (id) {
+    case IDOK: ConfirmOptionsDialog(dialog); break;
+    case IDCANCEL: EndDialog(dialog, 0); break;
+    case IDC_HELP: ShowDialogHelp(dialog, HelpOptionsDialog); break;
+    case IDC_TERM_TYPE_LIST:
+        if (CommandNotification(wParam) == LBN_SELCHANGE) TakeListSelection(dialog);
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+int WS_OPTIONSMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LParam) {
+    switch (message) {
+    case WM_INITDIALOG: InitOptionsDialog(dialog); return 1;
+    case WM_CLOSE: PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL)); return 1;
+    case WM_COMMAND: OptionsCommand(dialog, wParam); return 1;
+    default: return 0;
+    }
+}
+
+int RunOptionsDialog() {
+    if (DialogBox(DLG_OPTIONS(), WS_OPTIONSMSGPROC) != 1) return 0;
+    RelayoutMainWindow();
+    return 1;
+}

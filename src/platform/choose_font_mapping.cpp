@@ -1,0 +1,58 @@
+#include "platform/choose_font_mapping.h"
+
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace plat {
+
+namespace {
+
+constexpr std::size_t FaceNameRoom = 31;
+
+double ScreenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+int PixelHeight(const QFont& font) {
+    if (font.pixelSize() > 0) return font.pixelSize();
+    return std::max(1, static_cast<int>(std::lround(font.pointSizeF() * ScreenDpi() / 72.0)));
+}
+
+} // namespace
+
+QFont LogFontToQFont(const LogFont& logFont) {
+    QFont font(QString::fromLatin1(logFont.lfFaceName.substr(0, FaceNameRoom)));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    const int pixels = std::abs(logFont.lfHeight);
+    font.setPixelSize(std::clamp(pixels == 0 ? 12 : pixels, 4, 200));
+    const int weight = logFont.lfWeight == 0 ? 400 : logFont.lfWeight;
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
+    font.setItalic(logFont.lfItalic != 0);
+    // A face that is not installed ("Fixedsys") becomes the one it resolves to,
+    // so that the chooser starts on a font it lists.
+    font.setFamily(QFontInfo(font).family());
+    return font;
+}
+
+void QFontToLogFont(const QFont& font, LogFont& logFont) {
+    logFont.lfHeight = -PixelHeight(font);
+    logFont.lfWidth = 0;
+    logFont.lfEscapement = 0;
+    logFont.lfOrientation = 0;
+    logFont.lfWeight = std::clamp(static_cast<int>(font.weight()), 100, 900);
+    logFont.lfItalic = font.italic() ? 1 : 0;
+    logFont.lfUnderline = 0;
+    logFont.lfStrikeOut = 0;
+    logFont.lfCharSet = 0; // ANSI: the screen shows ISO 8859-1
+    logFont.lfPitchAndFamily = QFontInfo(font).fixedPitch() ? FixedPitchModern : VariablePitch;
+    logFont.lfFaceName = font.family().toLatin1().toStdString().substr(0, FaceNameRoom);
+}
+
+} // namespace plat

@@ -1,0 +1,88 @@
+#include "dialog_test_support.h"
+
+#include "dialogs/dialogs.h"
+#include "net/connection.h"
+#include "platform/window.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_templates.h"
+#include "resources/strings.h"
+#include "shell/main_window_state.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace plat;
+
+using HostDialogTest = DialogsTest;
+
+TEST_F(HostDialogTest, OkTakesHostPortAndLanguageForThisRunOnly) {
+    ASSERT_TRUE(Start());
+    Settings.hostName = "alpha";
+    Settings.port = 2323;
+    const std::string language = directory + "/german.lng";
+    std::ofstream(language, std::ios::binary) << std::string(600, 'x');
+    DialogHook hook([&](WindowHandle dialog) {
+        EXPECT_EQ(Text(dialog, IDC_HOST_NAME), "alpha");
+        EXPECT_EQ(Text(dialog, IDC_PORT), "2323");
+        EXPECT_EQ(Text(dialog, IDC_LANGUAGE_FILE), "English(U.S.)");
+        SetDlgItemText(dialog, IDC_HOST_NAME, std::string(70, 'h'));
+        SetDlgItemText(dialog, IDC_PORT, "40000");
+        SetDlgItemText(dialog, IDC_LANGUAGE_FILE, language);
+        ClickControl(dialog, IDOK);
+    });
+    EXPECT_EQ(RunHostDialog(), 1);
+    EXPECT_EQ(Settings.hostName, std::string(63, 'h'));
+    EXPECT_EQ(Settings.port, 40000);
+    EXPECT_EQ(Settings.languageFile, language);
+    EXPECT_EQ(ReadIni(), ""); // nothing is written
+}
+
+TEST_F(HostDialogTest, PortThatIsNoNumberBecomesZero) {
+    ASSERT_TRUE(Start());
+    for (const char* port : {"abc", "0", "70000", "-1"}) {
+        DialogHook hook([&](WindowHandle dialog) {
+            SetDlgItemText(dialog, IDC_PORT, port);
+            SetDlgItemText(dialog, IDC_LANGUAGE_FILE, "english(u.s.)");
+            SendDialogMessage(dialog, WM_COMMAND, MakeCommand(IDOK));
+        });
+        EXPECT_EQ(RunHostDialog(), 1);
+        EXPECT_EQ(Settings.port, 0) << port;
+        EXPECT_EQ(Settings.languageFile, "english(u.s.)");
+    }
+}
+
+TEST_F(HostDialogTest, RefusedLanguageFileStaysOpenAndCancelKeepsTheOldFile) {
+    ASSERT_TRUE(Start());
+    bool openAfterRefusal = false;
+    DialogHook hook([&](WindowHandle dialog) {
+        SetDlgItemText(dialog, IDC_HOST_NAME, "beta");
+        SetDlgItemText(dialog, IDC_PORT, "992");
+        SetDlgItemText(dialog, IDC_LANGUAGE_FILE, directory + "/missing.lng");
+        ClickControl(dialog, IDOK);
+        openAfterRefusal = IsDialogOpen(dialog);
+        // The close box asks for Cancel.
+        SendDialogMessage(dialog, WM_CLOSE);
+    });
+    EXPECT_EQ(RunHostDialog(), 0);
+    EXPECT_TRUE(openAfterRefusal);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, LoadString(IDS_LANGUAGE_NOT_FOUND));
+    EXPECT_EQ(Settings.hostName, "beta");
+    EXPECT_EQ(Settings.port, 992);
+    EXPECT_EQ(Settings.languageFile, "English(U.S.)");
+}
+
+TEST_F(HostDialogTest, CancelledConnectCommandMakesNoAttempt) {
+    ASSERT_TRUE(Start());
+    DialogHook hook([&](WindowHandle dialog) { ClickControl(dialog, IDCANCEL); });
+    Command(IDM_CONNECT);
+    EXPECT_EQ(hook.count, 1);
+    EXPECT_EQ(CurrentSocket, -1);
+    EXPECT_EQ(MainWindow.ConnectionState, NotConnected);
+    EXPECT_FALSE(IsTimerRunning(MainWindow.window, TIMER_STATUS_TICK));
+}
+
+} // namespace
