@@ -6,7 +6,7 @@
 // than their MDT bit), protected fields and the display class bytes of the
 // attribute positions untouched, nothing written past the screen.
 //
-// Input: one set-up byte (bits 0-1 model, bit 2 nulls off), then steps:
+// Input: one set-up byte (bits 0-1 model, bit 2 nulls off, bit 3 button bars), then steps:
 //   00-3F  host write: command Erase/Write or Write (bit 5), WCC, then
 //          (op&31)+1 bytes of orders and data
 //   40-7F  QueueKeyAction (two bytes: a character, or an action code)
@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in{data, size};
     const std::uint8_t setup = in.Byte();
-    fuzz::ResetProgram(Models[setup & 3]);
+    fuzz::ResetProgram(Models[setup & 3], setup & 8);
     if (setup & 4) Settings.yaleNulls = "off";
     Settings.beep = "off";
     fuzz::OpenSession();

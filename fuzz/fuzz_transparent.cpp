@@ -4,7 +4,7 @@
 // end a transparent session.
 //
 // Input: one set-up byte (bits 0-1 model, bit 2 reply pending after each
-// write, bit 3 print through the spooler), two bytes of buffer address,
+// write, bit 3 print through the spooler, bit 4 button bars), two bytes of buffer address,
 // then steps, each an operation byte:
 //   00-7F  transparent data of op+1 bytes
 //   80-8F  transparent data of ((op&15)<<8|next)+1 bytes
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in{data, size};
     const std::uint8_t setup = in.Byte();
-    fuzz::ResetProgram(Models[setup & 3]);
+    fuzz::ResetProgram(Models[setup & 3], setup & 16);
     const bool replyPending = setup & 4;
     plat::WritePrivateProfileString("windows", "spooler", (setup & 8) ? "yes" : "no",
                                     plat::SystemProfilePath());

@@ -72,7 +72,7 @@ const std::string& ScratchDirectory() {
     return scratch;
 }
 
-void ResetProgram(int rows) {
+void ResetProgram(int rows, bool buttonBars) {
     if (CurrentSocket != -1 || MainWindow.ConnectionState != NotConnected) CloseSession();
     DestroyButtonBars();
     const plat::WindowHandle window = MainWindow.window;
@@ -86,6 +86,7 @@ void ResetProgram(int rows) {
     MainWindow.CaretState = caretState;
     Settings.iniPath = iniPath;
     Settings.termType = TermTypeFor(rows);
+    Settings.buttonLine1 = Settings.buttonLine2 = buttonBars ? 1 : 0;
     SetScreenGeometry(rows);
     Screen.CellWidth = cellWidth;
     Screen.CellHeight = cellHeight;

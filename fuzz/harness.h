@@ -15,8 +15,10 @@ namespace fuzz {
 void StartProgramOnce(int* argc, char*** argv);
 const std::string& ScratchDirectory();
 
-// Every subsystem back to its start state, the main window kept.
-void ResetProgram(int rows);
+// Every subsystem back to its start state, the main window kept. Without
+// button bars the window keeps its size in 3270 mode: a resize costs more
+// than the rest of an input.
+void ResetProgram(int rows, bool buttonBars = false);
 
 // A session in line mode on a socket pair; the program's end is CurrentSocket.
 void OpenSession();

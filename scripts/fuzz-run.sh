@@ -27,7 +27,11 @@ cmake --build "$build" -j"$jobs" >/dev/null || {
 }
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+# Leak checks after single inputs cost most of the time (Qt's heap is large
+# and its caches grow per input): off unless MRX_FUZZ_LEAKS=1. The
+# sanitizer test build checks for leaks.
+leaks=${MRX_FUZZ_LEAKS:-0}
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=$leaks"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 failed=0
@@ -49,7 +53,7 @@ for t in "${targets[@]}"; do
     mkdir -p "$out/$t/corpus" "$out/$t/crashes"
     seeds=()
     [ -d "$top/fuzz/corpus/$t" ] && seeds=("$top/fuzz/corpus/$t")
-    "$build/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
+    "$build/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -detect_leaks="$leaks" \
         -max_len=8192 -print_final_stats=1 -artifact_prefix="$out/$t/crashes/" \
         "$out/$t/corpus" "${seeds[@]}" >"$out/$t/last-run.log" 2>&1 &
     pids+=($!)

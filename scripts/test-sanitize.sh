@@ -9,13 +9,12 @@ build="$top/build-asan"
 jobs=${MRX_JOBS:-$(nproc)}
 compiler=${MRX_SANITIZE_CXX:-}
 
-if [ ! -f "$build/build.ninja" ]; then
-    extra=()
-    [ -n "$compiler" ] && extra+=("-DCMAKE_CXX_COMPILER=$compiler")
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DMRX_SANITIZE=ON -DMRX_BUILD_BENCH=OFF "${extra[@]}" >/dev/null ||
-        { echo "Configuring the sanitizer build failed." >&2; exit 1; }
-fi
+# Configured on every run, so that new test folders are picked up.
+extra=()
+[ -n "$compiler" ] && extra+=("-DCMAKE_CXX_COMPILER=$compiler")
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMRX_SANITIZE=ON -DMRX_BUILD_BENCH=OFF "${extra[@]}" >/dev/null ||
+    { echo "Configuring the sanitizer build failed." >&2; exit 1; }
 cmake --build "$build" -j"$jobs" || { echo "The sanitizer build failed." >&2; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
