@@ -30,6 +30,49 @@ namespace {
 std::string scratch;
 int hostEnd = -1;
 
+// What the program sends must be well-formed Telnet: every IAC followed by
+// IAC, a command, an option command with its option, or a subnegotiation
+// that ends in IAC SE. Data bytes of 0xFF that are not doubled break it.
+enum class Wire { Data, AfterIac, Option, Sub, SubAfterIac };
+Wire wire = Wire::Data;
+std::size_t wireOffset = 0;
+
+void CheckWire(const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, ++wireOffset) {
+        const std::uint8_t b = bytes[i];
+        switch (wire) {
+        case Wire::Data:
+            if (b == 0xFF) wire = Wire::AfterIac;
+            break;
+        case Wire::AfterIac:
+            if (b == 0xFF || b == 0xEF || (b >= 0xF1 && b <= 0xF9))
+                wire = Wire::Data;
+            else if (b >= 0xFB)
+                wire = Wire::Option;
+            else if (b == 0xFA)
+                wire = Wire::Sub;
+            else
+                Fail("a send to the host", "IAC followed by " + std::to_string(b) + " at byte " +
+                                               std::to_string(wireOffset));
+            break;
+        case Wire::Option:
+            wire = Wire::Data;
+            break;
+        case Wire::Sub:
+            if (b == 0xFF) wire = Wire::SubAfterIac;
+            break;
+        case Wire::SubAfterIac:
+            if (b == 0xF0)
+                wire = Wire::Data;
+            else if (b == 0xFF)
+                wire = Wire::Sub;
+            else
+                Fail("a send to the host", "subnegotiation broken by IAC " + std::to_string(b));
+            break;
+        }
+    }
+}
+
 void RemoveScratch() {
     std::error_code ignored;
     if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
@@ -103,6 +146,8 @@ void OpenSession() {
     ::fcntl(pair[1], F_SETFL, ::fcntl(pair[1], F_GETFL) | O_NONBLOCK);
     hostEnd = pair[1];
     CurrentSocket = pair[0];
+    wire = Wire::Data;
+    wireOffset = 0;
     // What opening a connection does to the session state.
     MainWindow.ConnectionState = LineMode;
     MessageLog.LinePendingLength = 0;
@@ -116,6 +161,7 @@ std::size_t DrainHost() {
     while (hostEnd >= 0) {
         const ssize_t n = ::recv(hostEnd, sink, sizeof sink, 0);
         if (n <= 0) break;
+        CheckWire(sink, static_cast<std::size_t>(n));
         total += static_cast<std::size_t>(n);
     }
     return total;

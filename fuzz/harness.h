@@ -22,7 +22,8 @@ void ResetProgram(int rows, bool buttonBars = false);
 
 // A session in line mode on a socket pair; the program's end is CurrentSocket.
 void OpenSession();
-// Reads and discards whatever the program sent; returns the byte count.
+// Reads whatever the program sent, checks that it is well-formed Telnet and
+// discards it; returns the byte count.
 std::size_t DrainHost();
 // Closes the session through the program, then the host end.
 void CloseSession();
