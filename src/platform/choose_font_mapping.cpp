@@ -1,6 +1,7 @@
 #include "platform/choose_font_mapping.h"
 
 #include "platform/drawing.h"
+#include "platform/qt_main_window.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -10,9 +11,6 @@
 #include <cmath>
 
 namespace plat {
-
-// The screen fonts' Qt form, kept by the drawing layer.
-QFont FontOf(FontHandle font);
 
 namespace {
 
