@@ -200,6 +200,25 @@ TEST_F(SessionTest, LogonFormBrowsePrintGraphicsLogoff) {
     EXPECT_EQ(host.Log().find("s3cret"), std::string::npos) << "the password is never logged";
 }
 
+// Both sides read the orders alike: the terminal's screen model after RA,
+// GE, EUA, PT and IC, and the host's reading of its Read Buffer reply.
+TEST_F(SessionTest, OrdersScreenAndReadBufferRoundTrip) {
+    LogOn();
+    Choose("3", 0, "ORDERS AND READ BUFFER");
+    EXPECT_EQ(Row(1).substr(1), std::string(79, '-')) << AllRows();
+    EXPECT_TRUE(RowHas(2, "Graphic Escape: [3270]")) << Row(2);
+    EXPECT_EQ(Row(5).substr(0, 46), " A              B              C  CCCCCCCCCC  ") << Row(5);
+    EXPECT_EQ(Row(8).substr(0, 30), " D  PT          E  next       ") << Row(8);
+    EXPECT_EQ(Screen.CursorAddress, 8 * 80 + 23) << "IC after \"next\"";
+    Type("!");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(WaitForScreen(22, "Read Buffer: 1920 positions")) << AllRows() << host.Log();
+    EXPECT_TRUE(RowHas(22, "C=CCCCCCCCCC D=PT E=next!")) << Message();
+    EXPECT_TRUE(host.LogHas("Read Buffer reply: AID ENTER, cursor 664, 1920 positions"))
+        << host.Log();
+    EXPECT_TRUE(host.LogHas("  row 2:  " + std::string(79, '-'))) << host.Log();
+}
+
 // The chart follows a keyboard-restoring Erase/Write in the same read; the
 // repaint of that write must not wipe the picture drawn after it.
 TEST_F(SessionTest, GraphicsStayVisibleAfterTheScreenWriteBeforeThem) {
