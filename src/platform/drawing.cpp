@@ -182,6 +182,10 @@ void DrawBitmap16(WindowHandle window, int x, int y, int width, int height,
     BackingPainter(*data).drawImage(x, y, image);
 }
 
+void RequestRedisplay(WindowHandle window) {
+    if (MainWindowData* data = DataOf(window); data && data->client) data->client->update();
+}
+
 void SetDrawFlushHook(WindowHandle window, FlushHook hook) {
     if (MainWindowData* data = DataOf(window)) data->flush = hook;
 }
