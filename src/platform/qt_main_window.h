@@ -86,6 +86,8 @@ QPainter& BackingPainter(MainWindowData& data);
 // Closes the painter so that the image can be shown, read or resized.
 void EndBackingPainter(MainWindowData& data);
 void RunFlush(MainWindowData& data);
+// The Qt font of a font handle (the application font for an unknown one).
+QFont FontOf(FontHandle font);
 // Caret drawing over the shown image.
 void PaintCaretOver(QPainter& painter, WindowHandle window);
 // Fills the backing image with the class background (the old erase).

@@ -39,6 +39,10 @@ struct QuitMessage : QEvent {
 
 void DeliverPaint();
 
+int quitCode = 0;
+bool quitPosted = false;
+bool inMainLoop = false;
+
 // Receives posted messages and paint requests on the main thread.
 class MessageQueue : public QObject {
   public:
@@ -60,7 +64,9 @@ class MessageQueue : public QObject {
             return true;
         }
         if (event->type() == QuitEvent) {
-            QCoreApplication::exit(static_cast<QuitMessage*>(event)->code);
+            // Only the program's own loop ends; a nested loop (a dialog, a
+            // test's wait) must not inherit the quit.
+            if (inMainLoop) QCoreApplication::exit(static_cast<QuitMessage*>(event)->code);
             return true;
         }
         return QObject::event(event);
@@ -84,8 +90,6 @@ void DeliverPaint() {
     if (data->client) data->client->update();
 }
 
-int quitCode = 0;
-bool quitPosted = false;
 
 } // namespace
 
@@ -257,8 +261,15 @@ void ResetQuitRequest() {
 }
 
 int RunMessageLoop() {
-    if (quitPosted) QCoreApplication::sendPostedEvents();
-    return QApplication::exec();
+    inMainLoop = true;
+    if (quitPosted) {
+        QCoreApplication::sendPostedEvents();
+        inMainLoop = false;
+        return quitCode;
+    }
+    const int code = QApplication::exec();
+    inMainLoop = false;
+    return code;
 }
 
 void ProcessPendingMessages() {
