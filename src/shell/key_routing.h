@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct KeyRoutingState {
-    int EscapePrefix = 0;
+    int EscapePrefix = 0; // Esc typed: the next character selects an operation
 };
 extern KeyRoutingState KeyRouting;
 
@@ -16,3 +16,6 @@ void KeyboardReset();
 bool RouteKey(unsigned message, plat::WParam wParam, plat::LParam lParam);
 // Returns true when the identifier had an entry.
 bool RouteButton(int identifier);
+// Runs the KeyAction at once, or queues it while the keyboard is locked.
+void RunOrQueueKeyAction(std::uint16_t code);
+void ResetKeyRouting();
