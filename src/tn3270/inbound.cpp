@@ -111,7 +111,7 @@ void StartCommand(WriteKind kind, std::uint8_t command) {
 
 struct Signature {
     std::array<std::uint8_t, 6> bytes;
-    bool expectsReply; // the next attention key answers instead of Part 6.1
+    bool expectsReply; // answered by the next attention key, not acknowledged at once
 };
 constexpr Signature TransparentSignatures[] = {
     {{0x11, 0x5D, 0x7F, 0x11, 0x00, 0x00}, false},
