@@ -66,7 +66,10 @@ void EndOfRecord(int socket) {
 bool SendTerminalType(int socket) {
     std::string reply = {static_cast<char>(IAC), static_cast<char>(SB),
                          static_cast<char>(OPT_TTYPE), static_cast<char>(TTYPE_IS)};
-    reply += Settings.termType;
+    for (char c : Settings.termType) {
+        reply += c;
+        if (static_cast<std::uint8_t>(c) == IAC) reply += c; // a data byte 0xFF is doubled
+    }
     reply += static_cast<char>(IAC);
     reply += static_cast<char>(SE);
     return SendData(socket, reinterpret_cast<const std::uint8_t*>(reply.data()),
