@@ -87,7 +87,7 @@ void DeliverPaint() {
         EraseBacking(*data);
     }
     Dispatch(WM_PAINT, 0, 0);
-    if (data->client) data->client->update();
+    ScheduleShow(*data);
 }
 
 
@@ -242,6 +242,13 @@ void PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lP
 long SendMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     if (!DataOf(window)) return 0;
     return Dispatch(message, wParam, lParam);
+}
+
+long DefWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    const bool altDown = (static_cast<unsigned long>(lParam) >> 29) & 1;
+    if (message == WM_SYSKEYDOWN && wParam == 0x73 /* F4 */ && altDown)
+        PostMessage(window, WM_CLOSE);
+    return 0;
 }
 
 void PostQuitMessage(int exitCode) {

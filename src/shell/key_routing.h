@@ -7,6 +7,9 @@
 
 struct KeyRoutingState {
     int EscapePrefix = 0; // Esc typed: the next character selects an operation
+    // Ctrl+R reset the keyboard on its key-down; its character (18) must not
+    // reset a second time, which would replay keys past a replayed attention.
+    int ResetCharPending = 0;
 };
 extern KeyRoutingState KeyRouting;
 

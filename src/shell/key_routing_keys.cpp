@@ -121,9 +121,11 @@ bool OnKeyDown(WParam wParam, LParam lParam) {
     if (!InMode3270()) return false;
     const auto key = static_cast<unsigned>(wParam);
     if (key == VK_CONTROL) return true;
+    KeyRouting.ResetCharPending = 0;
     ClearSelection();
     if (Screen.KeyboardLocked && Held(VK_CONTROL) && HighWord(lParam) == ScanCodeR) {
         KeyboardReset();
+        KeyRouting.ResetCharPending = 1;
         return true;
     }
     if (DispatchKey(key)) SetCaretPos(Screen.CaretX, Screen.CaretY);
@@ -188,11 +190,13 @@ bool OnChar(WParam wParam, LParam lParam) {
     }
     if (!InMode3270()) return false;
     const auto ch = static_cast<unsigned>(wParam);
+    const bool resetByKey = KeyRouting.ResetCharPending != 0;
+    KeyRouting.ResetCharPending = 0;
     if (IgnoredCharacter(ch, lParam)) return true;
     ClearSelection();
     if (Held(VK_CONTROL)) {
         if (ch == 18) { // Ctrl+R
-            KeyboardReset();
+            if (!resetByKey) KeyboardReset();
             return true;
         }
         for (const ControlCharacter& control : ControlCharacters) {

@@ -11,6 +11,7 @@
 #include "tn3270/inbound.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -66,7 +67,10 @@ void EndOfRecord(int socket) {
 bool SendTerminalType(int socket) {
     std::string reply = {static_cast<char>(IAC), static_cast<char>(SB),
                          static_cast<char>(OPT_TTYPE), static_cast<char>(TTYPE_IS)};
-    reply += Settings.termType;
+    for (char c : Settings.termType) {
+        reply += c;
+        if (static_cast<std::uint8_t>(c) == IAC) reply += c; // a data byte 0xFF is doubled
+    }
     reply += static_cast<char>(IAC);
     reply += static_cast<char>(SE);
     return SendData(socket, reinterpret_cast<const std::uint8_t*>(reply.data()),
@@ -101,8 +105,19 @@ int OnData(int, const std::uint8_t* p, const std::uint8_t* end) {
         return 1;
     }
     if (TelnetOptions.In3270) {
-        AppendToRecord(*p);
-        return 1;
+        // The data up to the next IAC goes into the record in one copy.
+        const auto* iac = static_cast<const std::uint8_t*>(
+            std::memchr(p, IAC, static_cast<std::size_t>(end - p)));
+        const long span = (iac ? iac : end) - p;
+        const long room = RecordBufferSize - RecordBuffer.length;
+        const long copied = span < room ? span : room;
+        if (copied > 0) {
+            std::memcpy(RecordBuffer.bytes.data() + RecordBuffer.length, p,
+                        static_cast<std::size_t>(copied));
+            RecordBuffer.length += static_cast<int>(copied);
+        }
+        RecordBuffer.overflowBytes += span - copied;
+        return static_cast<int>(span);
     }
     return LineModeByte(*p, p + 1 < end ? p[1] : NoNextByte);
 }

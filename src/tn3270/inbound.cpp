@@ -111,7 +111,7 @@ void StartCommand(WriteKind kind, std::uint8_t command) {
 
 struct Signature {
     std::array<std::uint8_t, 6> bytes;
-    bool expectsReply; // the next attention key answers instead of Part 6.1
+    bool expectsReply; // answered by the next attention key, not acknowledged at once
 };
 constexpr Signature TransparentSignatures[] = {
     {{0x11, 0x5D, 0x7F, 0x11, 0x00, 0x00}, false},
@@ -126,21 +126,13 @@ const Signature* TransparentSignatureAt(const std::uint8_t* data, const std::uin
     return nullptr;
 }
 
+// The data goes over in place, whatever its length; the 7-bit form the host
+// meant is taken from each byte there.
 void HandOverTransparentData(int socket, const Signature& signature, const std::uint8_t* data,
                              const std::uint8_t* end) {
     if (signature.expectsReply) Screen.TransparentReplyPending = 1;
-    auto count = static_cast<std::size_t>(end - data);
-    if (count > Screen.SendBuffer.size()) {
-        char text[80];
-        std::snprintf(text, sizeof text, "Transparent data of %zu bytes cut to %zu", count,
-                      Screen.SendBuffer.size());
-        MessageLogAppendQuiet(text);
-        count = Screen.SendBuffer.size();
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        Screen.SendBuffer[i] = data[i] & 0x7F;
-    Screen.SendLength = static_cast<int>(count);
-    ProcessTransparentData(socket, Screen.BufferAddress);
+    ProcessTransparentData(socket, Screen.BufferAddress, data,
+                           static_cast<std::size_t>(end - data));
 }
 
 // --- the end of every ordinary write --------------------------------------
@@ -186,6 +178,7 @@ int ProcessWrite(int socket, std::uint8_t command, std::uint8_t wcc, const std::
         HandOverTransparentData(socket, *signature, data + 6, end);
         return 0;
     }
+    EndTransparentSession();
     WriteCursor cursor;
     cursor.next = data;
     cursor.end = end;

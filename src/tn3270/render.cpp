@@ -129,7 +129,9 @@ void PaintScreen(plat::WindowHandle window) {
 void RepaintScreen() {
     if (plat::IsWindowAlive(MainWindow.window)) {
         RecordFrame(MainWindow.window);
-        plat::InvalidateWindow(MainWindow.window, false);
+        // Shown, not repainted: a paint request would come after graphics
+        // drawn later in the same read and wipe them.
+        plat::RequestRedisplay(MainWindow.window);
     }
     PlaceCaretOnCursor();
 }

@@ -13,6 +13,7 @@
 #include "telnet/telnet_reader.h"
 
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -194,13 +195,8 @@ TEST_F(ConnectionTest, WatchdogCancelsABlockingConnectWhileMenusStayBlocked) {
     EXPECT_FALSE(plat::BlockingCallInProgress());
 }
 
-TEST_F(ConnectionTest, NegotiationReaches3270ModeAndDeliversTheFirstRecord) {
-    std::vector<std::string> records;
-    SetInboundRecordTap([&](const std::uint8_t* start, const std::uint8_t* end) {
-        records.emplace_back(reinterpret_cast<const char*>(start),
-                             static_cast<std::size_t>(end - start));
-    });
-    ScriptedHost host;
+// The exchange Hercules has with a 3270 terminal, up to 3270 mode.
+void Negotiate(ScriptedHost& host) {
     host.Send(Bytes({0xFF, 0xFD, 0x18}))
         .Expect(Bytes({0xFF, 0xFB, 0x18}))
         .Send(Bytes({0xFF, 0xFA, 0x18, 0x01, 0xFF, 0xF0}))
@@ -208,16 +204,54 @@ TEST_F(ConnectionTest, NegotiationReaches3270ModeAndDeliversTheFirstRecord) {
         .Send(Bytes({0xFF, 0xFD, 0x19, 0xFF, 0xFB, 0x19}))
         .Expect(Bytes({0xFF, 0xFB, 0x19, 0xFF, 0xFD, 0x19}))
         .Send(Bytes({0xFF, 0xFD, 0x00, 0xFF, 0xFB, 0x00}))
-        .Expect(Bytes({0xFF, 0xFB, 0x00, 0xFF, 0xFD, 0x00}))
-        .Send(Bytes({0xF5, 0x42, 0x11, 0x40, 0x40, 0x1D, 0x60, 0xC8, 0xFF, 0xFF, 0xFF, 0xEF}));
+        .Expect(Bytes({0xFF, 0xFB, 0x00, 0xFF, 0xFD, 0x00}));
+}
+
+class RecordCollector {
+  public:
+    RecordCollector() {
+        SetInboundRecordTap([this](const std::uint8_t* start, const std::uint8_t* end) {
+            records.emplace_back(reinterpret_cast<const char*>(start),
+                                 static_cast<std::size_t>(end - start));
+            if (whileHandling) whileHandling();
+        });
+    }
+    ~RecordCollector() { SetInboundRecordTap({}); }
+    std::vector<std::string> records;
+    std::function<void()> whileHandling;
+};
+
+TEST_F(ConnectionTest, NegotiationReaches3270ModeAndDeliversTheFirstRecord) {
+    RecordCollector collector;
+    ScriptedHost host;
+    Negotiate(host);
+    host.Send(Bytes({0xF5, 0x42, 0x11, 0x40, 0x40, 0x1D, 0x60, 0xC8, 0xFF, 0xFF, 0xFF, 0xEF}));
     host.Start();
     Open("127.0.0.1", host.Port());
-    ASSERT_TRUE(PumpUntil([&] { return !records.empty(); }));
-    SetInboundRecordTap({});
+    ASSERT_TRUE(PumpUntil([&] { return !collector.records.empty(); }));
     EXPECT_EQ(host.Failure(), "");
-    EXPECT_EQ(records[0], Bytes({0xF5, 0x42, 0x11, 0x40, 0x40, 0x1D, 0x60, 0xC8, 0xFF}));
+    EXPECT_EQ(collector.records[0], Bytes({0xF5, 0x42, 0x11, 0x40, 0x40, 0x1D, 0x60, 0xC8, 0xFF}));
     EXPECT_EQ(MainWindow.ConnectionState, Mode3270);
     EXPECT_TRUE(Logged("3270 terminal type negotiation successful"));
+}
+
+TEST_F(ConnectionTest, ReadWhileARecordIsHandledWaitsForItsTurn) {
+    // A record handler that runs a message loop (a dialog, say) must not
+    // have the next read overwrite the block it came from.
+    RecordCollector collector;
+    collector.whileHandling = [&collector] {
+        if (collector.records.size() == 1) PumpMessagesFor(200);
+    };
+    ScriptedHost host;
+    Negotiate(host);
+    host.Send(Bytes({0xF5, 0xC1, 0xFF, 0xEF, 0xF5, 0xC2, 0xFF, 0xEF}))
+        .Pause(50)
+        .Send(Bytes({0xF5, 0xC3, 0xFF, 0xEF}));
+    host.Start();
+    Open("127.0.0.1", host.Port());
+    ASSERT_TRUE(PumpUntil([&] { return collector.records.size() >= 3; }));
+    EXPECT_EQ(collector.records, (std::vector<std::string>{Bytes({0xF5, 0xC1}), Bytes({0xF5, 0xC2}),
+                                                           Bytes({0xF5, 0xC3})}));
 }
 
 TEST_F(ConnectionTest, HostCloseIsReportedAfterTheDataBeforeIt) {

@@ -71,6 +71,9 @@ TEST_F(TerminalTypeTest, RequestIsAnsweredWithTheConfiguredType) {
     Settings.termType = "IBM-3278-4";
     Feed(Bytes({IAC, SB, 0x18, 0x01, IAC, SE}));
     EXPECT_EQ(Replies(), Bytes({IAC, SB, 0x18, 0x00}) + "IBM-3278-4" + Bytes({IAC, SE}));
+    Settings.termType = "IBM\xff";
+    Feed(Bytes({IAC, SB, 0x18, 0x01, IAC, SE}));
+    EXPECT_EQ(Replies(), Bytes({IAC, SB, 0x18, 0x00}) + "IBM\xff\xff" + Bytes({IAC, SE}));
 }
 
 TEST_F(TerminalTypeTest, RequestSplitOverBlocksIsAnsweredOnceAndItsTailNotShown) {

@@ -83,6 +83,28 @@ TEST_F(DemoHostTest, NegotiatesAndSizesTheLogonScreenByTerminalType) {
     EXPECT_TRUE(host.WaitForLog("3270 mode, IBM-3278-4-E, 43 rows"));
 }
 
+TEST_F(DemoHostTest, ClientsThatAreNoTn3270DisplayAreToldSoAndClosed) {
+    const struct {
+        const char* name;
+        Bytes answer;
+    } cases[] = {
+        {"WONT TTYPE", {IAC, WONT, TTYPE}},
+        {"VT100", {IAC, WILL, TTYPE, IAC, SB, TTYPE, 0x00, 'V', 'T', '1', '0', '0', IAC, SE}},
+    };
+    for (const auto& t : cases) {
+        Client c;
+        ASSERT_TRUE(c.Connect(host.port));
+        ASSERT_TRUE(c.WaitFor([&] { return !c.options.empty(); }));
+        c.SendRaw(t.answer);
+        c.WaitFor([] { return false; });
+        EXPECT_TRUE(c.closed) << t.name;
+        EXPECT_NE(c.text.find("This demo host serves IBM 3270 displays (TN3270) only."),
+                  std::string::npos)
+            << t.name;
+    }
+    EXPECT_TRUE(host.WaitForLog("terminal type \"VT100\" is not a 3270 display"));
+}
+
 TEST_F(DemoHostTest, LogonLogsThePasswordOnlyAsItsLength) {
     Client c;
     Screen s;

@@ -293,14 +293,15 @@ TEST_F(InboundTest, TransparentSignaturesBypassTheOrders) {
         Screen.AttrBuffer[0] |= 0x01;
         Screen.KeyboardLocked = 1;
         Screen.ScreenShown = 0;
-        const std::string before = Text(0, 1920);
+        std::vector<std::uint8_t> attrsBefore(Screen.AttrBuffer.begin(), Screen.AttrBuffer.end());
+        attrsBefore[0] = 0xC0;
         // A Write: the transparent data is handed over at the cursor address.
         Feed(Record{W, 0xC3, 0x11, 0x5D, 0x7F, 0x11, 0x00, s.last}.Raw({0x1D, 0x60, 0x3C}));
         EXPECT_EQ(Screen.BufferAddress, 21);
         EXPECT_EQ(Screen.TransparentReplyPending, s.pending);
-        // The Write's tag reset comes first; no order and no WCC action follows.
-        EXPECT_EQ(Screen.AttrBuffer[0], 0xC0);
-        EXPECT_EQ(Text(0, 1920), before);
+        // The Write's tag reset comes first; no order (the SF) and no WCC action follows.
+        EXPECT_EQ(std::vector<std::uint8_t>(Screen.AttrBuffer.begin(), Screen.AttrBuffer.end()),
+                  attrsBefore);
         EXPECT_EQ(Screen.KeyboardLocked, 1);
         EXPECT_EQ(Screen.ScreenShown, 0);
     }

@@ -5,6 +5,7 @@
 #include "shell/message_log.h"
 #include "support/program_fixture.h"
 #include "telnet/telnet_reader.h"
+#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,9 @@ TEST_F(HerculesTest, SessionReaches3270ModeAndGetsTheFirstScreen) {
     EXPECT_EQ(static_cast<unsigned char>(first[1]), 0x42);
     EXPECT_NE(first.find("\xC8\x85\x99\x83\xA4\x93\x85\xA2"), std::string::npos); // "Hercules"
     EXPECT_NE(hercules.LogText().find("connected to 3270 device"), std::string::npos);
+    // The screen model shows it, behind the field attribute at position 0.
+    const std::string row0(reinterpret_cast<const char*>(Screen.CharBuffer.data()) + 1, 20);
+    EXPECT_EQ(row0.rfind("Hercules Version", 0), 0u) << row0;
 
     CurrentSocket = CloseConnection(CurrentSocket);
     EXPECT_EQ(MainWindow.ConnectionState, NotConnected);

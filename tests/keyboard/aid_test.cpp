@@ -264,3 +264,29 @@ TEST_F(AidTest, FailedSendLeavesTheKeyboardLocked) {
 }
 
 } // namespace
+
+namespace {
+
+// The built-in tables give the bytes a host sees.
+TEST_F(AidTest, WireBytesWithTheBuiltInTables) {
+    RestoreBuiltInTables();
+    EXPECT_EQ(Address(0), (Bytes{0x40, 0x40}));
+    EXPECT_EQ(Address(79), (Bytes{0xC1, 0x4F}));
+    EXPECT_EQ(Address(1919), (Bytes{0x5D, 0x7F}));
+    Text(0, "AB");
+    SendAid(socket, EnterKey);
+    EXPECT_EQ(Received(), (Bytes{0x7D, 0x40, 0x40, 0xC1, 0xC2, 0xFF, 0xEF}));
+    Screen.CharBuffer.fill(0);
+    Field(0, 0x20, "A");
+    ReadBufferReply(socket);
+    const Bytes buffer = Received();
+    ASSERT_EQ(buffer.size(), 3u + 2u + 1919u + 2u);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 6),
+              (Bytes{0x7D, 0x40, 0x40, 0x1D, 0x60, 0xC1}));
+    Text(1, "\x9F"); // the one character the built-in table sends as 0xFF
+    Screen.AttrBuffer[0] |= 0x01;
+    ReadModifiedReply(socket, 0xF6);
+    EXPECT_EQ(Received(), (Bytes{0x60, 0x40, 0x40, 0x11, 0x40, 0xC1, 0xFF, 0xFF, 0xFF, 0xEF}));
+}
+
+} // namespace

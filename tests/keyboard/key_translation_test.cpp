@@ -3,6 +3,7 @@
 #include "platform/keyboard_state.h"
 #include "shell/program_state.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
@@ -164,9 +165,11 @@ TEST(KeyTranslation, ModifiersReachTheKeyState) {
     NoteModifiers(false, false, false);
 }
 
-TEST(KeyTranslation, LockKeys) {
+TEST(KeyTranslation, LockKeysCountedWithoutNativeState) {
     ResetAllState();
-    // Without native state the presses are counted.
+    // Without native state (QTest events offscreen) the presses are counted;
+    // under X11 the native state always rules.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) GTEST_SKIP();
     Translate(Qt::Key_A, None, "a");
     const int capsBefore = GetKeyState(VK_CAPITAL) & 1;
     Translate(Qt::Key_CapsLock, None, "");
@@ -175,6 +178,10 @@ TEST(KeyTranslation, LockKeys) {
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, capsBefore ^ 1);
     Translate(Qt::Key_CapsLock, None, "", true, true); // nor do repeats
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, capsBefore ^ 1);
+}
+
+TEST(KeyTranslation, LockKeysFromTheNativeModifiers) {
+    ResetAllState();
     // X11 reports the states before the event: Lock 0x02, Num Lock 0x10.
     Translate(Qt::Key_A, None, "a", true, false, 0x12);
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);

@@ -12,11 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
-// EBCDIC for the characters the tests type, so that expected bytes do not
-// depend on which code tables are loaded.
-void InstallTestTranslation() {
+void ScreenHelpers::InstallTestTranslation() {
     auto& table = CodeTables.AsciiToEbcdic;
     const char* rows[] = {"ABCDEFGHI", "JKLMNOPQR", "STUVWXYZ"};
     const std::uint8_t starts[] = {0xC1, 0xD1, 0xE2};
@@ -33,7 +29,29 @@ void InstallTestTranslation() {
     table[0x1E] = 0x1E;
 }
 
-} // namespace
+SocketPair::SocketPair() {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0) {
+        program = pair[0];
+        host = pair[1];
+    }
+}
+
+SocketPair::~SocketPair() {
+    ::close(program);
+    ::close(host);
+}
+
+Bytes SocketPair::Received() const {
+    Bytes out;
+    std::uint8_t block[4096];
+    for (;;) {
+        const ssize_t n = ::recv(host, block, sizeof block, MSG_DONTWAIT);
+        if (n <= 0) break;
+        out.insert(out.end(), block, block + n);
+    }
+    return out;
+}
 
 void KeyboardTest::SetUp() {
     ResetAllState();
@@ -44,26 +62,21 @@ void KeyboardTest::SetUp() {
     Screen.ScreenShown = 1;
     Settings.beep = "on";
     InstallTestTranslation();
-    int pair[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    socket = pair[0];
-    peer = pair[1];
+    ASSERT_GE(socket, 0);
     beepsAtStart = plat::BeepCount();
 }
 
 void KeyboardTest::TearDown() {
-    ::close(socket);
-    ::close(peer);
     ResetAllState();
 }
 
-void KeyboardTest::Field(int p, std::uint8_t a, const std::string& text) {
+void ScreenHelpers::Field(int p, std::uint8_t a, const std::string& text) {
     Screen.AttrBuffer[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(0xC0 | (a & 0x3F));
     Screen.CharBuffer[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(DisplayClassOf(a));
     Text(NextAddress(p), text);
 }
 
-void KeyboardTest::Text(int p, const std::string& text) {
+void ScreenHelpers::Text(int p, const std::string& text) {
     for (char c : text) {
         Screen.CharBuffer[static_cast<std::size_t>(p)] =
             c == '_' ? 0 : static_cast<std::uint8_t>(c);
@@ -71,7 +84,7 @@ void KeyboardTest::Text(int p, const std::string& text) {
     }
 }
 
-std::string KeyboardTest::Chars(int p, int n) {
+std::string ScreenHelpers::Chars(int p, int n) {
     std::string out;
     for (int i = 0; i < n; ++i, p = NextAddress(p)) {
         const auto c = Screen.CharBuffer[static_cast<std::size_t>(p)];
@@ -80,7 +93,7 @@ std::string KeyboardTest::Chars(int p, int n) {
     return out;
 }
 
-bool KeyboardTest::Modified(int attribute) {
+bool ScreenHelpers::Modified(int attribute) {
     return (Screen.AttrBuffer[static_cast<std::size_t>(attribute)] & 0x01) != 0;
 }
 
@@ -88,42 +101,31 @@ int KeyboardTest::Beeps() const {
     return plat::BeepCount() - beepsAtStart;
 }
 
-void KeyboardTest::Press(std::uint16_t code) {
+void ScreenHelpers::Press(std::uint16_t code) {
     if (code < 1000)
         TypeChar(code, Screen.InsertMode);
     else
         CarryOutKeyFunction(code, Screen.InsertMode);
 }
 
-void KeyboardTest::Press(const std::vector<std::uint16_t>& codes) {
+void ScreenHelpers::Press(const std::vector<std::uint16_t>& codes) {
     for (std::uint16_t code : codes)
         Press(code);
 }
 
-Bytes KeyboardTest::Received() {
-    Bytes out;
-    std::uint8_t block[4096];
-    for (;;) {
-        const ssize_t n = ::recv(peer, block, sizeof block, MSG_DONTWAIT);
-        if (n <= 0) break;
-        out.insert(out.end(), block, block + n);
-    }
-    return out;
-}
-
-Bytes KeyboardTest::Address(int p) {
+Bytes ScreenHelpers::Address(int p) {
     return {AddressCode[static_cast<std::size_t>(p >> 6)],
             AddressCode[static_cast<std::size_t>(p & 63)]};
 }
 
-Bytes KeyboardTest::Concat(std::initializer_list<Bytes> parts) {
+Bytes ScreenHelpers::Concat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& part : parts)
         out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 
-void KeyboardTest::LayOutStandardScreen() {
+void ScreenHelpers::LayOutStandardScreen() {
     Field(0, 0x20, "PROTECTED");
     Field(10, 0x00);
     Field(16, 0x20, "ALSO PROT");

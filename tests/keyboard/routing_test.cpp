@@ -444,3 +444,23 @@ TEST_F(RoutingTest, ButtonsActAlsoWhileBusy) {
 }
 
 } // namespace
+
+namespace {
+
+// One Ctrl+R press is a key-down and a character: it must reset once, so a
+// replayed attention keeps the rest of the queue for the host's answer.
+TEST_F(RoutingTest, CtrlRPressResetsOnce) {
+    LayOutStandardScreen();
+    Screen.CursorAddress = 11;
+    Screen.KeyboardLocked = 1;
+    Queue({KA_Enter, 'A'});
+    NoteModifiers(false, true, false);
+    RouteKey(WM_KEYDOWN, 'R', MakeLParam(1, 0x13));
+    RouteKey(WM_CHAR, 18, MakeLParam(1, 0x13));
+    NoteModifiers(false, false, false);
+    EXPECT_EQ(Screen.KeyboardLocked, 1);
+    EXPECT_EQ(QueuedCount(), 1);
+    EXPECT_EQ(Chars(11, 1), "_");
+}
+
+} // namespace
