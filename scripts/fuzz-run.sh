@@ -5,14 +5,14 @@
 # target fuzzes from its seeds in fuzz/corpus/<target>/ and its own growing
 # corpus in fuzz-out/<target>/corpus/. A crash, hang, leak or sanitizer
 # report fails the run, with the input saved in fuzz-out/<target>/crashes/.
-# Usage: scripts/fuzz-run.sh SECONDS [target...]
+# Usage: scripts/fuzz-run.sh SECONDS [target...]   (MRX_FUZZ_BUILD: another build folder)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?seconds per target}
 shift
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(inbound transparent profile language keys)
-build="$top/build-fuzz"
+build=${MRX_FUZZ_BUILD:-$top/build-fuzz}
 out="$top/fuzz-out"
 jobs=${MRX_JOBS:-$(nproc)}
 
