@@ -31,12 +31,15 @@ int WS_ABOUTMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LParam
         DialogDrawBitmap16(dialog, LogoX, LogoY, LogoWidth, LogoHeight, LogoPixels().data(),
                            LogoPalette.data());
         return 1;
-    case WM_CLOSE: PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL)); return 1;
+    case WM_CLOSE:
+        PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL));
+        return 1;
     case WM_COMMAND:
         if (CommandId(wParam) == IDOK) EndDialog(dialog, 1);
         if (CommandId(wParam) == IDCANCEL) EndDialog(dialog, 0);
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

@@ -80,7 +80,8 @@ void PaintColoursDialog(WindowHandle dialog) {
 }
 
 void PickColour(WindowHandle dialog, LParam lParam) {
-    const int box = ColourBoxAt(static_cast<int>(LowWord(lParam)), static_cast<int>(HighWord(lParam)));
+    const int box =
+        ColourBoxAt(static_cast<int>(LowWord(lParam)), static_cast<int>(HighWord(lParam)));
     if (box < 0) return;
     Colour& colour = Dialog.working.*ColourBoxes[static_cast<std::size_t>(box)].colour;
     Dialog.chooser.rgbResult = colour;
@@ -107,19 +108,35 @@ void ConfirmColoursDialog(WindowHandle dialog) {
 
 int WS_COLOURSMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LParam lParam) {
     switch (message) {
-    case WM_INITDIALOG: InitColoursDialog(dialog); return 1;
-    case WM_PAINT: PaintColoursDialog(dialog); return 1;
-    case WM_LBUTTONDOWN: PickColour(dialog, lParam); return 1;
-    case WM_CLOSE: PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL)); return 1;
+    case WM_INITDIALOG:
+        InitColoursDialog(dialog);
+        return 1;
+    case WM_PAINT:
+        PaintColoursDialog(dialog);
+        return 1;
+    case WM_LBUTTONDOWN:
+        PickColour(dialog, lParam);
+        return 1;
+    case WM_CLOSE:
+        PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL));
+        return 1;
     case WM_COMMAND:
         switch (CommandId(wParam)) {
-        case IDOK: ConfirmColoursDialog(dialog); break;
-        case IDCANCEL: EndDialog(dialog, 0); break;
-        case IDC_HELP: ShowDialogHelp(dialog, HelpColoursDialog); break;
-        default: break;
+        case IDOK:
+            ConfirmColoursDialog(dialog);
+            break;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            break;
+        case IDC_HELP:
+            ShowDialogHelp(dialog, HelpColoursDialog);
+            break;
+        default:
+            break;
         }
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

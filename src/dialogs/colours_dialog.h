@@ -8,9 +8,9 @@
 #include <array>
 
 struct ColourBox {
-    plat::Rect area;               // client pixels; the click range includes both bounds
+    plat::Rect area; // client pixels; the click range includes both bounds
     plat::Colour ColourSet::*colour;
-    const char* key;               // INI key, in the order OK writes them
+    const char* key; // INI key, in the order OK writes them
 };
 extern const std::array<ColourBox, 5> ColourBoxes;
 inline constexpr plat::Rect SampleArea{25, 190, 480, 270};

@@ -15,7 +15,9 @@ void ShowDialogHelp(plat::WindowHandle dialog, unsigned context);
 // String 7 in a message box owned by the dialog.
 void RefuseLanguageFile(plat::WindowHandle dialog);
 // The id of a WM_COMMAND and its notification.
-inline int CommandId(plat::WParam wParam) { return static_cast<int>(wParam & 0xFFFFu); }
+inline int CommandId(plat::WParam wParam) {
+    return static_cast<int>(wParam & 0xFFFFu);
+}
 inline unsigned CommandNotification(plat::WParam wParam) {
     return static_cast<unsigned>((wParam >> 16) & 0xFFFFu);
 }

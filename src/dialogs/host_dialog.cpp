@@ -36,18 +36,32 @@ void ConfirmHostDialog(WindowHandle dialog) {
 
 int WS_HOSTMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LParam) {
     switch (message) {
-    case WM_INITDIALOG: InitHostDialog(dialog); return 1;
-    case WM_CLOSE: PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL)); return 1;
+    case WM_INITDIALOG:
+        InitHostDialog(dialog);
+        return 1;
+    case WM_CLOSE:
+        PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL));
+        return 1;
     case WM_COMMAND:
         switch (CommandId(wParam)) {
-        case IDOK: ConfirmHostDialog(dialog); break;
-        case IDCANCEL: EndDialog(dialog, 0); break;
-        case IDC_HELP: ShowDialogHelp(dialog, HelpHostDialog); break;
-        default: break;
+        case IDOK:
+            ConfirmHostDialog(dialog);
+            break;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            break;
+        case IDC_HELP:
+            ShowDialogHelp(dialog, HelpHostDialog);
+            break;
+        default:
+            break;
         }
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
-int RunHostDialog() { return DialogBox(DLG_HOST(), WS_HOSTMSGPROC) == 1 ? 1 : 0; }
+int RunHostDialog() {
+    return DialogBox(DLG_HOST(), WS_HOSTMSGPROC) == 1 ? 1 : 0;
+}

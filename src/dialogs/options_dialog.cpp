@@ -13,8 +13,6 @@
 #include "tn3270/code_tables.h"
 #include "tn3270/screen_model.h"
 
-#include <iterator>
-
 namespace {
 
 using namespace plat;
@@ -35,18 +33,27 @@ struct CheckBoxFlag {
     int OptionsFlags::*flag;
 };
 constexpr CheckBoxFlag CheckBoxes[] = {
-    {IDC_AUTO_CONNECT, &OptionsFlags::autoConnect}, {IDC_BUTTON_LINE_1, &OptionsFlags::buttonLine1},
-    {IDC_BUTTON_LINE_2, &OptionsFlags::buttonLine2}, {IDC_BEEP, &OptionsFlags::beep},
-    {IDC_EXIT_ON_CLOSE, &OptionsFlags::exitOnClose}, {IDC_YALE_NULLS, &OptionsFlags::yaleNulls},
+    {IDC_AUTO_CONNECT, &OptionsFlags::autoConnect},
+    {IDC_BUTTON_LINE_1, &OptionsFlags::buttonLine1},
+    {IDC_BUTTON_LINE_2, &OptionsFlags::buttonLine2},
+    {IDC_BEEP, &OptionsFlags::beep},
+    {IDC_EXIT_ON_CLOSE, &OptionsFlags::exitOnClose},
+    {IDC_YALE_NULLS, &OptionsFlags::yaleNulls},
 };
 
 constexpr const char* TerminalModels[] = {"IBM-3278-2", "IBM-3278-3", "IBM-3278-4"};
 constexpr std::size_t ModelNameLength = 10;
 
-const char* YesNo(int flag) { return flag ? "yes" : "no"; }
-const char* OnOff(int flag) { return flag ? "on" : "off"; }
+const char* YesNo(int flag) {
+    return flag ? "yes" : "no";
+}
+const char* OnOff(int flag) {
+    return flag ? "on" : "off";
+}
 // On/off switches are on unless they say off.
-int NotOff(const std::string& value) { return MatchesWord(value, "off", 3) ? 0 : 1; }
+int NotOff(const std::string& value) {
+    return MatchesWord(value, "off", 3) ? 0 : 1;
+}
 
 void InitOptionsDialog(WindowHandle dialog) {
     SetDlgItemText(dialog, IDC_HOST_NAME, Settings.hostName);
@@ -136,13 +143,20 @@ void OptionsCommand(WindowHandle dialog, WParam wParam) {
     const int id = CommandId(wParam);
     if (FlipCheckBox(dialog, id)) return;
     switch (id) {
-    case IDOK: ConfirmOptionsDialog(dialog); break;
-    case IDCANCEL: EndDialog(dialog, 0); break;
-    case IDC_HELP: ShowDialogHelp(dialog, HelpOptionsDialog); break;
+    case IDOK:
+        ConfirmOptionsDialog(dialog);
+        break;
+    case IDCANCEL:
+        EndDialog(dialog, 0);
+        break;
+    case IDC_HELP:
+        ShowDialogHelp(dialog, HelpOptionsDialog);
+        break;
     case IDC_TERM_TYPE_LIST:
         if (CommandNotification(wParam) == LBN_SELCHANGE) TakeListSelection(dialog);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -150,10 +164,17 @@ void OptionsCommand(WindowHandle dialog, WParam wParam) {
 
 int WS_OPTIONSMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LParam) {
     switch (message) {
-    case WM_INITDIALOG: InitOptionsDialog(dialog); return 1;
-    case WM_CLOSE: PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL)); return 1;
-    case WM_COMMAND: OptionsCommand(dialog, wParam); return 1;
-    default: return 0;
+    case WM_INITDIALOG:
+        InitOptionsDialog(dialog);
+        return 1;
+    case WM_CLOSE:
+        PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL));
+        return 1;
+    case WM_COMMAND:
+        OptionsCommand(dialog, wParam);
+        return 1;
+    default:
+        return 0;
     }
 }
 

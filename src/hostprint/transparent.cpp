@@ -1,6 +1,198 @@
-// Placeholder until host printing lands.
 #include "hostprint/transparent.h"
 
-int ProcessTransparentData(int, int) { return 0; }
-void FinishPrintJob() {}
-void ResetTransparent() {}
+#include "hostprint/graphics.h"
+#include "hostprint/print_job.h"
+#include "hostprint/transparent_display.h"
+#include "hostprint/transparent_state.h"
+#include "net/connection.h"
+#include "platform/message_box.h"
+#include "tn3270/code_tables.h"
+#include "tn3270/screen_model.h"
+
+#include <algorithm>
+#include <vector>
+
+TransparentState Transparent;
+
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B, BEL = 0x07, CR = 0x0D, LF = 0x0A, FF = 0x0C;
+constexpr std::uint8_t AidTransparentAck = 0xE8, IAC = 0xFF, EOR = 0xEF;
+
+int Columns() {
+    return std::clamp(Screen.ScreenColumns, 1, static_cast<int>(DisplayLineRoom));
+}
+
+void BlankDisplayLine() {
+    Transparent.displayLine.fill(' ');
+    Transparent.displayColumn = 0;
+    Transparent.lineUsed = false;
+}
+
+void ShowDisplayLine() {
+    if (Transparent.TransparentDisplayMode == DisplayText)
+        ShowTransparentLine(Transparent.displayLine.data());
+}
+
+void StartSession() {
+    Transparent.TransparentSession = SessionDisplaying;
+    std::fill_n(Screen.CharBuffer.begin(), std::min(Screen.ScreenSize, MaxScreenSize),
+                std::uint8_t{' '});
+    Transparent.TransparentDisplayMode = DisplayText;
+    Transparent.TransparentFill = 0;
+    Transparent.printCount = 0;
+}
+
+constexpr std::size_t Incomplete = static_cast<std::size_t>(-1);
+
+// Reads the ESC [ sequence whose ESC is at i and carries it out; returns the
+// index after it, or Incomplete when the write ends inside it.
+std::size_t EscapeSequence(const std::uint8_t* data, std::size_t i, std::size_t n) {
+    auto at = [data](std::size_t k) { return static_cast<std::uint8_t>(data[k] & 0x7F); };
+    std::size_t j = i + 2;
+    if (j + 2 < n && at(j) == '<' && at(j + 1) == '1' && at(j + 2) == 'h') {
+        DrawTransparentText();
+        Transparent.TransparentDisplayMode = DisplayGraphics;
+        BeginGraphics();
+        return j + 3;
+    }
+    if (j >= n) return Incomplete;
+    const std::uint8_t first = at(j++);
+    std::uint8_t second = 0;
+    if (j < n && at(j) == ';') {
+        if (j + 1 >= n) return Incomplete;
+        second = at(j + 1);
+        j += 2;
+    }
+    if (j >= n) return Incomplete;
+    PrinterControl(first);
+    if (second) PrinterControl(second);
+    if (at(j) != 'i') {
+        PrinterControl('4');
+        Transparent.TransparentDisplayMode = DisplayText;
+    }
+    return j + 1;
+}
+
+int SendAcknowledgement(int socket, int bufferAddress) {
+    const auto address = static_cast<unsigned>(bufferAddress);
+    Screen.SendBuffer[0] = AidTransparentAck;
+    Screen.SendBuffer[1] = AddressCode[(address >> 6) & 0x3F];
+    Screen.SendBuffer[2] = AddressCode[address & 0x3F];
+    Screen.SendBuffer[3] = IAC;
+    Screen.SendBuffer[4] = EOR;
+    Screen.SendLength = 5;
+    return SendData(socket, Screen.SendBuffer.data(), Screen.SendLength) < 0 ? -1 : 0;
+}
+
+// Keeps the start of an escape sequence that the write cut off, to be read
+// with the next write.
+void HoldSequence(const std::uint8_t* data, std::size_t i, std::size_t n) {
+    Transparent.heldCount = std::min(n - i, Transparent.held.size());
+    std::copy_n(data + i, Transparent.heldCount, Transparent.held.begin());
+}
+
+void ProcessBytes(const std::uint8_t* data, std::size_t n) {
+    const int columns = Columns();
+    std::size_t i = 0;
+    // The LF of a CR LF pair that the previous write cut in two.
+    if (Transparent.crPending && n > 0 && (data[0] & 0x7F) == LF) {
+        AddPrintByte(LF);
+        i = 1;
+    }
+    Transparent.crPending = false;
+
+    while (i < n) {
+        const bool text = Transparent.TransparentDisplayMode != DisplayGraphics;
+        if ((data[i] & 0x7F) == ESC && i + 1 == n && text) {
+            HoldSequence(data, i, n);
+            break;
+        }
+        if ((data[i] & 0x7F) == ESC && i + 1 < n && (data[i + 1] & 0x7F) == '[') {
+            const std::size_t next = EscapeSequence(data, i, n);
+            if (next == Incomplete) {
+                HoldSequence(data, i, n);
+                break;
+            }
+            i = next;
+            continue;
+        }
+        if (!text) {
+            DrawTransparentText();
+            i = FeedGraphics(data, i, n);
+            // Text after ESC CAN may begin with another ESC [ sequence.
+            continue;
+        }
+        const std::uint8_t byte = data[i] & 0x7F;
+        if (byte == BEL) {
+            plat::MessageBeep(0);
+            break;
+        }
+        if (Transparent.displayColumn >= columns) {
+            ShowDisplayLine();
+            BlankDisplayLine();
+        }
+        auto& line = Transparent.displayLine;
+        if (byte == CR && i + 1 < n && (data[i + 1] & 0x7F) == LF) {
+            AddPrintByte(CR);
+            AddPrintByte(LF);
+            ShowDisplayLine();
+            BlankDisplayLine();
+            ++i;
+        } else if (byte == CR) {
+            AddPrintByte(CR);
+            Transparent.displayColumn = 0;
+            Transparent.crPending = i + 1 == n;
+        } else if (byte == FF) {
+            AddPrintByte(FF);
+        } else if (byte == 0x00) {
+            line[static_cast<std::size_t>(Transparent.displayColumn++)] = ' ';
+            Transparent.lineUsed = true;
+        } else {
+            AddPrintByte(byte);
+            line[static_cast<std::size_t>(Transparent.displayColumn++)] = byte;
+            Transparent.lineUsed = true;
+        }
+        ++i;
+    }
+    // A line that a final CR ended is shown now: the next write starts a new one.
+    const bool lineEnded =
+        Transparent.displayColumn > 0 || (Transparent.crPending && Transparent.lineUsed);
+    if (Transparent.TransparentDisplayMode == DisplayText && lineEnded)
+        ShowTransparentLine(Transparent.displayLine.data());
+}
+
+} // namespace
+
+int ProcessTransparentData(int socket, int bufferAddress) {
+    const auto length = static_cast<std::size_t>(
+        std::clamp(Screen.SendLength, 0, static_cast<int>(Screen.SendBuffer.size())));
+    return ProcessTransparentData(socket, bufferAddress, Screen.SendBuffer.data(), length);
+}
+
+int ProcessTransparentData(int socket, int bufferAddress, const std::uint8_t* data, std::size_t n) {
+    if (Transparent.TransparentSession == SessionNone) StartSession();
+    BlankDisplayLine();
+    if (Transparent.heldCount > 0) {
+        std::vector<std::uint8_t> joined(Transparent.held.begin(),
+                                         Transparent.held.begin() +
+                                             static_cast<std::ptrdiff_t>(Transparent.heldCount));
+        joined.insert(joined.end(), data, data + n);
+        Transparent.heldCount = 0;
+        ProcessBytes(joined.data(), joined.size());
+    } else {
+        ProcessBytes(data, n);
+    }
+    DrawTransparentText();
+    if (Transparent.TransparentSession == SessionPrinting) FlushPrintData();
+    Transparent.printCount = 0;
+
+    if (Screen.TransparentReplyPending == 1) return 0;
+    return SendAcknowledgement(socket, bufferAddress);
+}
+
+void ResetTransparent() {
+    AbandonPrintFile();
+    Transparent = TransparentState{};
+    ResetGraphics();
+}

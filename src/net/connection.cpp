@@ -1,43 +1,172 @@
-// Placeholder until the socket connection lands: nothing connects, but
-// SendData writes to any connected descriptor so that tests can use a socket pair.
+// Opening and closing the session's one TCP connection.
 #include "net/connection.h"
 
+#include "platform/caret.h"
+#include "platform/sockets.h"
+#include "platform/window.h"
+#include "resources/command_ids.h"
+#include "resources/strings.h"
+#include "shell/layout.h"
+#include "shell/main_window_state.h"
 #include "shell/message_log.h"
+#include "shell/settings.h"
+#include "telnet/telnet_reader.h"
+#include "tn3270/screen_model.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <sys/socket.h>
+#include <vector>
 
 int CurrentSocket = -1;
 
-int ConnectSocket(const std::string&, std::uint16_t) { return -1; }
-int OpenConnection(const std::string&, std::uint16_t) {
-    MessageLogAppend("connection failed");
-    return -1;
+namespace {
+
+// Room of the caption, as the window has always had it.
+constexpr std::size_t CaptionRoom = 79;
+
+// The dotted text of the last resolved or connected address.
+std::string lastDottedAddress;
+
+void Log(const char* format, const std::string& a, const std::string& b) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a.c_str(), b.c_str());
+    MessageLogAppend(text);
 }
-int CloseConnection(int) { return -1; }
-int ReadSocket(int) { return -1; }
-int SendData(int socket, const std::uint8_t* bytes, int count) {
-    int sent = 0;
-    while (sent < count) {
-        ssize_t n = ::send(socket, bytes + sent, static_cast<size_t>(count - sent), MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
+
+void LogWithPort(const char* format, const std::string& a, unsigned port) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a.c_str(), port);
+    MessageLogAppend(text);
+}
+
+void LogHostEntryFailure(const std::string& host) {
+    char text[256];
+    std::snprintf(text, sizeof text, "can't get \"%s\" host entry", host.c_str());
+    MessageLogAppend(text);
+}
+
+void LogLastError() {
+    LogWinsockError(plat::LastSocketError());
+}
+
+void EnterLineModeMenus() {
+    const plat::WindowHandle w = MainWindow.window;
+    plat::EnableMenuCommand(w, IDM_CONNECT, false);
+    plat::EnableMenuCommand(w, IDM_EXIT, false);
+    plat::EnableMenuCommand(w, IDM_CLOSE, true);
+    plat::DrawMenuBar(w);
+}
+
+void NoSessionMenus() {
+    const plat::WindowHandle w = MainWindow.window;
+    plat::EnableMenuCommand(w, IDM_CONNECT, true);
+    plat::EnableMenuCommand(w, IDM_EXIT, true);
+    plat::EnableMenuCommand(w, IDM_CLOSE, false);
+    plat::EnableMenuPosition(w, EditMenuPosition, false);
+    plat::EnableMenuCommand(w, IDM_PRINT_SCREEN, false);
+    plat::DrawMenuBar(w);
+}
+
+} // namespace
+
+int ConnectSocket(const std::string& host, std::uint16_t port) {
+    plat::SocketAddress remote;
+    remote.family = plat::AddressFamilyInet;
+    remote.port = plat::HostToNetworkShort(port);
+
+    const plat::SocketHandle s = plat::CreateStreamSocket();
+    if (s == plat::InvalidSocket) {
+        MessageLogAppend("can't create socket");
+        LogLastError();
+        return -1;
+    }
+    if (!plat::ParseDottedAddress(host, remote.address)) {
+        std::vector<std::uint32_t> addresses;
+        if (plat::LookupHostAddresses(host, addresses) != 0) {
+            LogLastError();
+            LogHostEntryFailure(host);
+            plat::CloseSocket(s);
             return -1;
         }
-        sent += static_cast<int>(n);
+        lastDottedAddress = plat::DottedText(addresses.front());
+        Log("Connecting to host %s at address %s", host, lastDottedAddress);
+        if (!plat::ParseDottedAddress(lastDottedAddress, remote.address)) {
+            LogHostEntryFailure(host);
+            plat::CloseSocket(s);
+            return -1;
+        }
     }
-    return count;
+    if (plat::ConnectStreamSocket(s, remote) != 0) {
+        LogWithPort("Can't connect to %s port %d", host, port);
+        LogLastError();
+        plat::CloseSocket(s);
+        return -1;
+    }
+    lastDottedAddress = plat::DottedText(remote.address);
+    LogWithPort("Connected to %s port %u", lastDottedAddress, port);
+    return s;
 }
-void ReportLocalHost() {}
-std::string WinsockErrorText(int code) {
-    char text[32];
-    std::snprintf(text, sizeof text, "WS error %04x", static_cast<unsigned>(code));
-    return text;
+
+int OpenConnection(const std::string& host, std::uint16_t port) {
+    const int s = ConnectSocket(host, port);
+    if (s == -1) {
+        MessageLogAppend("connection failed");
+        return -1;
+    }
+    plat::SocketAddress local;
+    if (plat::GetSocketName(s, local) != 0) {
+        MessageLogAppend("getsockname error");
+        LogLastError();
+        CloseConnection(s);
+        return -1;
+    }
+    LogWithPort("from %s port %u", plat::DottedText(local.address),
+                plat::NetworkToHostShort(local.port));
+
+    MessageLog.LinePendingLength = 0;
+    MessageLog.LineInputLength = -1;
+    MainWindow.ConnectionState = LineMode;
+    Screen.TypeAheadQueue = TypeAheadQueueState{};
+
+    EnterLineModeMenus();
+    WindowCaption = LoadString(IDS_SHORT_TITLE) + " - " + host;
+    if (WindowCaption.size() > CaptionRoom) WindowCaption.resize(CaptionRoom);
+    plat::SetWindowText(MainWindow.window, WindowCaption);
+
+    if (plat::AsyncSelect(s, MainWindow.window, WM_SOCKET_NOTIFY, FD_READ | FD_CLOSE) != 0)
+        LogLastError();
+    return s;
 }
-void LogWinsockError(int code) { MessageLogAppend(WinsockErrorText(code)); }
-int StartSockets() { return 0; }
-void CleanupSockets() {}
-bool SocketCallBlocking() { return false; }
-void CancelBlockingSocketCall() {}
-void ResetConnection() { CurrentSocket = -1; }
+
+int CloseConnection(int socket) {
+    if (socket == -1) return -1;
+    if (plat::BlockingCallInProgress()) {
+        MessageLogAppend("Cancelled blocking call");
+        plat::CancelBlockingCall();
+    }
+    if (plat::ShutdownSocket(socket, plat::SD_BOTH) != 0) LogLastError();
+    if (plat::CloseSocket(socket) != 0) {
+        LogLastError();
+        return socket;
+    }
+    MainWindow.BusyFlag = 0;
+    TelnetOptions = TelnetOptionFlags{};
+    ResetTelnetReaderState();
+    Screen.SendLength = 0;
+    Screen.ScreenShown = 0;
+
+    if (MainWindow.ConnectionState == NotConnected) return -1;
+    MainWindow.ConnectionState = NotConnected;
+    NoSessionMenus();
+    plat::HideCaret(MainWindow.window);
+    DestroyButtonBars();
+    if (!plat::IsIconic(MainWindow.window)) FitMainWindow();
+    return -1;
+}
+
+void ResetConnection() {
+    // A descriptor a test put there is the test's own to close.
+    if (CurrentSocket != -1 && plat::OwnsSocket(CurrentSocket)) plat::CloseSocket(CurrentSocket);
+    CurrentSocket = -1;
+    lastDottedAddress.clear();
+    ResetSocketIo();
+}

@@ -7,6 +7,11 @@
 
 extern int CurrentSocket; // -1 when there is no connection
 
+// Largest block one read hands to the Telnet reader; a 0 always follows it.
+inline constexpr int ReceiveBlockSize = 4096;
+// SendData waits this long for a peer that takes nothing before it gives up.
+inline constexpr int SendStallLimitMs = 10000;
+
 int ConnectSocket(const std::string& host, std::uint16_t port);
 int OpenConnection(const std::string& host, std::uint16_t port);
 int CloseConnection(int socket);
@@ -24,3 +29,4 @@ bool SocketCallBlocking();
 void CancelBlockingSocketCall();
 
 void ResetConnection();
+void ResetSocketIo(); // part of ResetConnection: the read in progress

@@ -22,8 +22,7 @@ CaretData caret;
 
 void UpdateCaretArea() {
     MainWindowData* data = DataOf(caret.owner);
-    if (data && data->client)
-        data->client->update(QRect(caret.x, caret.y, caret.width, caret.height));
+    if (data && data->client) ScheduleShow(*data);
 }
 
 void StartBlink() {

@@ -10,12 +10,18 @@ namespace {
 
 ColourChooserResponder responder;
 
-QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
-Colour FromQColor(const QColor& c) { return MakeColour(c.red(), c.green(), c.blue()); }
+QColor ToQColor(Colour c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+Colour FromQColor(const QColor& c) {
+    return MakeColour(c.red(), c.green(), c.blue());
+}
 
 } // namespace
 
-void SetColourChooserResponder(ColourChooserResponder r) { responder = std::move(r); }
+void SetColourChooserResponder(ColourChooserResponder r) {
+    responder = std::move(r);
+}
 
 int ChooseColor(ChooseColourRecord& record) {
     if (responder) return responder(record) == 1 ? 1 : 0;

@@ -13,8 +13,8 @@ inline constexpr int CustomColourCount = 16;
 
 struct ChooseColourRecord {
     WindowHandle owner = NoWindow;
-    Colour rgbResult = 0;              // the colour to start from (CC_RGBINIT), then the choice
-    Colour* customColours = nullptr;   // CustomColourCount entries, owned by the caller
+    Colour rgbResult = 0;            // the colour to start from (CC_RGBINIT), then the choice
+    Colour* customColours = nullptr; // CustomColourCount entries, owned by the caller
     unsigned flags = 0;
 };
 

@@ -11,7 +11,9 @@ namespace {
 FontChooserResponder responder;
 } // namespace
 
-void SetFontChooserResponder(FontChooserResponder r) { responder = std::move(r); }
+void SetFontChooserResponder(FontChooserResponder r) {
+    responder = std::move(r);
+}
 
 int ChooseFont(ChooseFontRecord& record) {
     if (!record.logFont) return 0;

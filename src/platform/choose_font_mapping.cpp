@@ -1,12 +1,14 @@
 #include "platform/choose_font_mapping.h"
 
+#include "platform/drawing.h"
+#include "platform/qt_main_window.h"
+
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace plat {
 
@@ -27,16 +29,12 @@ int PixelHeight(const QFont& font) {
 } // namespace
 
 QFont LogFontToQFont(const LogFont& logFont) {
-    QFont font(QString::fromLatin1(logFont.lfFaceName.substr(0, FaceNameRoom)));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    const int pixels = std::abs(logFont.lfHeight);
-    font.setPixelSize(std::clamp(pixels == 0 ? 12 : pixels, 4, 200));
-    const int weight = logFont.lfWeight == 0 ? 400 : logFont.lfWeight;
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
-    font.setItalic(logFont.lfItalic != 0);
-    // A face that is not installed ("Fixedsys") becomes the one it resolves to,
-    // so that the chooser starts on a font it lists.
+    // The same font the screen gets from the record, so that the chooser
+    // starts on what the user sees; a face that is not installed
+    // ("Fixedsys") is named by the face it falls back to.
+    const FontHandle handle = CreateFontFromLogFont(logFont);
+    QFont font = FontOf(handle);
+    DeleteFontHandle(handle);
     font.setFamily(QFontInfo(font).family());
     return font;
 }

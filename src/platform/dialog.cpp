@@ -38,7 +38,9 @@ std::vector<DialogWindow*>& OpenDialogs() {
     return open;
 }
 
-bool DialogShownHookSet() { return static_cast<bool>(shownHook); }
+bool DialogShownHookSet() {
+    return static_cast<bool>(shownHook);
+}
 
 void RunDialogShownHook(WindowHandle dialog) {
     // A copy: the hook may replace itself.
@@ -46,7 +48,9 @@ void RunDialogShownHook(WindowHandle dialog) {
     if (hook) hook(dialog);
 }
 
-void SetDialogShownHook(DialogShownHook hook) { shownHook = std::move(hook); }
+void SetDialogShownHook(DialogShownHook hook) {
+    shownHook = std::move(hook);
+}
 
 DialogWindow* DialogOf(WindowHandle dialog) {
     return dynamic_cast<DialogWindow*>(WidgetOf(dialog));
@@ -94,9 +98,11 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
     const QString value = QString::fromLatin1(text);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(value);
-    else if (auto* label = qobject_cast<QLabel*>(widget))
+    else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(value);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        DialogOf(dialog)->FitLabel(label);
+        DialogOf(dialog)->GrowToHoldControls();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(value);
 }
 

@@ -46,7 +46,7 @@ int IsDlgButtonChecked(WindowHandle dialog, int id);
 void AddListBoxString(WindowHandle dialog, int id, const std::string& text);
 int ListBoxCount(WindowHandle dialog, int id);
 void SetListBoxSelection(WindowHandle dialog, int id, int index); // no notification
-int GetListBoxSelection(WindowHandle dialog, int id);            // -1 when none
+int GetListBoxSelection(WindowHandle dialog, int id);             // -1 when none
 // The selected entry, with a period added when it has none.
 std::string DlgDirSelect(WindowHandle dialog, int id, int size);
 void SetControlRedraw(WindowHandle dialog, int id, bool redraw);

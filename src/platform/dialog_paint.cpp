@@ -2,15 +2,13 @@
 #include "platform/dialog.h"
 
 #include "platform/dialog_window.h"
+#include "platform/qt_main_window.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
 namespace plat {
-
-// The screen fonts' Qt form, kept by the drawing layer.
-QFont FontOf(FontHandle font);
 
 namespace {
 
@@ -19,7 +17,9 @@ QPainter* PainterOf(WindowHandle dialog) {
     return window ? window->Painter() : nullptr;
 }
 
-QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+QColor ToQColor(Colour c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 } // namespace
 

@@ -8,10 +8,10 @@
 namespace plat {
 
 enum class ControlKind {
-    Static,            // left-aligned text
-    CentredStatic,     // centred text
-    Edit,              // one line, scrolling automatically
-    CheckBox,          // plain: only the dialog procedure changes its mark
+    Static,        // left-aligned text
+    CentredStatic, // centred text
+    Edit,          // one line, scrolling automatically
+    CheckBox,      // plain: only the dialog procedure changes its mark
     PushButton,
     DefaultPushButton, // pressed by Enter
     ListBox,           // notifying, unsorted, holds strings

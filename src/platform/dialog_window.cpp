@@ -32,15 +32,18 @@ class PlainCheckBox : public QCheckBox {
 };
 
 // Dialog units to pixels, rounded as the old MulDiv did.
-int UnitsToPixelsX(int units, int baseX) { return (units * baseX + 2) / 4; }
-int UnitsToPixelsY(int units, int baseY) { return (units * baseY + 4) / 8; }
+int UnitsToPixelsX(int units, int baseX) {
+    return (units * baseX + 2) / 4;
+}
+int UnitsToPixelsY(int units, int baseY) {
+    return (units * baseY + 4) / 8;
+}
 
 } // namespace
 
 Point DialogBaseUnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
-    const QString letters =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const int width = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
     return Point{std::max(1, width), std::max(1, metrics.height())};
 }
@@ -63,7 +66,9 @@ DialogWindow::DialogWindow(const DialogTemplate& dialog, DialogProc proc, QWidge
         AddControl(control, base.x, base.y);
     const int width = std::max(UnitsToPixelsX(dialog.width, base.x), dialog.minimumPixelWidth);
     const int height = std::max(UnitsToPixelsY(dialog.height, base.y), dialog.minimumPixelHeight);
+    margin_ = base.y / 4;
     setFixedSize(width, height);
+    GrowToHoldControls();
     handle_ = RegisterWidget(this);
     OpenDialogs().push_back(this);
 }
@@ -82,17 +87,20 @@ void DialogWindow::AddControl(const DialogControl& control, int baseX, int baseY
     case ControlKind::CentredStatic: {
         auto* label = new QLabel(text, this);
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment((control.kind == ControlKind::CentredStatic ? Qt::AlignHCenter
-                                                                         : Qt::AlignLeft) |
-                            Qt::AlignTop);
+        label->setAlignment(
+            (control.kind == ControlKind::CentredStatic ? Qt::AlignHCenter : Qt::AlignLeft) |
+            Qt::AlignTop);
         label->setWordWrap(control.width > 0);
         widget = label;
         break;
     }
-    case ControlKind::Edit: widget = new QLineEdit(this); break;
+    case ControlKind::Edit:
+        widget = new QLineEdit(this);
+        break;
     case ControlKind::CheckBox: {
         auto* box = new PlainCheckBox(text, this);
-        connect(box, &QCheckBox::clicked, this, [this, id = control.id] { Command(id, BN_CLICKED); });
+        connect(box, &QCheckBox::clicked, this,
+                [this, id = control.id] { Command(id, BN_CLICKED); });
         widget = box;
         break;
     }
@@ -120,7 +128,22 @@ void DialogWindow::AddControl(const DialogControl& control, int baseX, int baseY
     if (control.width <= 0) width = widget->sizeHint().width();
     if (control.height <= 0) height = baseY;
     widget->setGeometry(x, y, width, height);
+    if (auto* label = qobject_cast<QLabel*>(widget)) FitLabel(label);
     if (control.id != NoControlId) controls_[control.id] = widget;
+}
+
+void DialogWindow::FitLabel(QLabel* label) {
+    // A text longer than its place takes more lines rather than being cut.
+    if (!label->wordWrap()) return;
+    const int needed = label->heightForWidth(label->width());
+    if (needed > label->height()) label->resize(label->width(), needed);
+}
+
+void DialogWindow::GrowToHoldControls() {
+    int height = this->height();
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        height = std::max(height, child->geometry().bottom() + 1 + margin_);
+    if (height != this->height()) setFixedSize(width(), height);
 }
 
 QWidget* DialogWindow::Control(int id) const {
@@ -143,7 +166,9 @@ void DialogWindow::End(int result) {
     if (isVisible()) done(result);
 }
 
-void DialogWindow::reject() { Command(IDCANCEL, BN_CLICKED); }
+void DialogWindow::reject() {
+    Command(IDCANCEL, BN_CLICKED);
+}
 
 void DialogWindow::closeEvent(QCloseEvent* event) {
     if (ended_) {

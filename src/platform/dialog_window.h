@@ -7,6 +7,7 @@
 
 #include <map>
 
+class QLabel;
 class QPainter;
 
 namespace plat {
@@ -24,6 +25,10 @@ class DialogWindow : public QDialog {
     int Result() const { return result_; }
     // Open only while WM_PAINT is handled.
     QPainter* Painter() const { return painter_; }
+
+    // After a static's text changed: more lines if it needs them.
+    void FitLabel(QLabel* label);
+    void GrowToHoldControls();
 
     void reject() override; // Escape: Cancel, as a command for the procedure
 
@@ -44,6 +49,7 @@ class DialogWindow : public QDialog {
     bool ended_ = false;
     bool hookRun_ = false;
     int result_ = 0;
+    int margin_ = 0; // below the lowest control
 };
 
 DialogWindow* DialogOf(WindowHandle dialog);

@@ -6,6 +6,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+
+#include <array>
 
 #include <cstdlib>
 #include <map>
@@ -23,6 +27,8 @@ struct FontEntry {
     QFont font;
     TextMetrics metrics;
     int ascent = 0;
+    QRawFont raw;                        // glyphs without text layout
+    std::array<quint32, 256> glyphs{};   // glyph of each ISO 8859-1 byte (blank for controls)
 };
 
 std::map<FontHandle, FontEntry>& Fonts() {
@@ -80,6 +86,14 @@ FontHandle CreateFontFromLogFont(const LogFont& logFont) {
     entry.metrics.tmExternalLeading = std::max(0, metrics.leading());
     entry.metrics.tmAveCharWidth = std::max(1, metrics.horizontalAdvance(QChar('M')));
     entry.ascent = metrics.ascent();
+    entry.raw = QRawFont::fromFont(font);
+    if (entry.raw.isValid()) {
+        QString all(256, QChar(' '));
+        for (int i = 0x20; i < 256; ++i)
+            if (!(i >= 0x7F && i < 0xA0)) all[i] = QChar(i);
+        int n = 256;
+        entry.raw.glyphIndexesForChars(all.constData(), 256, entry.glyphs.data(), &n);
+    }
     const FontHandle handle = nextFont++;
     Fonts()[handle] = entry;
     return handle;
@@ -121,8 +135,28 @@ void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::
     const int cellHeight = entry.metrics.tmHeight + entry.metrics.tmExternalLeading;
     const int width = static_cast<int>(count) * entry.metrics.tmAveCharWidth;
     painter.fillRect(QRect(x, y, width, cellHeight), ToQColor(background));
-    painter.setFont(entry.font);
     painter.setPen(ToQColor(text));
+    bool allGlyphs = entry.raw.isValid();
+    for (std::size_t i = 0; i < count && allGlyphs; ++i)
+        allGlyphs = entry.glyphs[bytes[i]] != 0;
+    // A character the face lacks goes through text layout, which finds it
+    // in another font.
+    if (allGlyphs) {
+        QVector<quint32> indexes(static_cast<qsizetype>(count));
+        QVector<QPointF> positions(static_cast<qsizetype>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            indexes[static_cast<qsizetype>(i)] = entry.glyphs[bytes[i]];
+            positions[static_cast<qsizetype>(i)] =
+                QPointF(static_cast<qreal>(i) * entry.metrics.tmAveCharWidth, 0);
+        }
+        QGlyphRun run;
+        run.setRawFont(entry.raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(x, y + entry.ascent), run);
+        return;
+    }
+    painter.setFont(entry.font);
     painter.drawText(QPoint(x, y + entry.ascent), Latin1Text(bytes, count));
 }
 
@@ -167,7 +201,7 @@ void DrawLine(WindowHandle window, int x1, int y1, int x2, int y2, Colour pen) {
             y += sy;
         }
     }
-    if (data->client) data->client->update();
+    ScheduleShow(*data);
 }
 
 void DrawBitmap16(WindowHandle window, int x, int y, int width, int height,
@@ -180,6 +214,10 @@ void DrawBitmap16(WindowHandle window, int x, int y, int width, int height,
             image.setPixel(column, row,
                            ToQColor(palette[pixels[row * width + column] & 0x0F]).rgb());
     BackingPainter(*data).drawImage(x, y, image);
+}
+
+void RequestRedisplay(WindowHandle window) {
+    if (MainWindowData* data = DataOf(window)) ScheduleShow(*data);
 }
 
 void SetDrawFlushHook(WindowHandle window, FlushHook hook) {

@@ -32,6 +32,10 @@ void DrawLine(WindowHandle window, int x1, int y1, int x2, int y2, Colour pen);
 void DrawBitmap16(WindowHandle window, int x, int y, int width, int height,
                   const std::uint8_t* pixels, const Colour* palette);
 
+// Asks for the backing image to be shown again soon, without a WM_PAINT:
+// for painters that record their work and draw it at the flush.
+void RequestRedisplay(WindowHandle window);
+
 // A painter that defers its work may register a flush: the platform calls it
 // before the backing image is shown, read or drawn on in any other way.
 using FlushHook = void (*)();

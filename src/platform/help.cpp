@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
@@ -41,6 +42,14 @@ const char* PageFor(unsigned command, unsigned context) {
     return IndexPage;
 }
 
+void SetViewerModality(Qt::WindowModality modality) {
+    if (!viewer || viewer->windowModality() == modality) return;
+    const bool shown = viewer->isVisible();
+    viewer->hide(); // modality changes only while hidden
+    viewer->setWindowModality(modality);
+    if (shown) viewer->show();
+}
+
 void CloseViewer() {
     if (viewer) {
         viewer->close();
@@ -69,14 +78,14 @@ bool WinHelp(plat::WindowHandle owner, const std::string&, unsigned command, uns
         viewer->setOpenExternalLinks(true);
         viewer->resize(640, 520);
     }
-    // Opened from a modal dialog, the viewer must take input above it.
-    const bool overModal = QApplication::activeModalWidget() != nullptr &&
-                           QApplication::activeModalWidget() != viewer;
-    const Qt::WindowModality modality = overModal ? Qt::ApplicationModal : Qt::NonModal;
-    if (viewer->windowModality() != modality) {
-        viewer->hide();
-        viewer->setWindowModality(modality);
-    }
+    // Opened from a modal dialog, the viewer must take input above it, and
+    // give it up again when that dialog ends.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == viewer) modal = nullptr;
+    SetViewerModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        QObject::connect(dialog, &QDialog::finished, viewer,
+                         [] { SetViewerModality(Qt::NonModal); });
     viewer->setSource(QUrl::fromLocalFile(path));
     viewer->show();
     viewer->raise();
@@ -84,7 +93,9 @@ bool WinHelp(plat::WindowHandle owner, const std::string&, unsigned command, uns
     return true;
 }
 
-bool HelpViewerOpen() { return viewer && viewer->isVisible(); }
+bool HelpViewerOpen() {
+    return viewer && viewer->isVisible();
+}
 
 std::string HelpViewerPage() {
     if (!viewer) return {};

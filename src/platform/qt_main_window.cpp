@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace plat {
 
@@ -58,10 +59,25 @@ void RunFlush(MainWindowData& data) {
     data.flushing = false;
 }
 
+// Shows of the backing image are paced: a burst of drawing is shown once,
+// at most one frame time later.
+void ScheduleShow(MainWindowData& data) {
+    if (!data.client) return;
+    if (!data.showTimer) {
+        data.showTimer = new QTimer(data.client);
+        data.showTimer->setSingleShot(true);
+        data.showTimer->setInterval(5);
+        QObject::connect(data.showTimer, &QTimer::timeout, [] {
+            if (mainData && mainData->client) mainData->client->update();
+        });
+    }
+    if (!data.showTimer->isActive()) data.showTimer->start();
+}
+
 QPainter& BackingPainter(MainWindowData& data) {
     RunFlush(data);
     if (!data.painter) data.painter = std::make_unique<QPainter>(&data.backing);
-    if (data.client) data.client->update();
+    ScheduleShow(data);
     return *data.painter;
 }
 

@@ -65,6 +65,7 @@ struct MainWindowData {
     std::map<int, QAction*> commands;  // menu items by command id
     std::map<int, QAction*> positions; // menu-bar entries by position
     std::map<unsigned, QTimer*> timers;
+    QTimer* showTimer = nullptr; // paces shows of the backing image
     QImage backing;
     std::unique_ptr<QPainter> painter; // open on the backing image between shows
     FlushHook flush = nullptr;
@@ -86,6 +87,10 @@ QPainter& BackingPainter(MainWindowData& data);
 // Closes the painter so that the image can be shown, read or resized.
 void EndBackingPainter(MainWindowData& data);
 void RunFlush(MainWindowData& data);
+// Asks for the backing image to be shown soon; a burst of requests is one show.
+void ScheduleShow(MainWindowData& data);
+// The Qt font of a font handle (the application font for an unknown one).
+QFont FontOf(FontHandle font);
 // Caret drawing over the shown image.
 void PaintCaretOver(QPainter& painter, WindowHandle window);
 // Fills the backing image with the class background (the old erase).

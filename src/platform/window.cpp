@@ -39,6 +39,10 @@ struct QuitMessage : QEvent {
 
 void DeliverPaint();
 
+int quitCode = 0;
+bool quitPosted = false;
+bool inMainLoop = false;
+
 // Receives posted messages and paint requests on the main thread.
 class MessageQueue : public QObject {
   public:
@@ -60,7 +64,9 @@ class MessageQueue : public QObject {
             return true;
         }
         if (event->type() == QuitEvent) {
-            QCoreApplication::exit(static_cast<QuitMessage*>(event)->code);
+            // Only the program's own loop ends; a nested loop (a dialog, a
+            // test's wait) must not inherit the quit.
+            if (inMainLoop) QCoreApplication::exit(static_cast<QuitMessage*>(event)->code);
             return true;
         }
         return QObject::event(event);
@@ -81,11 +87,9 @@ void DeliverPaint() {
         EraseBacking(*data);
     }
     Dispatch(WM_PAINT, 0, 0);
-    if (data->client) data->client->update();
+    ScheduleShow(*data);
 }
 
-int quitCode = 0;
-bool quitPosted = false;
 
 } // namespace
 
@@ -240,6 +244,13 @@ long SendMessage(WindowHandle window, unsigned message, WParam wParam, LParam lP
     return Dispatch(message, wParam, lParam);
 }
 
+long DefWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    const bool altDown = (static_cast<unsigned long>(lParam) >> 29) & 1;
+    if (message == WM_SYSKEYDOWN && wParam == 0x73 /* F4 */ && altDown)
+        PostMessage(window, WM_CLOSE);
+    return 0;
+}
+
 void PostQuitMessage(int exitCode) {
     quitCode = exitCode;
     quitPosted = true;
@@ -257,8 +268,15 @@ void ResetQuitRequest() {
 }
 
 int RunMessageLoop() {
-    if (quitPosted) QCoreApplication::sendPostedEvents();
-    return QApplication::exec();
+    inMainLoop = true;
+    if (quitPosted) {
+        QCoreApplication::sendPostedEvents();
+        inMainLoop = false;
+        return quitCode;
+    }
+    const int code = QApplication::exec();
+    inMainLoop = false;
+    return code;
 }
 
 void ProcessPendingMessages() {

@@ -41,6 +41,10 @@ int RunMessageLoop();
 // that are due); returns without waiting. Used by nested waits and tests.
 void ProcessPendingMessages();
 
+// What the system does with a message the program does not handle: Alt+F4
+// closes the window; everything else is ignored.
+long DefWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+
 // Timers by identifier; setting a running timer restarts it.
 void SetTimer(WindowHandle window, unsigned id, unsigned milliseconds);
 void KillTimer(WindowHandle window, unsigned id);

@@ -6,7 +6,10 @@
 #include <cstdint>
 
 struct KeyRoutingState {
-    int EscapePrefix = 0;
+    int EscapePrefix = 0; // Esc typed: the next character selects an operation
+    // Ctrl+R reset the keyboard on its key-down; its character (18) must not
+    // reset a second time, which would replay keys past a replayed attention.
+    int ResetCharPending = 0;
 };
 extern KeyRoutingState KeyRouting;
 
@@ -16,3 +19,6 @@ void KeyboardReset();
 bool RouteKey(unsigned message, plat::WParam wParam, plat::LParam lParam);
 // Returns true when the identifier had an entry.
 bool RouteButton(int identifier);
+// Runs the KeyAction at once, or queues it while the keyboard is locked.
+void RunOrQueueKeyAction(std::uint16_t code);
+void ResetKeyRouting();

@@ -257,10 +257,12 @@ long WNDPROC(WindowHandle window, unsigned message, WParam wParam, LParam lParam
     case WM_SYSKEYDOWN:
     case WM_CHAR:
     case WM_SYSCHAR:
-        RouteKey(message, wParam, lParam);
+        if (!RouteKey(message, wParam, lParam))
+            return DefWindowProc(window, message, wParam, lParam);
         return 0;
     case WM_COMMAND:
-        OnCommand(static_cast<int>(wParam & 0xFFFF));
+        if (!OnCommand(static_cast<int>(wParam & 0xFFFF)))
+            return DefWindowProc(window, message, wParam, lParam);
         return 0;
     case WM_TIMER:
         OnTimer(static_cast<unsigned>(wParam));

@@ -73,7 +73,11 @@ void StoreTypedLine() {
 }
 
 void SendTypedLine() {
-    std::string line = typedLine + "\r\n";
+    // A typed 0xFF (y with diaeresis) is data: Telnet sends it as IAC IAC.
+    std::string line;
+    for (char c : typedLine)
+        line.append(c == '\xFF' ? 2 : 1, c);
+    line += "\r\n";
     MainWindow.BusyFlag = 1;
     SendData(CurrentSocket, Bytes(line), static_cast<int>(line.size()));
     ClearScreenModel();

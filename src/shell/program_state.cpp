@@ -2,6 +2,7 @@
 
 #include "hostprint/transparent.h"
 #include "net/connection.h"
+#include "shell/key_routing.h"
 #include "shell/layout.h"
 #include "shell/main_window_state.h"
 #include "shell/message_log.h"
@@ -22,4 +23,5 @@ void ResetAllState() {
     RestoreBuiltInTables();
     ResetSelection();
     ResetTransparent();
+    ResetKeyRouting();
 }

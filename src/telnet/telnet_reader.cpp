@@ -1,9 +1,239 @@
-// Placeholder until the Telnet reader lands.
 #include "telnet/telnet_reader.h"
 
-TelnetOptionFlags TelnetOptions;
+#include "net/connection.h"
+#include "resources/strings.h"
+#include "shell/message_log.h"
+#include "shell/settings.h"
+#include "telnet/line_text.h"
+#include "telnet/mode_switch.h"
+#include "telnet/option_replies.h"
+#include "telnet/telnet_bytes.h"
+#include "tn3270/inbound.h"
 
-void TelnetReader(int, const std::uint8_t*, int) {}
-void ResetTelnetReaderState() {}
-void RestartRecord() {}
-void ResetTelnet() { TelnetOptions = {}; }
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+using namespace telnet;
+
+TelnetOptionFlags TelnetOptions;
+RecordBufferState RecordBuffer;
+TelnetReaderStateRecord TelnetReaderState;
+
+namespace {
+
+InboundRecordTap recordTap;
+
+// Bytes after SB TTYPE that are skipped: SEND IAC SE.
+constexpr int TtypeRequestTail = 3;
+
+ReaderState& State() {
+    return TelnetReaderState.state;
+}
+
+void LogHex(const char* format, unsigned value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    MessageLogAppend(text);
+}
+
+void AppendToRecord(std::uint8_t byte) {
+    if (RecordBuffer.length < RecordBufferSize)
+        RecordBuffer.bytes[static_cast<std::size_t>(RecordBuffer.length++)] = byte;
+    else
+        ++RecordBuffer.overflowBytes;
+}
+
+// IAC EOR in 3270 mode: the record goes to the 3270 interpreter, unless it
+// did not fit; a cut record would paint a corrupt screen.
+void EndOfRecord(int socket) {
+    if (RecordBuffer.overflowBytes > 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "3270 record of %ld bytes too long for %d: dropped",
+                      RecordBuffer.overflowBytes + RecordBufferSize, RecordBufferSize);
+        MessageLogAppend(text);
+    } else {
+        ++RecordBuffer.delivered;
+        if (recordTap)
+            recordTap(RecordBuffer.bytes.data(), RecordBuffer.bytes.data() + RecordBuffer.length);
+        ProcessInboundRecord(socket, RecordBuffer.bytes.data(),
+                             RecordBuffer.bytes.data() + RecordBuffer.length);
+    }
+    RestartRecord();
+}
+
+// IAC SB TTYPE IS name IAC SE (RFC 1091). False when it could not be sent.
+bool SendTerminalType(int socket) {
+    std::string reply = {static_cast<char>(IAC), static_cast<char>(SB),
+                         static_cast<char>(OPT_TTYPE), static_cast<char>(TTYPE_IS)};
+    for (char c : Settings.termType) {
+        reply += c;
+        if (static_cast<std::uint8_t>(c) == IAC) reply += c; // a data byte 0xFF is doubled
+    }
+    reply += static_cast<char>(IAC);
+    reply += static_cast<char>(SE);
+    return SendData(socket, reinterpret_cast<const std::uint8_t*>(reply.data()),
+                    static_cast<int>(reply.size())) != -1;
+}
+
+// The command byte after IAC: the state that reads its option, or none.
+ReaderState CommandState(std::uint8_t command) {
+    switch (command) {
+    case WILL:
+        return ReaderState::Will;
+    case WONT:
+        return ReaderState::Wont;
+    case DO:
+        return ReaderState::Do;
+    case DONT:
+        return ReaderState::Dont;
+    case SB:
+        return ReaderState::Sb;
+    default: // SE, GA, NOP, DM, BRK, IP, AO, AYT, EC, EL: nothing to do
+        return ReaderState::Data;
+    }
+}
+
+// Each handler takes the byte at p (with the rest of the block up to end)
+// and returns how many bytes it used; 0 means the byte is read again in the
+// new state.
+
+int OnData(int, const std::uint8_t* p, const std::uint8_t* end) {
+    if (*p == IAC) {
+        State() = ReaderState::AfterIac;
+        return 1;
+    }
+    if (TelnetOptions.In3270) {
+        // The data up to the next IAC goes into the record in one copy.
+        const auto* iac = static_cast<const std::uint8_t*>(
+            std::memchr(p, IAC, static_cast<std::size_t>(end - p)));
+        const long span = (iac ? iac : end) - p;
+        const long room = RecordBufferSize - RecordBuffer.length;
+        const long copied = span < room ? span : room;
+        if (copied > 0) {
+            std::memcpy(RecordBuffer.bytes.data() + RecordBuffer.length, p,
+                        static_cast<std::size_t>(copied));
+            RecordBuffer.length += static_cast<int>(copied);
+        }
+        RecordBuffer.overflowBytes += span - copied;
+        return static_cast<int>(span);
+    }
+    return LineModeByte(*p, p + 1 < end ? p[1] : NoNextByte);
+}
+
+int OnAfterIac(int socket, const std::uint8_t* p, const std::uint8_t*) {
+    const std::uint8_t b = *p;
+    State() = ReaderState::Data;
+    if (TelnetOptions.In3270) {
+        if (b == IAC)
+            AppendToRecord(0xFF);
+        else if (b == EOR)
+            EndOfRecord(socket);
+        else if (b >= SE)
+            State() = CommandState(b);
+        return 1;
+    }
+    if (b == IAC) return 1;
+    if (b == EOR) {
+        MessageLogAppend(LoadString(IDS_UNEXPECTED_EOR));
+        RestartRecord();
+        return 1;
+    }
+    if (b > EOR) {
+        State() = CommandState(b);
+        return 1;
+    }
+    LogHex("Unexpected TELCMD data received - found %x", b);
+    return 0;
+}
+
+int OnOption(int socket, const std::uint8_t* p, const std::uint8_t*) {
+    const ReaderState command = State();
+    State() = ReaderState::Data;
+    switch (command) {
+    case ReaderState::Will:
+        AnswerWill(socket, *p);
+        break;
+    case ReaderState::Wont:
+        AnswerWont(socket, *p);
+        break;
+    case ReaderState::Do:
+        AnswerDo(socket, *p);
+        break;
+    default:
+        AnswerDont(socket, *p);
+        break;
+    }
+    CheckModeSwitch();
+    return 1;
+}
+
+int OnSb(int, const std::uint8_t* p, const std::uint8_t*) {
+    if (*p != OPT_TTYPE) {
+        // The rest of this subnegotiation is read as data; its IAC SE ends it.
+        LogHex("Expecting TELOPT_TTYPE - found %x", *p);
+        State() = ReaderState::Data;
+        return 1;
+    }
+    MessageLogAppend(LoadString(IDS_ATTEMPTING_NEGOTIATION));
+    State() = ReaderState::TtypeRequest;
+    TelnetReaderState.skipRemaining = TtypeRequestTail;
+    return 1;
+}
+
+} // namespace
+
+void TelnetReader(int socket, const std::uint8_t* block, int count) {
+    const std::uint8_t* p = block;
+    const std::uint8_t* const end = block + (count > 0 ? count : 0);
+    if (p < end) p += ResumeLineEnd(TelnetOptions.In3270 ? NoNextByte : *p);
+    while (p < end) {
+        switch (State()) {
+        case ReaderState::Data:
+            p += OnData(socket, p, end);
+            break;
+        case ReaderState::AfterIac:
+            p += OnAfterIac(socket, p, end);
+            break;
+        case ReaderState::Will:
+        case ReaderState::Wont:
+        case ReaderState::Do:
+        case ReaderState::Dont:
+            p += OnOption(socket, p, end);
+            break;
+        case ReaderState::Sb:
+            p += OnSb(socket, p, end);
+            break;
+        case ReaderState::TtypeRequest:
+            // The request may arrive split; the reply goes once it is whole.
+            ++p;
+            if (--TelnetReaderState.skipRemaining > 0) break;
+            State() = ReaderState::Data;
+            if (!SendTerminalType(socket)) return; // the rest of the block is dropped
+            TelnetOptions.TtypeSent = 1;
+            break;
+        }
+    }
+}
+
+void RestartRecord() {
+    RecordBuffer.length = 0;
+    RecordBuffer.overflowBytes = 0;
+}
+
+void ResetTelnetReaderState() {
+    TelnetReaderState = TelnetReaderStateRecord{};
+    RestartRecord();
+    ResetLineText();
+}
+
+void ResetTelnet() {
+    TelnetOptions = TelnetOptionFlags{};
+    ResetTelnetReaderState();
+    RecordBuffer.delivered = 0;
+}
+
+void SetInboundRecordTap(InboundRecordTap tap) {
+    recordTap = std::move(tap);
+}

@@ -2,7 +2,9 @@
 // line-mode text and 3270 records framed by IAC EOR.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 
 struct TelnetOptionFlags {
     int TtypeSent = 0;
@@ -13,6 +15,37 @@ struct TelnetOptionFlags {
 };
 extern TelnetOptionFlags TelnetOptions;
 
+// Room for the longest write a host sends to a 43 x 80 screen (every
+// position with its own orders) with room to spare. A longer record is
+// reported and dropped whole.
+inline constexpr int RecordBufferSize = 32768;
+
+struct RecordBufferState {
+    std::array<std::uint8_t, RecordBufferSize> bytes{};
+    int length = 0;         // the write position
+    long overflowBytes = 0; // bytes beyond the room of the record being collected
+    long delivered = 0;     // records handed to the 3270 interpreter this run
+};
+extern RecordBufferState RecordBuffer;
+
+// Where the reader stands between two bytes, also between two blocks.
+enum class ReaderState : std::uint8_t {
+    Data,
+    AfterIac,
+    Will,
+    Wont,
+    Do,
+    Dont,
+    Sb,
+    TtypeRequest, // SB TTYPE read; the SEND IAC SE that follows is skipped
+};
+
+struct TelnetReaderStateRecord {
+    ReaderState state = ReaderState::Data;
+    int skipRemaining = 0; // bytes of the terminal-type request still to skip
+};
+extern TelnetReaderStateRecord TelnetReaderState;
+
 // Processes count bytes; block[count] is 0.
 void TelnetReader(int socket, const std::uint8_t* block, int count);
 // Back to plain data, record emptied (on close).
@@ -21,3 +54,7 @@ void ResetTelnetReaderState();
 void RestartRecord();
 
 void ResetTelnet(); // flags and reader, for a new run
+
+// Sees each record just before the 3270 interpreter does (tests, tracing).
+using InboundRecordTap = std::function<void(const std::uint8_t* start, const std::uint8_t* end)>;
+void SetInboundRecordTap(InboundRecordTap tap);

@@ -11,10 +11,18 @@ struct CodeTableSet {
     std::array<std::uint8_t, 256> AsciiToEbcdic{};
 };
 extern CodeTableSet CodeTables;
+extern const std::array<std::uint8_t, 256> BuiltInEbcdicToAscii;
+extern const std::array<std::uint8_t, 256> BuiltInAsciiToEbcdic;
 extern const std::array<std::uint8_t, 64> AddressCode;
+
+// A language file holds the two tables back to back; more bytes are ignored.
+inline constexpr int LanguageFileBytes = 512;
 
 void LoadLanguageFile(const std::string& name);
 int CheckLanguageFile(const std::string& name);
 void RestoreBuiltInTables();
 bool SelectLanguage(const std::string& candidate);
 bool NamesBuiltInLanguage(const std::string& name);
+// Where a language file name is opened: a name with a directory as it is,
+// a bare name in the current directory, else beside the INI file.
+std::string ResolveLanguageFile(const std::string& name);

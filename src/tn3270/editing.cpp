@@ -1,15 +1,166 @@
-// Placeholder until keyboard editing lands.
+// Typing into fields and the erase, delete, Dup and Field Mark keys.
 #include "tn3270/editing.h"
 
-void TypeChar(unsigned, int) {}
-void TabForward() {}
-void TabBackward() {}
-void CursorHome() {}
-void CursorFieldEnd() {}
-void NewLine() {}
-void EraseEof() {}
-void EraseInput() {}
-void DeleteChar() {}
-void DupKey() {}
-void FieldMarkKey() {}
-void ReplayTypeAhead() {}
+#include "platform/caret.h"
+#include "shell/main_window_state.h"
+#include "shell/settings.h"
+#include "tn3270/editing_fields.h"
+#include "tn3270/render.h"
+#include "tn3270/screen_model.h"
+
+namespace {
+
+constexpr int OemCharSet = 255;
+constexpr std::uint8_t DupCharacter = 0x1C;
+constexpr std::uint8_t FieldMarkCharacter = 0x1E;
+
+std::uint8_t& CharAt(int p) {
+    return Screen.CharBuffer[static_cast<std::size_t>(p)];
+}
+
+bool IsBlankOrNull(std::uint8_t c) {
+    return c == 0x00 || c == 0x20;
+}
+
+bool AcceptableCharacter(unsigned ch) {
+    return ch == 0x00 || (ch >= 0x20 && ch <= 0xFE);
+}
+
+bool AcceptableInNumericField(unsigned ch) {
+    return (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
+}
+
+// Shifts the characters from the cursor up to e one to the right; e's is lost.
+void OpenGapAtCursor(int e) {
+    for (int p = e; p != Screen.CursorAddress; p = PreviousAddress(p))
+        CharAt(p) = CharAt(PreviousAddress(p));
+}
+
+// Dup and Field Mark store a control character the host reads as DUP or FM.
+bool StoreControlCharacter(std::uint8_t c) {
+    const int a = FieldAttributeOf(Screen.CursorAddress);
+    if ((Screen.AttrBuffer[static_cast<std::size_t>(a)] & 0x20) != 0 ||
+        IsAttributePosition(Screen.CursorAddress)) {
+        ErrorBeep();
+        return false;
+    }
+    Screen.RepaintStart = Screen.RepaintEnd = Screen.CursorAddress;
+    CharAt(Screen.CursorAddress) = c;
+    if (IsAttributePosition(a)) Screen.AttrBuffer[static_cast<std::size_t>(a)] |= 0x01;
+    return true;
+}
+
+void FinishControlCharacter() {
+    RepaintRange();
+    plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
+}
+
+} // namespace
+
+void TypeChar(unsigned ch, int insert) {
+    if (Settings.font.lfCharSet == OemCharSet && ch <= 0xFF)
+        ch = AnsiToOem(static_cast<std::uint8_t>(ch));
+    const int a = FieldAttributeOf(Screen.CursorAddress);
+    if (!AcceptableCharacter(ch) || FieldIsProtected(a) ||
+        IsAttributePosition(Screen.CursorAddress) ||
+        (FieldIsNumeric(a) && !AcceptableInNumericField(ch))) {
+        ErrorBeep();
+        return;
+    }
+    Screen.RepaintStart = Screen.RepaintEnd = Screen.CursorAddress;
+    if (insert) {
+        const int e = FieldLastPosition(Screen.CursorAddress);
+        if (!IsBlankOrNull(CharAt(e))) {
+            ErrorBeep(); // the field is full
+            return;
+        }
+        Screen.RepaintEnd = e;
+        OpenGapAtCursor(e);
+    }
+    CharAt(Screen.CursorAddress) = static_cast<std::uint8_t>(ch);
+    SetFieldModified(Screen.CursorAddress);
+    MoveCursor(1);
+    if (IsAttributePosition(Screen.CursorAddress)) TabForward(); // auto-skip
+    RepaintRange();
+}
+
+void EraseEof() {
+    const int a = FieldAttributeOf(Screen.CursorAddress);
+    // On an attribute position there is no field data to erase, and the
+    // character plane holds the field's display class there.
+    if (FieldIsProtected(a) || IsAttributePosition(Screen.CursorAddress)) {
+        ErrorBeep();
+        return;
+    }
+    SetFieldModified(Screen.CursorAddress);
+    Screen.RepaintStart = Screen.CursorAddress;
+    const int e = FieldLastPosition(Screen.CursorAddress);
+    for (int p = Screen.CursorAddress;; p = NextAddress(p)) {
+        CharAt(p) = 0x00;
+        if (p == e) break;
+    }
+    Screen.RepaintEnd = e;
+    RepaintRange();
+}
+
+void EraseInput() {
+    if (!IsFormatted()) {
+        for (int p = 0; p < Screen.ScreenSize; ++p)
+            CharAt(p) = 0x00;
+    } else {
+        int first = 0;
+        while (!IsAttributePosition(first))
+            ++first;
+        bool isProtected = false;
+        int p = first;
+        for (int steps = 0; steps < Screen.ScreenSize; ++steps, p = NextAddress(p)) {
+            auto& attribute = Screen.AttrBuffer[static_cast<std::size_t>(p)];
+            if (IsAttributePosition(p)) {
+                isProtected = (attribute & 0x20) != 0;
+                if (!isProtected) attribute &= static_cast<std::uint8_t>(~0x01);
+            } else if (!isProtected) {
+                CharAt(p) = 0x00;
+            }
+        }
+    }
+    CursorHome();
+    RepaintScreen();
+}
+
+void DeleteChar() {
+    int e = Screen.ScreenSize - 1;
+    if (IsFormatted()) {
+        const int a = FieldAttributeOf(Screen.CursorAddress);
+        if (FieldIsProtected(a) || IsAttributePosition(Screen.CursorAddress)) {
+            ErrorBeep();
+            return;
+        }
+        SetFieldModified(Screen.CursorAddress);
+        e = FieldLastPosition(Screen.CursorAddress);
+    }
+    Screen.RepaintStart = Screen.CursorAddress;
+    Screen.RepaintEnd = e;
+    for (int p = Screen.CursorAddress; p != e; p = NextAddress(p))
+        CharAt(p) = CharAt(NextAddress(p));
+    CharAt(e) = 0x00;
+    RepaintRange();
+}
+
+void DupKey() {
+    if (!StoreControlCharacter(DupCharacter)) return;
+    TabForward();
+    FinishControlCharacter();
+}
+
+void FieldMarkKey() {
+    if (!StoreControlCharacter(FieldMarkCharacter)) return;
+    MoveCursor(1);
+    if (FieldIsProtected(Screen.CursorAddress)) TabForward();
+    FinishControlCharacter();
+}
+
+void ToggleInsert(int& insertState) {
+    insertState = insertState ? 0 : 1;
+    SetStatusText(50, insertState ? "INSERT" : "      ");
+    PaintStatusLine();
+}

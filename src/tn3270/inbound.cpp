@@ -1,4 +1,213 @@
-// Placeholder until the inbound data stream lands.
 #include "tn3270/inbound.h"
 
-int ProcessInboundRecord(int, const std::uint8_t*, const std::uint8_t*) { return 0; }
+#include "hostprint/transparent.h"
+#include "platform/caret.h"
+#include "shell/main_window_state.h"
+#include "shell/message_log.h"
+#include "tn3270/aid.h"
+#include "tn3270/editing.h"
+#include "tn3270/inbound_orders.h"
+#include "tn3270/render.h"
+#include "tn3270/screen_model.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Write control character bits.
+constexpr std::uint8_t WccResetMdt = 0x01;
+constexpr std::uint8_t WccRestoreKeyboard = 0x02;
+constexpr std::uint8_t WccSoundAlarm = 0x04;
+
+constexpr std::uint8_t NoAid = 0x60;
+
+// --- read commands: a record of one byte --------------------------------
+
+void ReadBuffer(int socket, std::uint8_t) {
+    ReadBufferReply(socket);
+}
+void ReadModified(int socket, std::uint8_t command) {
+    ReadModifiedReply(socket, command);
+}
+
+struct ReadCommand {
+    std::uint8_t code;
+    void (*run)(int socket, std::uint8_t command);
+};
+constexpr ReadCommand ReadCommands[] = {
+    {0x02, ReadBuffer},   {0xF2, ReadBuffer},   // Read Buffer
+    {0x06, ReadModified}, {0xF6, ReadModified}, // Read Modified
+    {0x6E, ReadModified},                       // Read Modified All
+};
+
+// --- write commands ------------------------------------------------------
+
+enum class WriteKind { Write, EraseWrite, EraseAllUnprotected, Unknown };
+
+struct WriteCommand {
+    std::uint8_t code;
+    WriteKind kind;
+};
+constexpr WriteCommand WriteCommands[] = {
+    {0x01, WriteKind::Write},
+    {0xF1, WriteKind::Write},
+    {0x05, WriteKind::EraseWrite},
+    {0xF5, WriteKind::EraseWrite},
+    {0x0D, WriteKind::EraseWrite}, // Erase/Write Alternate: the screen keeps its size
+    {0x7E, WriteKind::EraseWrite},
+    {0x0F, WriteKind::EraseAllUnprotected},
+    {0x6F, WriteKind::EraseAllUnprotected},
+};
+
+WriteKind KindOf(std::uint8_t command) {
+    for (const WriteCommand& w : WriteCommands)
+        if (w.code == command) return w.kind;
+    return WriteKind::Unknown;
+}
+
+bool CaretShown() {
+    return MainWindow.CaretState == 2;
+}
+
+void ResetAllMdts() {
+    for (int p = 0; p < Screen.ScreenSize; ++p)
+        if (IsAttributePosition(p)) Screen.AttrBuffer[static_cast<std::size_t>(p)] &= 0xFE;
+}
+
+void EraseAllUnprotected() {
+    if (CaretShown()) plat::HideCaret(MainWindow.window);
+    EraseInput();
+    if (CaretShown()) plat::ShowCaret(MainWindow.window);
+    Screen.LastAid = NoAid;
+}
+
+void StartCommand(WriteKind kind, std::uint8_t command) {
+    switch (kind) {
+    case WriteKind::Write:
+        Screen.BufferAddress = Screen.CursorAddress;
+        break;
+    case WriteKind::EraseWrite:
+        ClearScreenModel();
+        break;
+    case WriteKind::EraseAllUnprotected:
+        EraseAllUnprotected();
+        break;
+    case WriteKind::Unknown: {
+        char text[24];
+        std::snprintf(text, sizeof text, "COMMAND(%x)", command);
+        MessageLogAppend(text);
+        break;
+    }
+    }
+    // Every later store indexes the planes with BA.
+    if (Screen.BufferAddress < 0 || Screen.BufferAddress >= Screen.ScreenSize)
+        Screen.BufferAddress = 0;
+}
+
+// --- transparent data ----------------------------------------------------
+
+struct Signature {
+    std::array<std::uint8_t, 6> bytes;
+    bool expectsReply; // answered by the next attention key, not acknowledged at once
+};
+constexpr Signature TransparentSignatures[] = {
+    {{0x11, 0x5D, 0x7F, 0x11, 0x00, 0x00}, false},
+    {{0x11, 0x5D, 0x7F, 0x11, 0x00, 0x01}, true},
+    {{0x11, 0x5D, 0x7F, 0x11, 0x00, 0x05}, true},
+};
+
+const Signature* TransparentSignatureAt(const std::uint8_t* data, const std::uint8_t* end) {
+    if (end - data < 6) return nullptr;
+    for (const Signature& s : TransparentSignatures)
+        if (std::equal(s.bytes.begin(), s.bytes.end(), data)) return &s;
+    return nullptr;
+}
+
+// The data goes over in place, whatever its length; the 7-bit form the host
+// meant is taken from each byte there.
+void HandOverTransparentData(int socket, const Signature& signature, const std::uint8_t* data,
+                             const std::uint8_t* end) {
+    if (signature.expectsReply) Screen.TransparentReplyPending = 1;
+    ProcessTransparentData(socket, Screen.BufferAddress, data,
+                           static_cast<std::size_t>(end - data));
+}
+
+// --- the end of every ordinary write --------------------------------------
+
+// Attribute positions hold their field's display class in the character plane.
+void SetDisplayClasses() {
+    const std::uint8_t* attrs = Screen.AttrBuffer.data();
+    std::uint8_t* chars = Screen.CharBuffer.data();
+    const int size = Screen.ScreenSize;
+    int p = 0;
+    // Eight positions at a time: most of a screen holds no attribute.
+    for (; p + 8 <= size; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, attrs + p, sizeof word);
+        if ((word & 0xC0C0C0C0C0C0C0C0ull) == 0) continue;
+        for (int q = p; q < p + 8; ++q)
+            if (attrs[q] & 0xC0) chars[q] = static_cast<std::uint8_t>(DisplayClassOf(attrs[q]));
+    }
+    for (; p < size; ++p)
+        if (attrs[p] & 0xC0) chars[p] = static_cast<std::uint8_t>(DisplayClassOf(attrs[p]));
+}
+
+void FinishWrite(std::uint8_t wcc) {
+    SetDisplayClasses();
+    Screen.ScreenShown = 1;
+    if (CaretShown()) plat::HideCaret(MainWindow.window);
+    SetStatusText(50, "      ");
+    RepaintScreen();
+    if (wcc & WccSoundAlarm) ErrorBeep();
+    if (MainWindow.CaretState != 0) plat::ShowCaret(MainWindow.window);
+    if (wcc & WccRestoreKeyboard) {
+        Screen.KeyboardLocked = 0;
+        ReplayTypeAhead();
+    }
+}
+
+int ProcessWrite(int socket, std::uint8_t command, std::uint8_t wcc, const std::uint8_t* data,
+                 const std::uint8_t* end) {
+    const WriteKind kind = KindOf(command);
+    if (kind == WriteKind::Write && (wcc & WccResetMdt)) ResetAllMdts();
+    StartCommand(kind, command);
+    if (const Signature* signature = TransparentSignatureAt(data, end)) {
+        HandOverTransparentData(socket, *signature, data + 6, end);
+        return 0;
+    }
+    EndTransparentSession();
+    WriteCursor cursor;
+    cursor.next = data;
+    cursor.end = end;
+    InterpretOrders(cursor);
+    FinishWrite(wcc);
+    return 0;
+}
+
+int ProcessReadCommand(int socket, std::uint8_t command) {
+    for (const ReadCommand& r : ReadCommands)
+        if (r.code == command) {
+            r.run(socket, command);
+            return 1;
+        }
+    // Erase All Unprotected has no WCC: it always restores the keyboard.
+    if (KindOf(command) == WriteKind::EraseAllUnprotected)
+        return ProcessWrite(socket, command, WccRestoreKeyboard, nullptr, nullptr);
+    MessageLogAppendQuiet("Unexpected read command code received.");
+    return 1;
+}
+
+} // namespace
+
+int ProcessInboundRecord(int socket, const std::uint8_t* start, const std::uint8_t* end) {
+    const long n = (start && end && end > start) ? end - start : 0;
+    if (n == 0) {
+        MessageLogAppendQuiet("Short count received from host!");
+        return 0;
+    }
+    if (n == 1) return ProcessReadCommand(socket, start[0]);
+    return ProcessWrite(socket, start[0], start[1], start + 2, end);
+}

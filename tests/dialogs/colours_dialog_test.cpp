@@ -50,11 +50,16 @@ TEST_F(ColoursTest, ClicksOpenTheChooserOnlyInsideABox) {
         bool opens;
         Colour from;
     } clicks[] = {
-        {80, 120, true, c.background},       {20, 80, true, c.background},
-        {100, 100, false, 0},                {80, 121, false, 0},
-        {50, 79, false, 0},                  {140, 100, true, c.unprotectedDim},
-        {290, 80, true, c.unprotectedBright}, {330, 120, true, c.protectedDim},
-        {480, 100, true, c.protectedBright}, {481, 100, false, 0},
+        {80, 120, true, c.background},
+        {20, 80, true, c.background},
+        {100, 100, false, 0},
+        {80, 121, false, 0},
+        {50, 79, false, 0},
+        {140, 100, true, c.unprotectedDim},
+        {290, 80, true, c.unprotectedBright},
+        {330, 120, true, c.protectedDim},
+        {480, 100, true, c.protectedBright},
+        {481, 100, false, 0},
     };
     Answer(0, MakeColour(1, 2, 3));
     DialogHook hook([&](WindowHandle dialog) {

@@ -44,6 +44,7 @@ const DialogTemplate& TestTemplate() {
             {ControlKind::Edit, 10, "", 40, 4, 50, 12},
             {ControlKind::CheckBox, 11, "Yes / No", 40, 20, 50, 8},
             {ControlKind::ListBox, 12, "", 40, 32, 50, 24},
+            {ControlKind::CentredStatic, 13, "v", 4, 66, 30, 8},
             {ControlKind::DefaultPushButton, 1, "Ok", 10, 60, 40, 14},
             {ControlKind::PushButton, 2, "Cancel", 55, 60, 40, 14},
         },
@@ -143,11 +144,16 @@ TEST_F(DialogManagerTest, ControlHelpers) {
         bool translated;
     };
     const IntCase cases[] = {
-        {"23", false, 23, true},          {"  2323 ", false, 2323, true},
-        {"65535", false, 65535, true},    {"65536", false, 0, false},
-        {"abc", false, 0, false},         {"12x", false, 0, false},
-        {"", false, 0, false},            {"-5", false, 0, false},
-        {"-5", true, static_cast<unsigned>(-5), true}, {"40000", true, 0, false},
+        {"23", false, 23, true},
+        {"  2323 ", false, 2323, true},
+        {"65535", false, 65535, true},
+        {"65536", false, 0, false},
+        {"abc", false, 0, false},
+        {"12x", false, 0, false},
+        {"", false, 0, false},
+        {"-5", false, 0, false},
+        {"-5", true, static_cast<unsigned>(-5), true},
+        {"40000", true, 0, false},
     };
     DialogHook hook([&](WindowHandle dialog) {
         for (const IntCase& c : cases) {
@@ -178,10 +184,23 @@ TEST_F(DialogManagerTest, ControlHelpers) {
     EXPECT_EQ(DialogBox(TestTemplate(), RecordingProc), 5);
 }
 
+TEST_F(DialogManagerTest, LongerStaticTextTakesMoreLinesInsideTheDialog) {
+    DialogHook hook([&](WindowHandle dialog) {
+        QWidget* label = DialogControlWidget(dialog, 13);
+        const int oneLine = label->height();
+        SetDlgItemText(dialog, 13, "a text of many words that cannot fit on one line");
+        EXPECT_GT(label->height(), oneLine);
+        EXPECT_LE(label->geometry().bottom(), WidgetOf(dialog)->height());
+        EndDialog(dialog, 1);
+    });
+    EXPECT_EQ(DialogBox(TestTemplate(), RecordingProc), 1);
+}
+
 TEST_F(DialogManagerTest, PostedMessagesArriveFromTheLoop) {
     DialogHook hook([&](WindowHandle dialog) {
         PostDialogMessage(dialog, WM_COMMAND, MakeCommand(1));
         EXPECT_EQ(Commands(1), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsDialogOpen(dialog); }));
     });
     EXPECT_EQ(DialogBox(TestTemplate(), RecordingProc), 42);
     EXPECT_EQ(Commands(1), 1);

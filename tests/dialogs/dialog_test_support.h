@@ -20,11 +20,18 @@ class DialogHook {
             ++count;
             plat::SetDialogShownHook({});
             act(dialog);
+            // A dialog the test left open would hang the test: end it, visibly.
+            if (plat::IsDialogOpen(dialog)) {
+                leftOpen = true;
+                plat::EndDialog(dialog, LeftOpenResult);
+            }
         });
     }
     ~DialogHook() { plat::SetDialogShownHook({}); }
+    static constexpr int LeftOpenResult = -2;
     plat::WindowHandle shown = plat::NoWindow;
     int count = 0;
+    bool leftOpen = false;
 };
 
 // A user's click on a control (the left part, where a check box has its mark).
@@ -41,6 +48,7 @@ inline void ClickDialog(plat::WindowHandle dialog, int x, int y) {
 #include "platform/profile.h"
 #include "shell/settings.h"
 #include "support/program_fixture.h"
+#include "tn3270/code_tables.h"
 
 #include <QListWidget>
 
@@ -56,6 +64,8 @@ class DialogsTest : public ProgramTest {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
     }
+    // Ok ends the host and options dialogs only once a language is accepted.
+    static bool LanguageSelectionWorks() { return SelectLanguage(Settings.languageFile); }
     static QString Text(plat::WindowHandle dialog, int id) {
         return QString::fromStdString(plat::GetDlgItemText(dialog, id, 256));
     }

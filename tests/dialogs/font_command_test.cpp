@@ -90,8 +90,8 @@ TEST_F(FontTest, ByteKeysSurviveTheProfileOrAreDropped) {
     const struct {
         int byte;
         int readBack;
-    } cases[] = {{0, 0}, {1, 1}, {' ', ' '}, {'\t', '\t'}, {'"', '"'}, {'\n', 0}, {'\r', 0},
-                 {'=', '='}, {';', ';'}, {128, 128}, {255, 255}};
+    } cases[] = {{0, 0},    {1, 1},     {' ', ' '}, {'\t', '\t'}, {'"', '"'}, {'\n', 0},
+                 {'\r', 0}, {'=', '='}, {';', ';'}, {128, 128},   {255, 255}};
     for (const auto& c : cases) {
         LogFont font = Mono(-12);
         font.lfQuality = c.byte;

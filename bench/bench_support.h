@@ -1,0 +1,21 @@
+// What the display benchmarks share: the offscreen program with its real
+// main window, and host records shaped like real full screens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Starts the real program (settings in a temporary directory, the main window
+// on the offscreen platform) once per process; false when it did not start.
+bool StartBenchProgram(int argc, char** argv);
+void StopBenchProgram();
+
+// An Erase/Write of a full screen of 'rows' x 80 in 'fields' fields, each an
+// SBA, an SF (protected and unprotected, normal and intensified in turn) and
+// text up to the next field; 'label' opens the text of the first field.
+std::vector<std::uint8_t> FullScreenWrite(int rows, int fields, const std::string& label = "");
+// Text of ISO 8859-1 in the built-in EBCDIC.
+std::vector<std::uint8_t> Ebcdic(const std::string& text);
+// The same framed for the wire: 0xFF doubled, ended by IAC EOR.
+std::vector<std::uint8_t> Framed(const std::vector<std::uint8_t>& record);

@@ -1,0 +1,139 @@
+// Any bytes as the INI file, and a command line, through the whole start-up:
+// the profile reader, the parsing of colours, numbers, switches, the font
+// section and the terminal type, the language file it names, the window
+// created with that font and painted. Then a key written into the same file
+// must read back and leave every other key as it was.
+//
+// Input: one byte n (bits 6 and 7: the whole start-up with a new window, else the
+// settings, font and layout on the running window), n % 64 bytes of command
+// line, then the INI file.
+#include "harness.h"
+
+#include "platform/drawing.h"
+#include "platform/profile.h"
+#include "platform/window.h"
+#include "shell/layout.h"
+#include "shell/main_window_state.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "tn3270/screen_model.h"
+
+#include <QCoreApplication>
+
+#include <fstream>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+struct KeyRef {
+    const char* section;
+    const char* key;
+};
+constexpr KeyRef Keys[] = {
+    {"MRX3270", "HOSTNAME"},   {"MRX3270", "PORT"},    {"MRX3270", "termtype"},
+    {"MRX3270", "BACKGROUND"}, {"MRX3270", "BEEP"},    {"MRX3270", "LANGUAGEFILE"},
+    {"MRX3270", "windowleft"}, {"fontdata", "height"}, {"fontdata", "fontname"},
+    {"fontdata", "italic"},    {"windows", "spooler"}, {"MRX3270", "device"},
+};
+
+void CheckSettings() {
+    const SettingsRecord& s = Settings;
+    if (s.hostName.size() > 79) fuzz::Fail("start-up", "hostName longer than 79");
+    if (s.termType.size() > 11) fuzz::Fail("start-up", "termType longer than 11");
+    if (s.languageFile.size() > 127) fuzz::Fail("start-up", "languageFile longer than 127");
+    if (s.font.lfFaceName.size() > 31) fuzz::Fail("start-up", "face name longer than 31");
+    if (s.beep.size() > 3 || s.exitOnClose.size() > 3 || s.yaleNulls.size() > 3)
+        fuzz::Fail("start-up", "a switch longer than 3");
+    const bool model3 = ::strncasecmp(s.termType.c_str(), "IBM-3278-3", 10) == 0;
+    const bool model4 = ::strncasecmp(s.termType.c_str(), "IBM-3278-4", 10) == 0;
+    const int rows = model3 ? 32 : model4 ? 43 : 24;
+    if (!model3 && !model4 && s.termType != "IBM-3278-2")
+        fuzz::Fail("start-up", "termType \"" + s.termType + "\" kept");
+    if (Screen.ScreenRows != rows) fuzz::Fail("start-up", "rows do not follow termType");
+    if (s.font.lfItalic != 0 && s.font.lfItalic != 1) fuzz::Fail("start-up", "lfItalic not 0/1");
+}
+
+void CheckWriteLeavesOthers(const std::string& ini) {
+    std::vector<std::string> before;
+    for (const KeyRef& k : Keys)
+        before.push_back(plat::GetPrivateProfileString(k.section, k.key, "\x01", 256, ini));
+    if (!plat::WritePrivateProfileString("MRX3270", "FUZZPROBE", "value 17", ini)) return;
+    if (plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "", 64, ini) != "value 17")
+        fuzz::Fail("a profile write", "the written key does not read back");
+    for (std::size_t i = 0; i < std::size(Keys); ++i) {
+        const std::string after =
+            plat::GetPrivateProfileString(Keys[i].section, Keys[i].key, "\x01", 256, ini);
+        if (after != before[i])
+            fuzz::Fail("a profile write", std::string("key ") + Keys[i].key + " changed from \"" +
+                                              before[i] + "\" to \"" + after + "\"");
+    }
+    plat::WritePrivateProfileString("MRX3270", "FUZZPROBE", nullptr, ini);
+    if (plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "gone", 64, ini) != "gone")
+        fuzz::Fail("a profile write", "the removed key is still there");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::StartProgramOnce(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Input in{data, size};
+    const std::uint8_t first = in.Byte();
+    const bool wholeStartUp = (first & 0xC0) == 0xC0; // slow: keep it rare
+    const std::size_t commandLength = first % 64u;
+    const std::uint8_t* bytes = nullptr;
+    const std::size_t n = in.Take(commandLength, bytes);
+    std::string commandLine(reinterpret_cast<const char*>(bytes), n);
+    for (char& c : commandLine)
+        if (c == '\0') c = ' ';
+    in.Take(size, bytes);
+    const std::string iniText(reinterpret_cast<const char*>(bytes), data + size - bytes);
+
+    const std::string ini = fuzz::ScratchDirectory() + "/MRX3270.ini";
+    if (wholeStartUp) {
+        fuzz::CloseSession();
+        if (plat::IsWindowAlive(MainWindow.window)) plat::DestroyMainWindow(MainWindow.window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fuzz::Settle();
+        ResetAllState();
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << iniText;
+        int exitCode = 0;
+        if (!StartProgram(commandLine, exitCode))
+            fuzz::Fail("start-up", "the program did not start");
+    } else {
+        // What start-up and the window's creation do with the values.
+        fuzz::ResetProgram(24);
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << iniText;
+        ReadAllSettings(commandLine);
+        if (MainWindow.screenFont != plat::NoFont) plat::DeleteFontHandle(MainWindow.screenFont);
+        MainWindow.screenFont = plat::CreateFontFromLogFont(Settings.font);
+        plat::SetWindowBackground(MainWindow.window, Settings.colours.background);
+        FitMainWindow();
+        plat::InvalidateWindow(MainWindow.window, true);
+    }
+    CheckSettings();
+    // Start-up may have posted the automatic connection: never to a host
+    // named by the input, only to a closed port on this machine.
+    Settings.hostName = "127.0.0.1";
+    Settings.port = 1;
+    fuzz::Settle();
+    fuzz::CheckModelInvariants("start-up");
+    CheckWriteLeavesOthers(ini);
+
+    plat::Colour colour = 0;
+    const std::string sample = iniText.substr(0, 40);
+    int commas = 0;
+    for (char c : sample)
+        commas += c == ',';
+    if ((ParseColourTriple(sample, colour) == 0) != (commas == 2))
+        fuzz::Fail("ParseColourTriple", "accepted a text without exactly two commas");
+    (void)ParseDecimal(sample);
+
+    fuzz::CloseSession();
+    return 0;
+}

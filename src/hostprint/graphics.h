@@ -1,0 +1,64 @@
+// The vector graphics decoder: a Tektronix 4010/4014 stream with a few 4100
+// series escapes, drawn into the main window.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+enum class DrawModeKind : std::uint8_t {
+    Alpha = 0,
+    Vector = 1,
+    Point = 3,
+    OneShotDraw = 101,
+    OneShotMove = 102,
+    OneShotMarker = 103,
+};
+
+// One 12-bit position as it travels: x = HiX*128 + LoX*4 + ExtraX, y alike.
+struct GraphicsAddress {
+    std::uint8_t LoY = 0, HiY = 0, LoX = 0, HiX = 0, ExtraX = 0, ExtraY = 0;
+    int X() const { return HiX * 128 + LoX * 4 + ExtraX; }
+    int Y() const { return HiY * 128 + LoY * 4 + ExtraY; }
+};
+
+struct VectorDecoderRecord {
+    DrawModeKind DrawMode = DrawModeKind::Alpha;
+    DrawModeKind SavedMode = DrawModeKind::Alpha; // where a one-shot mode returns
+    GraphicsAddress CurrentAddress;
+    GraphicsAddress PendingAddress;          // the address being received
+    std::int16_t CurrentX = 0, CurrentY = 0; // beam and text position
+    std::uint16_t Margin = 0;                // left margin of text: 0 or 2048
+    std::int16_t IntAccumulator = 0;         // integer parameter being received
+    std::uint16_t LineIndex = 0;             // last ESC M L; no effect on drawing
+    std::uint16_t CharSize = 0;
+    std::uint16_t CharWidth = 0, CharHeight = 0; // in graphics units
+    std::uint16_t SkipCount = 0;                 // integers still to skip after ESC T
+};
+
+struct GraphicsState {
+    VectorDecoderRecord VectorDecoder;
+    std::uint8_t DecoderState = 0;
+    std::uint8_t SavedState = 0;
+    bool drawing = false; // between BeginGraphics and ESC CAN
+    plat::Colour pen = 0; // fixed when graphics begin
+};
+
+extern GraphicsState Graphics;
+
+void BeginGraphics();
+// Feeds bytes from 'start'; returns the index after ESC CAN, or 'length'.
+std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_t length);
+void DecodeGraphicsByte(std::uint8_t byte);
+void DrawVector(int x1, int y1, int x2, int y2);
+// Plots the single point (x, y) of the graphics space.
+void DrawGraphicsPoint(int x, int y);
+void DrawGraphicsChar(std::uint8_t byte);
+void GraphicsLineFeed();
+void GraphicsPage();
+int SetCharSize(int k);
+void CommitAddress();
+
+// Every field 0, as at program start.
+void ResetGraphics();

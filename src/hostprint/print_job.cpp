@@ -1,0 +1,158 @@
+#include "hostprint/print_job.h"
+
+#include "hostprint/transparent.h"
+#include "hostprint/transparent_state.h"
+#include "platform/drawing.h"
+#include "platform/print_spool.h"
+#include "platform/profile.h"
+#include "platform/temp_files.h"
+#include "resources/strings.h"
+#include "shell/main_window_state.h"
+#include "shell/message_log.h"
+#include "shell/printer_access.h"
+#include "shell/settings.h"
+#include "tn3270/screen_model.h"
+
+#include <string>
+
+namespace {
+
+// A stopped job waits this many status ticks for a following job to
+// append to the same file before the file is printed.
+constexpr int PrintJobRestTicks = 5;
+constexpr int ProfileValueSize = 64;
+constexpr plat::Colour PrintNoticeColour = plat::MakeColour(255, 0, 255);
+
+void ReportSpoolFailure(const std::string& text) {
+    MessageLogAppend(text);
+}
+
+void DrawPrintNotice() {
+    const std::string text = LoadString(5);
+    plat::DrawTextRun(MainWindow.window, MainWindow.screenFont, 10 * Screen.CellWidth + 1,
+                      Screen.ScreenRows * Screen.CellHeight,
+                      reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                      PrintNoticeColour, Settings.colours.background);
+}
+
+std::string ChoosePrintFileName() {
+    const std::string spooler = plat::GetProfileString("windows", "spooler", "", ProfileValueSize);
+    if (!IsYes(spooler)) return "lpt1";
+    return plat::GetTempFileName("MRX");
+}
+
+void StartPrinting() {
+    if (Transparent.PrintFile == -1) {
+        Transparent.PrintFileName = ChoosePrintFileName();
+        Transparent.printWriteFailed = false;
+        if (!Transparent.PrintFileName.empty())
+            Transparent.PrintFile = plat::OpenPrintOutput(Transparent.PrintFileName);
+        if (Transparent.PrintFile == -1) {
+            if (Transparent.PrintFileName.empty()) {
+                MessageLogAppend("Cannot create a print file in " + plat::TempDirectory());
+            } else {
+                MessageLogAppend("Cannot open print file " + Transparent.PrintFileName);
+                if (!plat::IsPrinterPortName(Transparent.PrintFileName))
+                    plat::DeleteFile(Transparent.PrintFileName);
+            }
+            return;
+        }
+    }
+    Transparent.PrintJobEnded = 0;
+    Transparent.PrintJobTicks = 0;
+    Transparent.TransparentSession = SessionPrinting;
+    DrawPrintNotice();
+}
+
+void StopPrinting() {
+    if (Transparent.TransparentSession != SessionPrinting) return;
+    FlushPrintData();
+    Transparent.TransparentSession = SessionNone;
+    Transparent.PrintJobEnded = 1;
+    Transparent.PrintJobTicks = 0;
+}
+
+void ClosePrintFile() {
+    const int file = Transparent.PrintFile;
+    Transparent.PrintFile = -1;
+    Transparent.PrintJobEnded = 0;
+    Transparent.PrintJobTicks = 0;
+    if (plat::IsPrinterPortName(Transparent.PrintFileName)) {
+        plat::ClosePrintOutput(file, ProgramName, ReportSpoolFailure);
+        return;
+    }
+    plat::ClosePrintOutput(file, ProgramName, nullptr);
+    // The print system queues the job itself: no empty document is needed
+    // to wake it, which would only print a blank page or overwrite a PDF.
+    const DeviceParts printer = SplitDeviceText(ReadDeviceText());
+    plat::SpoolFile(printer.device, printer.port, ProgramName, Transparent.PrintFileName,
+                    ReportSpoolFailure);
+}
+
+} // namespace
+
+void AddPrintByte(std::uint8_t byte) {
+    // Only bytes of a running job go to paper: text before ESC [ 5 i or
+    // after ESC [ 4 i in the same write is display text.
+    if (Transparent.TransparentSession != SessionPrinting) return;
+    if (Transparent.printCount == Transparent.PrintData.size()) FlushPrintData();
+    Transparent.PrintData[Transparent.printCount++] = byte;
+}
+
+void FlushPrintData() {
+    if (Transparent.printCount > 0 && Transparent.PrintFile != -1) {
+        const int written = plat::WritePrintOutput(
+            Transparent.PrintFile, Transparent.PrintData.data(), Transparent.printCount);
+        if (written < 0 && !Transparent.printWriteFailed) {
+            Transparent.printWriteFailed = true;
+            MessageLogAppend("Error writing print file " + Transparent.PrintFileName);
+        }
+    }
+    Transparent.printCount = 0;
+}
+
+void AbandonPrintFile() {
+    if (Transparent.PrintFile == -1) return;
+    plat::DiscardPrintOutput(Transparent.PrintFile);
+    if (!plat::IsPrinterPortName(Transparent.PrintFileName))
+        plat::DeleteFile(Transparent.PrintFileName);
+    Transparent.PrintFile = -1;
+}
+
+void PrinterControl(std::uint8_t code) {
+    switch (code) {
+    case '4':
+        StopPrinting();
+        break;
+    case '5':
+        StartPrinting();
+        break;
+    case '6':
+        Transparent.TransparentDisplayMode = DisplayOff;
+        break;
+    case '7':
+        Transparent.TransparentDisplayMode = DisplayText;
+        break;
+    default:
+        break;
+    }
+}
+
+void EndTransparentSession() {
+    StopPrinting();
+    Transparent.TransparentSession = SessionNone;
+    Transparent.heldCount = 0;
+    Transparent.crPending = false;
+}
+
+void FinishPrintJob() {
+    if (!Transparent.PrintJobEnded) return;
+    if (++Transparent.PrintJobTicks < PrintJobRestTicks) return;
+    ClosePrintFile();
+}
+
+void FinishPrintJobNow() {
+    StopPrinting();
+    if (Transparent.PrintFile != -1) ClosePrintFile();
+    plat::WaitForSpoolJobs(10000);
+}

@@ -1,0 +1,34 @@
+#include "hostprint/transparent_display.h"
+#include "hostprint/transparent.h"
+#include "hostprint/transparent_state.h"
+#include "platform/drawing.h"
+#include "shell/main_window_state.h"
+#include "shell/settings.h"
+#include "tn3270/screen_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+void ShowTransparentLine(const std::uint8_t* line) {
+    const int columns = Screen.ScreenColumns;
+    const int size = std::min(Screen.ScreenSize, MaxScreenSize);
+    std::uint8_t* chars = Screen.CharBuffer.data();
+    if (Transparent.TransparentFill < size) {
+        std::memcpy(chars + Transparent.TransparentFill, line, static_cast<std::size_t>(columns));
+        Transparent.TransparentFill += columns;
+    } else {
+        std::memmove(chars, chars + columns, static_cast<std::size_t>(size - columns));
+        std::memcpy(chars + size - columns, line, static_cast<std::size_t>(columns));
+    }
+    Transparent.redrawPending = true;
+}
+
+void DrawTransparentText() {
+    if (!Transparent.redrawPending) return;
+    Transparent.redrawPending = false;
+    for (int row = 0; row < Screen.ScreenRows; ++row)
+        plat::DrawTextRun(MainWindow.window, MainWindow.screenFont, 1, row * Screen.CellHeight,
+                          Screen.CharBuffer.data() + row * Screen.ScreenColumns,
+                          static_cast<std::size_t>(Screen.ScreenColumns),
+                          Settings.colours.unprotectedDim, Settings.colours.background);
+}

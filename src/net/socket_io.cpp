@@ -1,0 +1,121 @@
+// Reading and sending on the session's socket, and the socket layer's start.
+#include "net/connection.h"
+
+#include "platform/sockets.h"
+#include "platform/window.h"
+#include "shell/main_window_state.h"
+#include "shell/message_log.h"
+#include "telnet/telnet_reader.h"
+
+#include <array>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+// One byte more than a block: the Telnet reader looks one byte past a line
+// end and must find 0 there at the end of the block.
+std::array<std::uint8_t, ReceiveBlockSize + 1> receiveBuffer{};
+
+// A read that starts while the previous one is still being handed on (a
+// handler running a nested message loop) would overwrite its block; it is
+// put off until the first one is done.
+bool readInProgress = false;
+bool readPutOff = false;
+
+std::string layerDescription;
+
+} // namespace
+
+int ReadSocket(int socket) {
+    if (socket == -1) return -1;
+    if (readInProgress) {
+        readPutOff = true;
+        return -1;
+    }
+    plat::SetTimer(MainWindow.window, TIMER_RECEIVE_WATCHDOG, ReceiveWatchdogMs);
+    const int n = plat::ReceiveSocket(socket, receiveBuffer.data(), ReceiveBlockSize);
+    if (n >= 0) {
+        plat::KillTimer(MainWindow.window, TIMER_RECEIVE_WATCHDOG);
+        receiveBuffer[static_cast<std::size_t>(n)] = 0;
+        readInProgress = true;
+        TelnetReader(socket, receiveBuffer.data(), n);
+        readInProgress = false;
+        if (readPutOff) {
+            readPutOff = false;
+            plat::PostMessage(MainWindow.window, WM_SOCKET_READ);
+        }
+        return 0;
+    }
+    const int error = plat::LastSocketError();
+    if (error == plat::WSAEWOULDBLOCK || error == plat::WSAEINPROGRESS) return -1;
+    MessageLogAppend("Error Reading Socket");
+    LogWinsockError(error);
+    plat::KillTimer(MainWindow.window, TIMER_RECEIVE_WATCHDOG);
+    return -1;
+}
+
+// A peer that takes nothing for SendStallLimitMs ends the attempt; the
+// socket layer is waited on without dispatching messages, so that no other
+// handler runs while a reply is half sent.
+int SendData(int socket, const std::uint8_t* bytes, int count) {
+    using Clock = std::chrono::steady_clock;
+    int sent = 0;
+    Clock::time_point lastProgress = Clock::now();
+    while (sent < count) {
+        const int n = plat::SendSocket(socket, bytes + sent, count - sent);
+        if (n > 0) {
+            sent += n;
+            lastProgress = Clock::now();
+            continue;
+        }
+        const int error = n == 0 ? plat::WSAEWOULDBLOCK : plat::LastSocketError();
+        if (error != plat::WSAEWOULDBLOCK) {
+            MessageLogAppend("Error Sending Socket");
+            LogWinsockError(error);
+            return -1;
+        }
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress)
+                .count();
+        if (waited >= SendStallLimitMs) {
+            MessageLogAppend("Error Sending Socket");
+            LogWinsockError(plat::WSAETIMEDOUT);
+            return -1;
+        }
+        plat::WaitSocketWritable(socket, static_cast<int>(SendStallLimitMs - waited));
+    }
+    return count;
+}
+
+void ReportLocalHost() {
+    MessageLogAppend("Description: " + layerDescription);
+    std::string name;
+    if (plat::GetLocalHostName(name) != 0) return;
+    MessageLogAppend("local hostname: " + name);
+    std::vector<std::uint32_t> addresses;
+    if (plat::LookupHostAddresses(name, addresses) != 0) return;
+    for (std::uint32_t address : addresses)
+        MessageLogAppend("local address: " + plat::DottedText(address));
+}
+
+int StartSockets() {
+    return plat::StartSocketLayer(layerDescription);
+}
+
+void CleanupSockets() {
+    plat::StopSocketLayer();
+}
+
+bool SocketCallBlocking() {
+    return plat::BlockingCallInProgress();
+}
+
+void CancelBlockingSocketCall() {
+    plat::CancelBlockingCall();
+}
+
+void ResetSocketIo() {
+    readInProgress = false;
+    readPutOff = false;
+}

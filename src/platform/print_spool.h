@@ -1,0 +1,46 @@
+// Pass-through print output: the printer port and the print system.
+//
+// The printer port "lpt1" (four characters, either case) is mapped by the
+// key lpt1 of section [ports] in the system profile:
+//   absent or empty   raw jobs to the print system's default destination
+//   a path (/...)     the bytes are appended straight to that device or file
+//   any other text    raw jobs to the print destination of that name
+// Jobs reach the print system through "lp -t <job> -o raw [-d <destination>]
+// <file>", lp found on PATH and started without a shell.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// Receives one line about a print job that failed (the caller logs it).
+using SpoolReport = void (*)(const std::string& text);
+
+bool IsPrinterPortName(const std::string& name);
+
+// Print output by name: the printer port as mapped above, or an existing
+// file opened for writing. Returns a handle, or -1.
+int OpenPrintOutput(const std::string& name);
+// Writes every byte; returns the count, or -1.
+int WritePrintOutput(int handle, const std::uint8_t* bytes, std::size_t count);
+// Closes the output; a port mapped onto the print system spools what was
+// written as one job.
+void ClosePrintOutput(int handle, const std::string& jobName, SpoolReport report);
+// Closes without printing anything (for a fresh start).
+void DiscardPrintOutput(int handle);
+
+// Hands a file raw to the print system, to the destination 'device' (empty:
+// the default one). Returns at once. The file is deleted once lp has
+// accepted it; on every failure it is kept and 'report' says why. An empty
+// file is not printed; it is deleted.
+void SpoolFile(const std::string& device, const std::string& port, const std::string& jobName,
+               const std::string& file, SpoolReport report);
+
+// Jobs handed to lp that have not finished yet.
+int RunningSpoolJobs();
+// Lets running jobs finish, for at most the given time (before exit).
+void WaitForSpoolJobs(int timeoutMs);
+
+} // namespace plat

@@ -1,0 +1,182 @@
+// The two calls that wait for the network, name lookup and connect. While
+// they wait the message loop keeps running, so the window repaints and its
+// timers fire; a timer or a message handler may cancel the wait.
+#include "platform/socket_errors.h"
+#include "platform/sockets.h"
+#include "platform/window.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace plat {
+
+namespace {
+
+bool callActive = false;
+bool cancelRequested = false;
+int connectTimeLimitMs = DefaultConnectTimeLimitMs;
+
+// How often a waiting call looks at its condition.
+constexpr int WaitSliceMs = 5;
+
+// Dispatches messages until ready() holds: 0, or WSAEINTR when cancelled
+// (also when the program is quitting), WSAETIMEDOUT after the time limit
+// (0: none).
+template <typename Ready> int WaitDispatching(Ready ready, int timeLimitMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer slice;
+    slice.start(WaitSliceMs); // wakes the loop to look again
+    for (;;) {
+        if (cancelRequested || QuitRequested()) return WSAEINTR;
+        if (ready()) return 0;
+        if (timeLimitMs > 0 && elapsed.elapsed() >= timeLimitMs) return WSAETIMEDOUT;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// One blocking call at a time, as the old layer allowed.
+class BlockingScope {
+  public:
+    BlockingScope() : refused_(callActive) {
+        if (refused_) return;
+        callActive = true;
+        cancelRequested = false;
+    }
+    ~BlockingScope() {
+        if (refused_) return;
+        callActive = false;
+        cancelRequested = false;
+    }
+    bool Refused() const { return refused_; }
+
+  private:
+    bool refused_;
+};
+
+// The lookup runs on a thread of its own, which may outlive a cancelled
+// call; the result is then dropped.
+struct LookupJob {
+    std::mutex lock;
+    std::atomic<bool> done{false};
+    int result = 0;
+    int error = 0;
+    std::vector<std::uint32_t> addresses;
+};
+
+void RunLookup(const std::shared_ptr<LookupJob>& job, const std::string& name) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    const int result = ::getaddrinfo(name.c_str(), nullptr, &hints, &list);
+    const int error = errno;
+    {
+        std::lock_guard<std::mutex> guard(job->lock);
+        job->result = result;
+        job->error = error;
+        for (addrinfo* a = list; result == 0 && a; a = a->ai_next) {
+            const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+            bool seen = false;
+            for (std::uint32_t known : job->addresses)
+                seen = seen || known == in->sin_addr.s_addr;
+            if (!seen) job->addresses.push_back(in->sin_addr.s_addr);
+        }
+    }
+    if (list) ::freeaddrinfo(list);
+    job->done = true;
+}
+
+int PendingConnectError(SocketHandle socket) {
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    return error;
+}
+
+} // namespace
+
+bool BlockingCallInProgress() {
+    return callActive;
+}
+
+void CancelBlockingCall() {
+    if (callActive) cancelRequested = true;
+}
+
+void SetConnectTimeLimit(int milliseconds) {
+    connectTimeLimitMs = milliseconds;
+}
+
+int LookupHostAddresses(const std::string& name, std::vector<std::uint32_t>& addresses) {
+    BlockingScope scope;
+    if (scope.Refused()) {
+        SetLastSocketError(WSAEINPROGRESS);
+        return -1;
+    }
+    auto job = std::make_shared<LookupJob>();
+    std::thread(RunLookup, job, name).detach();
+    const int waited = WaitDispatching([&job] { return job->done.load(); }, 0);
+    if (waited != 0) {
+        SetLastSocketError(waited);
+        return -1;
+    }
+    std::lock_guard<std::mutex> guard(job->lock);
+    if (job->result != 0) {
+        SetLastSocketError(SocketErrorFromResolver(job->result, job->error));
+        return -1;
+    }
+    if (job->addresses.empty()) {
+        SetLastSocketError(WSANO_DATA);
+        return -1;
+    }
+    addresses = job->addresses;
+    return 0;
+}
+
+int ConnectStreamSocket(SocketHandle socket, const SocketAddress& remote) {
+    BlockingScope scope;
+    if (scope.Refused()) {
+        SetLastSocketError(WSAEINPROGRESS);
+        return -1;
+    }
+    sockaddr_in a{};
+    a.sin_family = remote.family;
+    a.sin_port = remote.port;
+    a.sin_addr.s_addr = remote.address;
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return 0;
+    if (errno != EINPROGRESS) {
+        SetLastSocketError(SocketErrorFromErrno(errno));
+        return -1;
+    }
+    const int waited = WaitDispatching(
+        [socket] {
+            pollfd p{socket, POLLOUT, 0};
+            return ::poll(&p, 1, 0) > 0;
+        },
+        connectTimeLimitMs);
+    if (waited != 0) {
+        SetLastSocketError(waited);
+        return -1;
+    }
+    if (const int error = PendingConnectError(socket); error != 0) {
+        SetLastSocketError(SocketErrorFromErrno(error));
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace plat

@@ -1,0 +1,126 @@
+// The socket layer the program was written against, on POSIX sockets: IPv4
+// TCP stream sockets with the old error numbers, blocking calls that keep the
+// message loop running and can be cancelled, and socket events posted to a
+// window as messages.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+using SocketHandle = int;
+inline constexpr SocketHandle InvalidSocket = -1;
+
+// The error numbers the program reports; see socket_errors.h for the mapping.
+enum SocketError : int {
+    WSAEINTR = 10004,
+    WSAEBADF = 10009,
+    WSAEACCES = 10013,
+    WSAEFAULT = 10014,
+    WSAEINVAL = 10022,
+    WSAEMFILE = 10024,
+    WSAEWOULDBLOCK = 10035,
+    WSAEINPROGRESS = 10036,
+    WSAEALREADY = 10037,
+    WSAENOTSOCK = 10038,
+    WSAEDESTADDRREQ = 10039,
+    WSAEMSGSIZE = 10040,
+    WSAEPROTOTYPE = 10041,
+    WSAENOPROTOOPT = 10042,
+    WSAEPROTONOSUPPORT = 10043,
+    WSAESOCKTNOSUPPORT = 10044,
+    WSAEOPNOTSUPP = 10045,
+    WSAEAFNOSUPPORT = 10047,
+    WSAEADDRINUSE = 10048,
+    WSAEADDRNOTAVAIL = 10049,
+    WSAENETDOWN = 10050,
+    WSAENETUNREACH = 10051,
+    WSAENETRESET = 10052,
+    WSAECONNABORTED = 10053,
+    WSAECONNRESET = 10054,
+    WSAENOBUFS = 10055,
+    WSAEISCONN = 10056,
+    WSAENOTCONN = 10057,
+    WSAESHUTDOWN = 10058,
+    WSAETIMEDOUT = 10060,
+    WSAECONNREFUSED = 10061,
+    WSAEHOSTDOWN = 10064,
+    WSAEHOSTUNREACH = 10065,
+    WSASYSNOTREADY = 10091,
+    WSAVERNOTSUPPORTED = 10092,
+    WSANOTINITIALISED = 10093,
+    WSAHOST_NOT_FOUND = 11001,
+    WSATRY_AGAIN = 11002,
+    WSANO_RECOVERY = 11003,
+    WSANO_DATA = 11004,
+};
+
+// Socket events, as masks for AsyncSelect and in the low word of the
+// posted message's lParam (the error code is in the high word).
+enum SocketEvent : unsigned { SocketReadEvent = 1, SocketCloseEvent = 32 };
+
+inline constexpr int SD_BOTH = 2;
+inline constexpr std::uint16_t AddressFamilyInet = 2;
+
+// An IPv4 address record; port and address in network byte order.
+struct SocketAddress {
+    std::uint16_t family = 0;
+    std::uint16_t port = 0;
+    std::uint32_t address = 0;
+};
+
+std::uint16_t HostToNetworkShort(std::uint16_t value);
+std::uint16_t NetworkToHostShort(std::uint16_t value);
+
+// Start of the layer for the whole run: 0 and the layer's description, or
+// an error code. Stop closes every socket still open.
+int StartSocketLayer(std::string& description);
+void StopSocketLayer();
+
+// The error of the last failed call on the main thread.
+int LastSocketError();
+void SetLastSocketError(int code);
+
+// A TCP stream socket with Nagle's algorithm off; InvalidSocket on failure.
+SocketHandle CreateStreamSocket();
+// "a.b.c.d" (and the shorter forms the old inet_addr took) to an address in
+// network byte order.
+bool ParseDottedAddress(const std::string& text, std::uint32_t& address);
+std::string DottedText(std::uint32_t address);
+
+// Blocking calls: while they wait the message loop keeps running; one at a
+// time (a second one fails with WSAEINPROGRESS); CancelBlockingCall makes
+// the call in progress fail with WSAEINTR. 0 or -1.
+int LookupHostAddresses(const std::string& name, std::vector<std::uint32_t>& addresses);
+int ConnectStreamSocket(SocketHandle socket, const SocketAddress& remote);
+bool BlockingCallInProgress();
+void CancelBlockingCall();
+// A connect that gets no answer fails with WSAETIMEDOUT after this time.
+inline constexpr int DefaultConnectTimeLimitMs = 30000;
+void SetConnectTimeLimit(int milliseconds);
+
+// Whether the socket was made here and is still open.
+bool OwnsSocket(SocketHandle socket);
+
+int GetSocketName(SocketHandle socket, SocketAddress& local);
+int ShutdownSocket(SocketHandle socket, int how);
+int CloseSocket(SocketHandle socket);
+// Never block: the count (0 when the peer has closed) or -1, with
+// WSAEWOULDBLOCK when nothing can be moved now.
+int ReceiveSocket(SocketHandle socket, std::uint8_t* buffer, int size);
+int SendSocket(SocketHandle socket, const std::uint8_t* bytes, int count);
+// Waits, without dispatching messages, until the socket takes more data.
+bool WaitSocketWritable(SocketHandle socket, int milliseconds);
+
+// Posts message(socket, MakeLParam(event, error)) to the window for the
+// events in the mask. A read event is posted once and again only after the
+// next receive; the close event comes after all data has been received.
+int AsyncSelect(SocketHandle socket, WindowHandle window, unsigned message, unsigned events);
+
+int GetLocalHostName(std::string& name);
+
+} // namespace plat

@@ -1,0 +1,18 @@
+// Host text in line mode: printable characters gathered in the line buffer
+// (the screen's character plane) at the column MessageLog.LinePendingLength,
+// and the control characters that end, indent or rewind the line.
+#pragma once
+
+#include <cstdint>
+
+// Handles one data byte; next is the byte that follows it in the block, or
+// NoNextByte at the block's end. Returns the bytes used: 2 for a CR LF or
+// LF CR pair, else 1.
+inline constexpr int NoNextByte = -1;
+int LineModeByte(std::uint8_t byte, int next);
+// At the start of a block (first is NoNextByte for a 3270 block): settles a
+// CR or LF that ended the previous block. Returns 1 when it used the first
+// byte as the other half of the pair, else 0.
+int ResumeLineEnd(int first);
+
+void ResetLineText();

@@ -1,0 +1,62 @@
+#include "tn3270/aid_record.h"
+
+#include "net/connection.h"
+#include "shell/message_log.h"
+#include "tn3270/code_tables.h"
+#include "tn3270/screen_model.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint8_t IAC = 0xFF;
+constexpr std::uint8_t EOR = 0xEF;
+
+// Set when an append found the buffer full: such a record is never sent cut short.
+bool overflow = false;
+
+} // namespace
+
+void BeginRecord() {
+    Screen.SendLength = 0;
+    overflow = false;
+}
+
+void AppendByte(std::uint8_t b) {
+    if (Screen.SendLength >= SendBufferSize) {
+        overflow = true;
+        return;
+    }
+    Screen.SendBuffer[static_cast<std::size_t>(Screen.SendLength++)] = b;
+}
+
+void AppendAddress(int p) {
+    AppendByte(AddressCode[static_cast<std::size_t>((p >> 6) & 0x3F)]);
+    AppendByte(AddressCode[static_cast<std::size_t>(p & 0x3F)]);
+}
+
+void AppendCharacter(std::uint8_t c) {
+    AppendByte(CodeTables.AsciiToEbcdic[c]);
+}
+
+int SendRecord(int socket) {
+    auto& buffer = Screen.SendBuffer;
+    const int length = Screen.SendLength;
+    const int doubled = static_cast<int>(std::count(buffer.begin(), buffer.begin() + length, IAC));
+    const int total = length + doubled + 2;
+    if (overflow || total > SendBufferSize) {
+        MessageLogAppend("Reply to the host too long for the send buffer; not sent");
+        return -1;
+    }
+    // Telnet doubles every data byte 0xFF; widen in place from the end.
+    int to = length + doubled;
+    for (int from = length - 1; from >= 0 && to != from + 1; --from) {
+        const std::uint8_t b = buffer[static_cast<std::size_t>(from)];
+        buffer[static_cast<std::size_t>(--to)] = b;
+        if (b == IAC) buffer[static_cast<std::size_t>(--to)] = IAC;
+    }
+    buffer[static_cast<std::size_t>(length + doubled)] = IAC;
+    buffer[static_cast<std::size_t>(length + doubled + 1)] = EOR;
+    Screen.SendLength = total;
+    return SendData(socket, buffer.data(), total);
+}

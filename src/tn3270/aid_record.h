@@ -1,0 +1,15 @@
+// Building one reply record in the SendBuffer and sending it whole.
+#pragma once
+
+#include <cstdint>
+
+// SendLength := 0 and a fresh overflow check.
+void BeginRecord();
+void AppendByte(std::uint8_t b);
+// A buffer position in the 12-bit address format (two bytes).
+void AppendAddress(int p);
+// A character of the screen, translated to EBCDIC.
+void AppendCharacter(std::uint8_t c);
+// Doubles every 0xFF, adds IAC EOR and sends; the result of SendData, or -1
+// (with a message) when the record would not fit.
+int SendRecord(int socket);

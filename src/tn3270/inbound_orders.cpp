@@ -1,0 +1,285 @@
+#include "tn3270/inbound_orders.h"
+
+#include "shell/message_log.h"
+#include "tn3270/code_tables.h"
+#include "tn3270/screen_model.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum Order : std::uint8_t {
+    PT = 0x05,  // Program Tab
+    GE = 0x08,  // Graphic Escape
+    SBA = 0x11, // Set Buffer Address
+    EUA = 0x12, // Erase Unprotected to Address
+    IC = 0x13,  // Insert Cursor
+    SF = 0x1D,  // Start Field
+    SA = 0x28,  // Set Attribute
+    SFE = 0x29, // Start Field Extended
+    MF = 0x2C,  // Modify Field
+    RA = 0x3C,  // Repeat to Address
+};
+
+constexpr std::uint8_t ProtectedBit = 0x20;
+
+std::uint8_t* Chars() {
+    return Screen.CharBuffer.data();
+}
+std::uint8_t* Attrs() {
+    return Screen.AttrBuffer.data();
+}
+
+// The same step as NextAddress, kept here so that the data loop inlines it.
+inline int Advance(int p) {
+    return p + 1 >= Screen.ScreenSize ? 0 : p + 1;
+}
+
+bool Has(const WriteCursor& c, long count) {
+    return c.end - c.next >= count;
+}
+
+void StoreCharacter(int p, std::uint8_t host) {
+    Chars()[p] = CodeTables.EbcdicToAscii[host];
+    Attrs()[p] = 0;
+}
+
+// Reads an address operand; false (after one message per record) when it
+// lies outside the screen, so that nothing is written beyond the planes.
+bool TakeAddress(WriteCursor& c, int& address) {
+    address = DecodeBufferAddress(c.next[0], c.next[1]);
+    c.next += 2;
+    if (address < Screen.ScreenSize) return true;
+    if (!c.badAddressReported) {
+        char text[80];
+        std::snprintf(text, sizeof text, "Buffer address %d outside the screen - order ignored",
+                      address);
+        MessageLogAppendQuiet(text);
+        c.badAddressReported = true;
+    }
+    return false;
+}
+
+// Each order handler consumes its parameters and returns false when the
+// record ends inside them.
+
+bool StartField(WriteCursor& c) { // SF
+    if (!Has(c, 1)) return false;
+    const int ba = Screen.BufferAddress;
+    Attrs()[ba] = static_cast<std::uint8_t>(0xC0 | (*c.next++ & 0x3F));
+    Chars()[ba] = 0;
+    Screen.BufferAddress = Advance(ba);
+    c.dataCharacter = false;
+    return true;
+}
+
+bool SetBufferAddress(WriteCursor& c) { // SBA
+    if (!Has(c, 2)) return false;
+    int address = 0;
+    if (TakeAddress(c, address)) Screen.BufferAddress = address;
+    c.dataCharacter = false;
+    return true;
+}
+
+bool InsertCursor(WriteCursor& c) { // IC
+    Screen.CursorAddress = Screen.BufferAddress;
+    c.dataCharacter = false;
+    return true;
+}
+
+bool ProgramTab(WriteCursor& c) { // PT
+    const int size = Screen.ScreenSize;
+    int ba = Screen.BufferAddress;
+    // After data, the rest of the field is nulled, up to the end of the buffer at most.
+    if (c.dataCharacter)
+        for (int p = ba; p < size && !IsAttributePosition(p); ++p)
+            Chars()[p] = Attrs()[p] = 0;
+    int found = -1;
+    for (int p = ba; p < size; ++p)
+        if (IsAttributePosition(p) && !(Attrs()[p] & ProtectedBit)) {
+            found = p;
+            break;
+        }
+    ba = (found < 0 || found == size - 1) ? 0 : found + 1;
+    Screen.BufferAddress = ba;
+    return true;
+}
+
+bool RepeatToAddress(WriteCursor& c) { // RA
+    if (!Has(c, 3)) return false;
+    const bool escaped = c.next[2] == GE;
+    if (escaped && !Has(c, 4)) return false;
+    const std::uint8_t host = escaped ? c.next[3] : c.next[2];
+    int stop = 0;
+    const bool valid = TakeAddress(c, stop);
+    c.next += escaped ? 2 : 1;
+    c.dataCharacter = false;
+    if (!valid) return true;
+    int ba = Screen.BufferAddress;
+    do {
+        StoreCharacter(ba, host);
+        ba = Advance(ba);
+    } while (ba != stop);
+    Screen.BufferAddress = ba;
+    return true;
+}
+
+bool EraseUnprotectedToAddress(WriteCursor& c) { // EUA
+    if (!Has(c, 2)) return false;
+    int stop = 0;
+    const bool valid = TakeAddress(c, stop);
+    c.dataCharacter = false;
+    if (!valid) return true;
+    int ba = Screen.BufferAddress;
+    // The attribute governing BA; none on the whole screen counts as unprotected.
+    bool isProtected = false;
+    for (int p = ba, n = 0; n < Screen.ScreenSize; p = PreviousAddress(p), ++n)
+        if (IsAttributePosition(p)) {
+            isProtected = Attrs()[p] & ProtectedBit;
+            break;
+        }
+    do {
+        if (IsAttributePosition(ba))
+            isProtected = Attrs()[ba] & ProtectedBit;
+        else if (!isProtected)
+            Chars()[ba] = 0;
+        ba = Advance(ba);
+    } while (ba != stop);
+    Screen.BufferAddress = ba;
+    return true;
+}
+
+bool GraphicEscape(WriteCursor& c) { // GE
+    if (!Has(c, 1)) return false;
+    StoreCharacter(Screen.BufferAddress, *c.next++);
+    Screen.BufferAddress = Advance(Screen.BufferAddress);
+    c.dataCharacter = false;
+    return true;
+}
+
+bool SetAttribute(WriteCursor& c) { // SA
+    if (!Has(c, 2)) return false;
+    char text[48];
+    std::snprintf(text, sizeof text, "[SA(0x%02x,0x%02x)] not supported", c.next[0], c.next[1]);
+    c.next += 2;
+    MessageLogAppend(text);
+    c.dataCharacter = false;
+    return true;
+}
+
+// SFE and MF: logged with their pairs and skipped; BA moves one position.
+bool SkipExtendedField(WriteCursor& c, const char* name) {
+    if (!Has(c, 1)) return false;
+    const int pairs = c.next[0];
+    if (!Has(c, 1 + 2L * pairs)) return false;
+    ++c.next;
+    Screen.BufferAddress = Advance(Screen.BufferAddress);
+    char text[40];
+    std::snprintf(text, sizeof text, "[%s(%d unsupported", name, pairs);
+    MessageLogAppendQuiet(text);
+    for (int i = 0; i < 2 * pairs; ++i) {
+        std::snprintf(text, sizeof text, ",0x%02x", *c.next++);
+        MessageLogAppendQuiet(text);
+    }
+    MessageLogAppendQuiet("]");
+    c.dataCharacter = false;
+    return true;
+}
+
+bool StartFieldExtended(WriteCursor& c) {
+    return SkipExtendedField(c, "SFE");
+}
+bool ModifyField(WriteCursor& c) {
+    return SkipExtendedField(c, "MF");
+}
+
+using OrderHandler = bool (*)(WriteCursor&);
+
+constexpr std::array<OrderHandler, 256> MakeOrderTable() {
+    std::array<OrderHandler, 256> table{};
+    table[SF] = StartField;
+    table[SBA] = SetBufferAddress;
+    table[IC] = InsertCursor;
+    table[PT] = ProgramTab;
+    table[RA] = RepeatToAddress;
+    table[EUA] = EraseUnprotectedToAddress;
+    table[GE] = GraphicEscape;
+    table[SA] = SetAttribute;
+    table[SFE] = StartFieldExtended;
+    table[MF] = ModifyField;
+    return table;
+}
+constexpr std::array<OrderHandler, 256> OrderTable = MakeOrderTable();
+
+constexpr std::array<bool, 256> MakeOrderBytes() {
+    std::array<bool, 256> orders{};
+    for (int b = 0; b < 256; ++b)
+        orders[static_cast<std::size_t>(b)] = OrderTable[static_cast<std::size_t>(b)] != nullptr;
+    return orders;
+}
+constexpr std::array<bool, 256> IsOrderByte = MakeOrderBytes();
+
+// Every order code lies below 0x40, where text characters seldom are: eight
+// bytes at a time are passed over while none of them is that low.
+static_assert(SF < 0x40 && SBA < 0x40 && IC < 0x40 && PT < 0x40 && RA < 0x40 && EUA < 0x40 &&
+              GE < 0x40 && SA < 0x40 && SFE < 0x40 && MF < 0x40);
+const std::uint8_t* FindOrderByte(const std::uint8_t* p, const std::uint8_t* end) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    for (;;) {
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (((word - Ones * 0x40) & ~word & Highs) != 0) break; // some byte below 0x40
+            p += 8;
+        }
+        const std::uint8_t* const stop = end - p > 8 ? p + 8 : end;
+        for (; p != stop; ++p)
+            if (IsOrderByte[*p]) return p;
+        if (p == end) return p;
+    }
+}
+
+// Stores data characters up to the next order byte: the bulk of every write.
+// Each stretch up to the end of the buffer is translated in one tight loop.
+void StoreDataRun(WriteCursor& c) {
+    const std::uint8_t* p = c.next;
+    const std::uint8_t* const runEnd = FindOrderByte(p, c.end);
+    c.next = runEnd;
+    c.dataCharacter = true;
+    const std::uint8_t* const table = CodeTables.EbcdicToAscii.data();
+    const int size = Screen.ScreenSize;
+    int ba = Screen.BufferAddress;
+    while (p != runEnd) {
+        const int room = size - ba;
+        const int n = static_cast<int>(std::min<long>(runEnd - p, room));
+        std::uint8_t* const chars = Chars() + ba;
+        for (int i = 0; i < n; ++i)
+            chars[i] = table[p[i]];
+        std::memset(Attrs() + ba, 0, static_cast<std::size_t>(n));
+        p += n;
+        ba += n;
+        if (ba >= size) ba = 0;
+    }
+    Screen.BufferAddress = ba;
+}
+
+} // namespace
+
+void InterpretOrders(WriteCursor& c) {
+    while (c.next != c.end) {
+        const OrderHandler handler = OrderTable[*c.next];
+        if (!handler) {
+            StoreDataRun(c);
+            continue;
+        }
+        ++c.next;
+        if (!handler(c)) {
+            c.next = c.end; // cut off inside an order's parameters
+            return;
+        }
+    }
+}

@@ -1,0 +1,22 @@
+// The orders and data of one 3270 write, interpreted into the screen model.
+#pragma once
+
+#include <cstdint>
+
+// Where the interpretation of one write stands.
+struct WriteCursor {
+    const std::uint8_t* next = nullptr; // next byte to interpret
+    const std::uint8_t* end = nullptr;  // one past the record's last byte
+    bool dataCharacter = false;         // the last item was a data character (for PT)
+    bool badAddressReported = false;    // one message per record is enough
+};
+
+// Interprets every order and data byte up to the end, or up to an order
+// whose parameters the record cuts off.
+void InterpretOrders(WriteCursor& cursor);
+
+// The 12-bit buffer address of two address bytes (the top two bits of each
+// are ignored, so the coded and the binary forms read alike).
+inline int DecodeBufferAddress(std::uint8_t b1, std::uint8_t b2) {
+    return ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+}

@@ -1,0 +1,51 @@
+// Drawing cells of the 3270 screen in runs of one colour: shared by the full
+// frame and the range painter.
+#pragma once
+
+#include "platform/drawing.h"
+#include "shell/settings.h"
+
+#include <array>
+#include <cstdint>
+
+// What every run of one drawing needs to know.
+struct CellGeometry {
+    plat::WindowHandle window = plat::NoWindow;
+    plat::FontHandle font = plat::NoFont;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    int columns = 80;
+    plat::Colour background = 0;
+};
+
+// Collects the cells of one row into a run and draws it with one text call;
+// DUP and field mark get the bar a 3270 draws over them.
+class RunPainter {
+  public:
+    explicit RunPainter(const CellGeometry& geometry) : g(geometry) {}
+    void Start(int position, plat::Colour colour);
+    // Adds the cell at the next position; a new colour or row starts a new run.
+    void Add(int position, std::uint8_t glyph, bool overbar, plat::Colour colour);
+    void Finish();
+
+  private:
+    const CellGeometry& g;
+    std::array<std::uint8_t, 256> run{}; // own run buffer: one row at most
+    std::array<std::uint8_t, 256> barColumns{};
+    int count = 0, bars = 0;
+    int row = 0, column = 0;
+    plat::Colour colour = 0;
+};
+
+// The glyph drawn for a character byte: nulls as blanks, DUP as an asterisk
+// and field mark as a semicolon, both marked for their overbar.
+inline std::uint8_t GlyphOf(std::uint8_t c, bool& overbar) {
+    overbar = c == 0x1C || c == 0x1E;
+    if (c == 0x00) return ' ';
+    if (c == 0x1C) return '*';
+    if (c == 0x1E) return ';';
+    return c;
+}
+
+// Colour of a display class 1 to 4 (class 0 draws nothing but blanks).
+plat::Colour ClassColour(const ColourSet& colours, int displayClass);

@@ -1,0 +1,163 @@
+#include "reader_fixture.h"
+
+#include "shell/message_log.h"
+#include "shell/settings.h"
+#include "telnet/telnet_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int IAC = 0xFF, DONT = 0xFE, DO = 0xFD, WONT = 0xFC, WILL = 0xFB, SB = 0xFA, SE = 0xF0,
+              EOR = 0xEF;
+
+using OptionReplyTest = ReaderTest;
+
+TEST_F(OptionReplyTest, EveryRequestGetsTheReplyOfTheTable) {
+    const struct {
+        int command, option;
+        std::string reply;
+    } cases[] = {
+        {DO, 0x00, Bytes({IAC, WILL, 0x00})},   {DO, 0x06, Bytes({IAC, WILL, 0x06})},
+        {DO, 0x18, Bytes({IAC, WILL, 0x18})},   {DO, 0x19, Bytes({IAC, WILL, 0x19})},
+        {DO, 0x1F, Bytes({IAC, WONT, 0x1F})},   {DO, 0x03, Bytes({IAC, WONT, 0x03})},
+        {DONT, 0x00, Bytes({IAC, WONT, 0x00})}, {DONT, 0x01, ""},
+        {DONT, 0x18, Bytes({IAC, WONT, 0x18})}, {WILL, 0x00, Bytes({IAC, DO, 0x00})},
+        {WILL, 0x01, Bytes({IAC, DO, 0x01})},   {WILL, 0x03, Bytes({IAC, DO, 0x03})},
+        {WILL, 0x19, Bytes({IAC, DO, 0x19})},   {WILL, 0x06, ""},
+        {WILL, 0x27, Bytes({IAC, DONT, 0x27})}, {WONT, 0x00, Bytes({IAC, DONT, 0x00})},
+        {WONT, 0x03, Bytes({IAC, DONT, 0x03})}, {WONT, 0x06, ""},
+        {WONT, 0x01, Bytes({IAC, DONT, 0x01})},
+    };
+    for (const auto& c : cases) {
+        Feed(Bytes({IAC, c.command, c.option}));
+        EXPECT_EQ(Replies(), c.reply) << std::hex << c.command << " " << c.option;
+    }
+}
+
+TEST_F(OptionReplyTest, FlagsFollowTheRequests) {
+    Feed(Bytes({IAC, DO, 0x00, IAC, WILL, 0x03}));
+    EXPECT_EQ(TelnetOptions.LocalBinary, 1);
+    EXPECT_EQ(TelnetOptions.RemoteSga, 1);
+    Feed(Bytes({IAC, WILL, 0x00}));
+    EXPECT_EQ(TelnetOptions.RemoteBinary, 1);
+    Feed(Bytes({IAC, WONT, 0x03, IAC, DONT, 0x00}));
+    EXPECT_EQ(TelnetOptions.RemoteSga, 0);
+    EXPECT_EQ(TelnetOptions.LocalBinary, 0);
+    EXPECT_EQ(TelnetOptions.RemoteBinary, 1);
+    Feed(Bytes({IAC, WONT, 0x00}));
+    EXPECT_EQ(TelnetOptions.RemoteBinary, 0);
+}
+
+TEST_F(OptionReplyTest, RepeatedRequestIsAnsweredAgain) {
+    Feed(Bytes({IAC, DO, 0x00, IAC, DO, 0x00}));
+    EXPECT_EQ(Replies(), Bytes({IAC, WILL, 0x00, IAC, WILL, 0x00}));
+}
+
+TEST_F(OptionReplyTest, CommandSplitAfterEachByteIsStillAnswered) {
+    Feed(Bytes({IAC}));
+    Feed(Bytes({DO}));
+    Feed(Bytes({0x19}));
+    EXPECT_EQ(Replies(), Bytes({IAC, WILL, 0x19}));
+}
+
+using TerminalTypeTest = ReaderTest;
+
+TEST_F(TerminalTypeTest, RequestIsAnsweredWithTheConfiguredType) {
+    Feed(Bytes({IAC, SB, 0x18, 0x01, IAC, SE}));
+    EXPECT_EQ(Replies(), Bytes({IAC, SB, 0x18, 0x00}) + "IBM-3278-2" + Bytes({IAC, SE}));
+    EXPECT_EQ(TelnetOptions.TtypeSent, 1);
+    EXPECT_EQ(NewLines(), std::vector<std::string>{"Attempting 3270 terminal type negotiation"});
+    Settings.termType = "IBM-3278-4";
+    Feed(Bytes({IAC, SB, 0x18, 0x01, IAC, SE}));
+    EXPECT_EQ(Replies(), Bytes({IAC, SB, 0x18, 0x00}) + "IBM-3278-4" + Bytes({IAC, SE}));
+    Settings.termType = "IBM\xff";
+    Feed(Bytes({IAC, SB, 0x18, 0x01, IAC, SE}));
+    EXPECT_EQ(Replies(), Bytes({IAC, SB, 0x18, 0x00}) + "IBM\xff\xff" + Bytes({IAC, SE}));
+}
+
+TEST_F(TerminalTypeTest, RequestSplitOverBlocksIsAnsweredOnceAndItsTailNotShown) {
+    Feed(Bytes({IAC, SB, 0x18}));
+    Feed(Bytes({0x01, IAC}));
+    EXPECT_EQ(Replies(), "");
+    Feed(Bytes({SE}) + "ok\r\n");
+    EXPECT_EQ(Replies(), Bytes({IAC, SB, 0x18, 0x00}) + "IBM-3278-2" + Bytes({IAC, SE}));
+    EXPECT_EQ(NewLines().back(), "ok");
+    EXPECT_EQ(TelnetOptions.TtypeSent, 1);
+}
+
+TEST_F(TerminalTypeTest, FailedReplyDropsTheRestOfTheBlock) {
+    ::close(peer);
+    peer = -1;
+    Feed(Bytes({IAC, SB, 0x18, 0x01, IAC, SE}) + "lost\r\n");
+    EXPECT_EQ(TelnetOptions.TtypeSent, 0);
+    const auto lines = NewLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Error Sending Socket");
+    for (const std::string& line : lines)
+        EXPECT_NE(line, "lost");
+}
+
+TEST_F(TerminalTypeTest, OtherSubnegotiationIsReportedAndItsBytesReadAsData) {
+    Feed(Bytes({IAC, SB, 0x1F, 'x', 'y', IAC, SE}) + "\r\n");
+    EXPECT_EQ(NewLines(), (std::vector<std::string>{"Expecting TELOPT_TTYPE - found 1f", "xy"}));
+    EXPECT_EQ(Replies(), "");
+}
+
+using RecordTest = ReaderTest;
+
+TEST_F(RecordTest, RecordsAreFramedByIacEorWithIacIacUnescaped) {
+    TelnetOptions.In3270 = 1;
+    Feed(Bytes({0xF5, 0xC3, IAC, IAC, 0x40, IAC, EOR, 0xF1, IAC}));
+    Feed(Bytes({EOR, IAC, EOR}));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], Bytes({0xF5, 0xC3, 0xFF, 0x40}));
+    EXPECT_EQ(records[1], Bytes({0xF1}));
+    EXPECT_EQ(records[2], ""); // an empty record is handed on too
+    EXPECT_EQ(RecordBuffer.delivered, 3);
+}
+
+TEST_F(RecordTest, CommandsInsideARecordAreAnsweredAndLeaveItWhole) {
+    TelnetOptions.In3270 = 1;
+    Feed(Bytes({0xF5, IAC, DO, 0x19, 0xC3, IAC, 0xF1, 0x40, IAC, 0x05, 0x41, IAC, EOR}));
+    EXPECT_EQ(Replies(), Bytes({IAC, WILL, 0x19}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], Bytes({0xF5, 0xC3, 0x40, 0x41})); // NOP and IAC 05 dropped
+}
+
+TEST_F(RecordTest, RecordBeyondTheBufferIsReportedAndDroppedWhole) {
+    TelnetOptions.In3270 = 1;
+    const std::string big(RecordBufferSize + 100, '\x40');
+    for (std::size_t at = 0; at < big.size(); at += 4096)
+        Feed(big.substr(at, 4096));
+    Feed(Bytes({IAC, EOR, 0xF5, 0xC3, IAC, EOR}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], Bytes({0xF5, 0xC3}));
+    EXPECT_EQ(NewLines(),
+              std::vector<std::string>{"3270 record of 32868 bytes too long for 32768: dropped"});
+}
+
+TEST_F(RecordTest, RecordThatFillsTheBufferExactlyIsDelivered) {
+    TelnetOptions.In3270 = 1;
+    Feed(std::string(RecordBufferSize, '\x40'));
+    Feed(Bytes({IAC, EOR}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].size(), static_cast<std::size_t>(RecordBufferSize));
+}
+
+TEST_F(RecordTest, EorInLineModeIsAProtocolError) {
+    Feed(Bytes({IAC, EOR}));
+    EXPECT_EQ(NewLines(), std::vector<std::string>{"Protocol error: unexpected EOR"});
+    EXPECT_TRUE(records.empty());
+}
+
+TEST_F(RecordTest, CloseReturnsTheReaderToPlainData) {
+    TelnetOptions.In3270 = 1;
+    Feed(Bytes({0xF5, IAC}));
+    ResetTelnetReaderState();
+    Feed(Bytes({EOR, 0x40, IAC, EOR}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], Bytes({EOR, 0x40}));
+}
+
+} // namespace

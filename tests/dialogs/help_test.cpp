@@ -1,0 +1,153 @@
+#include "dialog_test_support.h"
+
+#include "dialogs/dialogs.h"
+#include "platform/help.h"
+#include "platform/window.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_templates.h"
+#include "shell/layout.h"
+#include "shell/main_window_state.h"
+
+#include <QApplication>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace plat;
+
+class HelpTest : public DialogsTest {
+  protected:
+    void TearDown() override {
+        WinHelp(NoWindow, "mrx3270.hlp", HELP_QUIT, 0);
+        DialogsTest::TearDown();
+    }
+    static QTextBrowser* Viewer() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* browser = qobject_cast<QTextBrowser*>(w)) return browser;
+        return nullptr;
+    }
+    static QString ShownText() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* browser = qobject_cast<QTextBrowser*>(w); browser && browser->isVisible())
+                return browser->toPlainText();
+        return {};
+    }
+};
+
+TEST_F(HelpTest, OpensEachContextAndQuitCloses) {
+    const struct {
+        unsigned command, context;
+        const char* page;
+    } cases[] = {
+        {HELP_CONTEXT, 6, "keyboard.html"},  {HELP_CONTEXT, 110, "host.html"},
+        {HELP_CONTEXT, 151, "options.html"}, {HELP_CONTEXT, 152, "colours.html"},
+        {HELP_CONTEXT, 999, "index.html"},   {HELP_INDEX, 0, "index.html"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(WinHelp(NoWindow, "mrx3270.hlp", c.command, c.context)) << c.page;
+        EXPECT_TRUE(HelpViewerOpen());
+        EXPECT_EQ(HelpViewerPage(), c.page);
+        EXPECT_FALSE(ShownText().isEmpty()) << c.page;
+    }
+    EXPECT_TRUE(WinHelp(NoWindow, "mrx3270.hlp", HELP_QUIT, 0));
+    EXPECT_FALSE(HelpViewerOpen());
+}
+
+TEST_F(HelpTest, KeyboardPageNamesEveryKeyAndButton) {
+    ASSERT_TRUE(WinHelp(NoWindow, "mrx3270.hlp", HELP_CONTEXT, HelpKeyboardMapping));
+    const QString text = ShownText();
+    const char* keys[] = {
+        "Enter",
+        "F1 to F12",
+        "Shift+F1 to Shift+F12",
+        "PF24",
+        "Alt+F10",
+        "Shift+Page Up",
+        "Shift+Page Down",
+        "Page Up",
+        "Page Down",
+        "Alt+F1",
+        "Alt+F2",
+        "Alt+F3",
+        "Keypad +",
+        "Keypad \u2212",
+        "Ctrl+C",
+        "Ctrl+E",
+        "Ctrl+N",
+        "Ctrl+\\",
+        "Ctrl+R, Alt+R",
+        "Tab",
+        "Shift+Tab",
+        "Backspace",
+        "Home",
+        "End",
+        "Insert",
+        "Delete",
+        "Space",
+        "Caps Lock",
+        "Num Lock",
+        "Keypad 5",
+        "Esc, then z",
+        "Esc, then x",
+        "Esc, then c",
+        "Esc, then v",
+        "Esc, then ;",
+    };
+    for (const char* key : keys)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(key))) << key;
+    for (const ButtonSpec& button : ButtonTable)
+        EXPECT_TRUE(text.contains(QString::fromLatin1(button.label))) << button.label;
+}
+
+TEST_F(HelpTest, MenuCommandsAndDialogButtonsOpenTheirPages) {
+    ASSERT_TRUE(Start());
+    Command(IDM_KEYBOARD_MAPPING);
+    EXPECT_EQ(HelpViewerPage(), "keyboard.html");
+    Command(IDM_HELP_INDEX);
+    EXPECT_EQ(HelpViewerPage(), "index.html");
+
+    const struct {
+        int (*run)();
+        const char* page;
+    } dialogs[] = {
+        {RunHostDialog, "host.html"},
+        {RunOptionsDialog, "options.html"},
+        {RunColoursDialog, "colours.html"},
+    };
+    for (const auto& d : dialogs) {
+        bool stayedOpen = false;
+        std::string page;
+        DialogHook hook([&](WindowHandle dialog) {
+            ClickControl(dialog, IDC_HELP);
+            page = HelpViewerPage();
+            stayedOpen = IsDialogOpen(dialog);
+            ClickControl(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(d.run(), 0);
+        EXPECT_EQ(page, d.page);
+        EXPECT_TRUE(stayedOpen) << d.page;
+        // Once the dialog has ended the viewer no longer blocks the main window.
+        EXPECT_TRUE(HelpViewerOpen());
+        EXPECT_EQ(Viewer()->windowModality(), Qt::NonModal);
+    }
+}
+
+TEST_F(HelpTest, ClosesWithTheProgram) {
+    ASSERT_TRUE(Start());
+    Command(IDM_HELP_INDEX);
+    ASSERT_TRUE(HelpViewerOpen());
+    SendMessage(MainWindow.window, WM_CLOSE);
+    EXPECT_FALSE(HelpViewerOpen());
+    // The close posted the program's quit. Qt remembers a quit that no loop
+    // took and ends every later loop at once; one application loop absorbs it.
+    QTimer backstop;
+    backstop.setSingleShot(true);
+    QObject::connect(&backstop, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    backstop.start(200);
+    QCoreApplication::exec();
+}
+
+} // namespace

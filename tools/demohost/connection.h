@@ -1,0 +1,74 @@
+// One client connection without its socket: bytes in, bytes out. It runs
+// the Telnet negotiation of its service and then the 3270 session or the
+// line-mode dialogue.
+#pragma once
+
+#include "session.h"
+#include "telnet.h"
+
+#include <string>
+
+namespace demohost {
+
+enum class Service { Tn3270, LineMode };
+
+// Longest inbound 3270 record kept (a Read Buffer of a 43-row screen needs
+// about 7 KB); a longer one is dropped whole and reported.
+constexpr std::size_t kMaxRecord = 16384;
+// Longest line of the line-mode service.
+constexpr std::size_t kMaxLine = 200;
+
+class Connection : private telnet::Sink, private Host {
+  public:
+    Connection(int id, Service service);
+
+    // Greets the client: the first negotiation or the first prompt.
+    void Start();
+    void Receive(const std::uint8_t* data, std::size_t length);
+
+    // Bytes waiting to be sent; the owner removes what went out.
+    std::string& Output() { return out_; }
+    // True once the connection should close when its output has gone.
+    bool Closing() const { return closing_; }
+    int Id() const { return id_; }
+    const Session& SessionState() const { return session_; }
+
+    void LogLine(const std::string& line) const;
+
+  private:
+    enum class Phase { AskType, WaitType, Negotiate, Ready, Refused };
+
+    // telnet::Sink
+    void OnData(std::uint8_t byte) override;
+    void OnOption(std::uint8_t verb, std::uint8_t option) override;
+    void OnSubnegotiation(const Bytes& body) override;
+    void OnCommand(std::uint8_t command) override;
+    void OnProblem(const std::string& text) override;
+    // Host
+    void Send(const Bytes& record, const std::string& what) override;
+    void Log(const std::string& line) override { LogLine(line); }
+    void Close() override { closing_ = true; }
+
+    void Progress();
+    void Refuse(const std::string& why);
+    void TerminalType(const std::string& name);
+    void LineByte(std::uint8_t byte);
+    void EndLine();
+
+    int id_;
+    Service service_;
+    Phase phase_ = Phase::AskType;
+    telnet::Parser parser_;
+    telnet::Options options_;
+    Session session_;
+    Bytes record_;
+    bool recordOverflow_ = false;
+    std::size_t strayBytes_ = 0; // data bytes before 3270 mode, reported per read
+    std::string line_;
+    bool lineOverflow_ = false;
+    bool lastWasCr_ = false;
+    std::string out_;
+    bool closing_ = false;
+};
+
+} // namespace demohost

@@ -1,0 +1,18 @@
+// The listening sockets and the poll loop that serves every client.
+#pragma once
+
+#include <string>
+
+namespace demohost {
+
+struct ServerOptions {
+    std::string bindAddress = "127.0.0.1";
+    int port = 0;      // 0: a free port
+    int linePort = -1; // -1: no line-mode service
+};
+
+// Runs until stopFd (the read end of a pipe written by the signal handler)
+// becomes readable. Returns the exit status.
+int RunServer(const ServerOptions& options, int stopFd);
+
+} // namespace demohost
