@@ -18,16 +18,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 namespace {
 
 // Runs the step on whatever modal dialog is open (or none) until it reports
-// done. A
-// dialog still open after ten seconds is closed, so that a dialog the step
+// done. A dialog still open after ten seconds is closed, so that a dialog the step
 // did not expect fails the test instead of hanging it.
 void WhenModal(std::function<bool(QWidget*)> step) {
-    auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
+    // Owned by the application, so that it goes even if the test ends first.
+    auto* timer = new QTimer(QCoreApplication::instance());
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, clock, step] {
@@ -41,7 +42,6 @@ void WhenModal(std::function<bool(QWidget*)> step) {
         if (late || step(modal)) {
             timer->stop();
             timer->deleteLater();
-            delete clock;
         }
     });
     timer->start();
