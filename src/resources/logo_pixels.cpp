@@ -1,7 +1,8 @@
 #include "resources/logo.h"
 
 // MLOGO: a 3270 display station in 16 colours, one hex digit per pixel.
-// clang-format off: a picture, one row per line.
+// A picture, one row per line.
+// clang-format off
 const char* const LogoRows[LogoHeight] = {
     "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
     "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
