@@ -208,7 +208,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             static const std::uint8_t reads[4] = {0x02, 0xF6, 0x6E, 0x06};
             ProcessInboundRecord(CurrentSocket, &reads[op & 3], &reads[op & 3] + 1);
         } else if (op < 0xF0) {
-            // Changes nothing the host put there: what changes is the replay's doing.
+            // A Write without orders only renews the display class bytes (they
+            // may hold transparent text); anything else is the replay's doing.
+            for (int p = 0; p < Screen.ScreenSize; ++p)
+                if (IsAttributePosition(p))
+                    hostScreen.characters[p] =
+                        static_cast<std::uint8_t>(DisplayClassOf(Screen.AttrBuffer[p]));
             static const std::uint8_t restore[2] = {0xF1, 0x02};
             ProcessInboundRecord(CurrentSocket, restore, restore + sizeof restore);
         } else {

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fuzz {
 
@@ -193,11 +194,12 @@ void Negotiate3270() {
 }
 
 void FeedBlock(const std::uint8_t* data, std::size_t size) {
-    static std::uint8_t block[4096 + 1];
     if (size > 4096) size = 4096;
-    if (size > 0) std::memcpy(block, data, size);
-    block[size] = 0;
-    TelnetReader(CurrentSocket, block, static_cast<int>(size));
+    // Exactly the block and the 0 behind it, so that the sanitizer sees any
+    // read past the end (the program's own receive buffer is larger).
+    std::vector<std::uint8_t> block(data, data + size);
+    block.push_back(0);
+    TelnetReader(CurrentSocket, block.data(), static_cast<int>(size));
 }
 
 void Settle() {

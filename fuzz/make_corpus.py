@@ -105,3 +105,16 @@ write("type-ahead", "keys", b"\x01" + KEY_STEPS + b"\x90\x00" + b"\x40\x00A\x40\
       + b"\x40\x80\x03\x40\x00;" + b"\xe0" + b"\x80" + b"\xd0\xd1")
 write("editing", "keys", b"\x02" + KEY_STEPS + bytes([0xCA, 0, 0xCB, 0, 0xC2, 0, 0xC3, 0, 0xC4, 0, 0xC5, 0,
                                                      0xC6, 0, 0xC9, 0, 0xCC, 0xFF, 0xB0, 0xB7, 0xB8, 0xB4]))
+
+# Long inputs that short mutations seldom reach: a full type-ahead queue, a
+# print job longer than one write's print buffer, every byte as graphics.
+write("type-ahead-overflow", "keys", b"\x00" + KEY_STEPS + b"\x90\x00" + b"\x40\x00a" * 100 + b"\x80")
+long_print = b"\x1b[5i" + b"X" * 3000 + b"\r\n" * 540
+write("long-print", "transparent", bytes([0, 0, 0, 0x80 | ((len(long_print) - 1) >> 8),
+                                          (len(long_print) - 1) & 0xFF]) + long_print + bytes([0x90] * 7))
+every_byte = b"\x1b[<1h" + bytes(range(256)) * 15 + b"\x1b\x18"
+write("graphics-every-byte", "transparent", bytes([3, 0xFF, 0xFF, 0x80 | ((len(every_byte) - 1) >> 8),
+                                                   (len(every_byte) - 1) & 0xFF]) + every_byte + b"\xf0")
+long_record = record(b"\xf5\xc3", ebcdic("LONG ") * 700)
+write("long-record", "inbound", bytes([0x04, 0x80 | ((len(long_record) - 1) >> 8), (len(long_record) - 1) & 0xFF])
+      + long_record + bytes([0xC0]))

@@ -65,8 +65,9 @@ for i in "${!targets[@]}"; do
         echo "fuzz_$t: ${seconds}s clean. ${summary}"
     else
         echo "fuzz_$t FAILED; log: $out/$t/last-run.log; inputs: $out/$t/crashes/" >&2
-        grep -E -A25 'ERROR|invariant broken|runtime error|Sanitizer' "$out/$t/last-run.log" |
-            head -60 >&2 || tail -40 "$out/$t/last-run.log" >&2
+        grep -v 'This plugin does not support' "$out/$t/last-run.log" |
+            grep -E -A25 'ERROR|invariant broken|runtime error|Sanitizer|timeout|out-of-memory' |
+            head -60 >&2 || true
         failed=1
     fi
 done

@@ -68,7 +68,7 @@ std::string Address(int p) {
 }
 
 std::string ScreenRecord(const std::string& ebcdicText) {
-    return Record("\xF5\xC2\x11" + Address(0) + "\x1D\x40" + ebcdicText);
+    return Record("\xF5\xC2\x11" + Address(0) + "\x1D\x40" + ebcdicText + "\x13");
 }
 
 } // namespace hostile
@@ -159,6 +159,9 @@ void HostileHostTest::ExpectCloseAndNewSessionWork() {
         << "the new session shows no screen; host: " << next.Failure();
     EXPECT_EQ(next.Failure(), "");
     EXPECT_EQ(Screen.KeyboardLocked, 0);
+    // The user can type into the new screen: the cursor stands after the text.
+    plat::SendMessage(MainWindow.window, plat::WM_CHAR, 'z', 0);
+    EXPECT_EQ(ScreenText(14, 1), "z");
     ExpectModelInBounds();
 }
 

@@ -18,7 +18,8 @@ std::string Negotiation();
 std::string NegotiationReplies();
 // One record with IAC doubled and IAC EOR behind it.
 std::string Record(const std::string& body);
-// Erase/Write with keyboard restore, an unprotected field, then the text.
+// Erase/Write with keyboard restore, an unprotected field, the text and
+// the cursor behind it.
 std::string ScreenRecord(const std::string& ebcdicText);
 // Text in EBCDIC (letters, digits, blanks).
 std::string Ebcdic(const std::string& text);
@@ -45,7 +46,8 @@ class HostileHostTest : public ProgramTest {
     std::string ScreenText(int from, int count) const;
     // The screen model is within its bounds and nothing lies past the screen.
     void ExpectModelInBounds() const;
-    // Close, then a new session on a well-behaved host shows its screen.
+    // Close, then a new session on a well-behaved host shows its screen and
+    // takes a typed character.
     void ExpectCloseAndNewSessionWork();
 
     std::size_t mark = 0;
