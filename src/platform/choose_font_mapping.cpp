@@ -35,7 +35,12 @@ QFont LogFontToQFont(const LogFont& logFont) {
     const FontHandle handle = CreateFontFromLogFont(logFont);
     QFont font = FontOf(handle);
     DeleteFontHandle(handle);
-    font.setFamily(QFontInfo(font).family());
+    const QFontInfo resolved(font);
+    font.setFamily(resolved.family());
+    // The chooser picks its style by name and falls back to the first one
+    // it lists (an oblique face for DejaVu Sans Mono) when the name is not
+    // one of the family's: name the style that is actually on the screen.
+    font.setStyleName(resolved.styleName());
     return font;
 }
 

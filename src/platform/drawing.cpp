@@ -27,8 +27,8 @@ struct FontEntry {
     QFont font;
     TextMetrics metrics;
     int ascent = 0;
-    QRawFont raw;                        // glyphs without text layout
-    std::array<quint32, 256> glyphs{};   // glyph of each ISO 8859-1 byte (blank for controls)
+    QRawFont raw;                      // glyphs without text layout
+    std::array<quint32, 256> glyphs{}; // glyph of each ISO 8859-1 byte (blank for controls)
 };
 
 std::map<FontHandle, FontEntry>& Fonts() {

@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -27,11 +28,14 @@ constexpr const char* IndexPage = "index.html";
 
 QPointer<QTextBrowser> viewer;
 
+// Beside the installed program first (any install prefix), then the
+// configured install place, then the source tree of a build.
 QString HelpDirectory() {
-    for (const char* dir : {MRX_HELP_DIR, MRX_SOURCE_HELP_DIR}) {
-        const QString path = QString::fromLocal8Bit(dir);
+    const QStringList candidates = {
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/mrx3270/help"),
+        QString::fromLocal8Bit(MRX_HELP_DIR), QString::fromLocal8Bit(MRX_SOURCE_HELP_DIR)};
+    for (const QString& path : candidates)
         if (QFileInfo::exists(path + QStringLiteral("/") + QLatin1String(IndexPage))) return path;
-    }
     return {};
 }
 

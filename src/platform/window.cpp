@@ -90,7 +90,6 @@ void DeliverPaint() {
     ScheduleShow(*data);
 }
 
-
 } // namespace
 
 WindowHandle CreateMainWindow(const MainWindowSpec& spec) {

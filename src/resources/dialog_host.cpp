@@ -16,7 +16,7 @@ const plat::DialogTemplate& DLG_HOST() {
             DialogControl{ControlKind::Static, none, "Host:", 6, 6, 36, 8},
             DialogControl{ControlKind::Edit, IDC_HOST_NAME, "", 62, 6, 90, 12},
             DialogControl{ControlKind::Static, none, "Port:", 6, 26, 36, 8},
-            DialogControl{ControlKind::Edit, IDC_PORT, "", 62, 26, 20, 12},
+            DialogControl{ControlKind::Edit, IDC_PORT, "", 62, 26, 30, 12},
             DialogControl{ControlKind::Static, none, "Language File:", 6, 46, 56, 49},
             DialogControl{ControlKind::Edit, IDC_LANGUAGE_FILE, "", 62, 46, 110, 12},
             DialogControl{ControlKind::DefaultPushButton, 1, "Ok", 36, 66, 40, 14},

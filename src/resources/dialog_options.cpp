@@ -16,7 +16,7 @@ const plat::DialogTemplate& DLG_OPTIONS() {
             DialogControl{ControlKind::Static, none, "Default Host:", 6, 10},
             DialogControl{ControlKind::Edit, IDC_HOST_NAME, "", 62, 6, 90, 12},
             DialogControl{ControlKind::Static, none, "Default Port:", 6, 25},
-            DialogControl{ControlKind::Edit, IDC_PORT, "", 62, 25, 20, 12},
+            DialogControl{ControlKind::Edit, IDC_PORT, "", 62, 25, 30, 12},
             DialogControl{ControlKind::Static, none, "Terminal Type:", 152, 25},
             DialogControl{ControlKind::Edit, IDC_TERM_TYPE, "", 152, 40, 54, 12},
             DialogControl{ControlKind::ListBox, IDC_TERM_TYPE_LIST, "", 156, 58, 50, 40},

@@ -7,7 +7,7 @@ namespace {
 // Trailing blanks are part of the texts.
 const std::map<int, std::string>& Table() {
     static const std::map<int, std::string> table = {
-        {1, "Version 1.0 22 December 2026"},
+        {1, "Version 1.0 2026-12-22"},
         {2, "Window creation failed!                   "},
         {3, "Error registering window class            "},
         {4, "mrx3270.hlp"},

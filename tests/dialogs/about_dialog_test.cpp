@@ -7,6 +7,7 @@
 #include "resources/strings.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,20 @@ TEST_F(AboutTest, ShowsTheVersionAndTheLogo) {
     Command(IDM_ABOUT);
     EXPECT_EQ(hook.count, 1);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(AboutTest, VersionTextFitsOnItsOneLine) {
+    ASSERT_TRUE(Start());
+    DialogHook hook([&](WindowHandle dialog) {
+        const QWidget* version = DialogControlWidget(dialog, IDC_VERSION);
+        ASSERT_NE(version, nullptr);
+        const QString text = Text(dialog, IDC_VERSION);
+        EXPECT_LE(QFontMetrics(version->font()).horizontalAdvance(text), version->width())
+            << text.toStdString();
+        ClickControl(dialog, IDOK);
+    });
+    Command(IDM_ABOUT);
+    EXPECT_EQ(hook.count, 1);
 }
 
 TEST_F(AboutTest, OkEscapeAndTheCloseBoxEndIt) {

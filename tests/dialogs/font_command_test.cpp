@@ -177,6 +177,24 @@ TEST_F(FontTest, RealChooserOffersFixedPitchFontsAndFillsTheRecord) {
     EXPECT_EQ(Ini("italic", "fontdata"), "1");
 }
 
+TEST_F(FontTest, RealChooserConfirmedUntouchedKeepsTheUprightFont) {
+    ASSERT_TRUE(Start());
+    QString offeredStyle;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!chooser) return;
+        offeredStyle = chooser->currentFont().styleName();
+        chooser->accept();
+    });
+    answer.start(10);
+    EXPECT_EQ(RunFontDialog(), 1);
+    answer.stop();
+    EXPECT_EQ(Settings.font.lfItalic, 0) << offeredStyle.toStdString();
+    EXPECT_EQ(Settings.font.lfWeight, 400) << offeredStyle.toStdString();
+    EXPECT_EQ(Ini("italic", "fontdata"), "<missing>");
+}
+
 TEST(FontMapping, LogFontRoundTripsThroughQt) {
     LogFont font;
     font.lfHeight = -17;

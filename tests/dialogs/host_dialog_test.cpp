@@ -8,6 +8,11 @@
 #include "resources/strings.h"
 #include "shell/main_window_state.h"
 
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -39,6 +44,34 @@ TEST_F(HostDialogTest, OkTakesHostPortAndLanguageForThisRunOnly) {
     EXPECT_EQ(Settings.port, 40000);
     EXPECT_EQ(Settings.languageFile, language);
     EXPECT_EQ(ReadIni(), ""); // nothing is written
+}
+
+// Room for the digits of the highest port inside the edit's frame and margins.
+bool ShowsWholePort(WindowHandle dialog) {
+    auto* edit = qobject_cast<QLineEdit*>(DialogControlWidget(dialog, IDC_PORT));
+    if (!edit) return false;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    constexpr int lineEditMargin = 2; // QLineEdit's own, on each side
+    const int room = contents.width() - margins.left() - margins.right() - 2 * lineEditMargin;
+    return QFontMetrics(edit->font()).horizontalAdvance(QStringLiteral("65535")) <= room;
+}
+
+TEST_F(HostDialogTest, PortFieldsShowAFiveDigitPortWhole) {
+    ASSERT_TRUE(Start());
+    for (int (*run)() : {RunHostDialog, RunOptionsDialog}) {
+        bool whole = false;
+        DialogHook hook([&](WindowHandle dialog) {
+            whole = ShowsWholePort(dialog);
+            ClickControl(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(run(), 0);
+        EXPECT_TRUE(whole);
+    }
 }
 
 TEST_F(HostDialogTest, PortThatIsNoNumberBecomesZero) {

@@ -1,22 +1,29 @@
 // The program against a real TN3270 host: Hercules, the mainframe emulator,
 // serving a 3270 terminal on its console port.
 #include "net/connection.h"
+#include "platform/qt_main_window.h"
 #include "shell/main_window_state.h"
 #include "shell/message_log.h"
 #include "support/program_fixture.h"
 #include "telnet/telnet_reader.h"
+#include "tn3270/code_tables.h"
 #include "tn3270/screen_model.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -102,6 +109,84 @@ class HerculesHost {
     pid_t pid_ = -1;
 };
 
+// A loopback relay between the program and the host that keeps every byte
+// the program sends, and notices when the host ends the connection.
+class RecordingRelay {
+  public:
+    explicit RecordingRelay(std::uint16_t hostPort) : hostPort_(hostPort) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listener_, 1);
+        socklen_t length = sizeof a;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~RecordingRelay() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    std::uint16_t Port() const { return port_; }
+    std::string Sent() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return sent_;
+    }
+    bool HostClosed() const { return hostClosed_; }
+
+  private:
+    void Run() {
+        int program = -1;
+        while (!stop_ && program < 0) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) program = ::accept(listener_, nullptr, nullptr);
+        }
+        if (program < 0) return;
+        const int host = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(hostPort_);
+        if (::connect(host, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) hostClosed_ = true;
+        char buffer[4096];
+        while (!stop_ && !hostClosed_) {
+            pollfd p[2] = {{program, POLLIN, 0}, {host, POLLIN, 0}};
+            if (::poll(p, 2, 50) <= 0) continue;
+            if (p[0].revents) {
+                const ssize_t n = ::read(program, buffer, sizeof buffer);
+                if (n <= 0) break;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    sent_.append(buffer, static_cast<std::size_t>(n));
+                }
+                ::send(host, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+            }
+            if (p[1].revents) {
+                const ssize_t n = ::read(host, buffer, sizeof buffer);
+                if (n <= 0) {
+                    hostClosed_ = true;
+                    break;
+                }
+                ::send(program, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+            }
+        }
+        ::close(host);
+        ::close(program);
+    }
+
+    std::uint16_t hostPort_;
+    std::uint16_t port_ = 0;
+    int listener_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> hostClosed_{false};
+    std::mutex mutex_;
+    std::string sent_;
+};
+
 using HerculesTest = ProgramTest;
 
 TEST_F(HerculesTest, SessionReaches3270ModeAndGetsTheFirstScreen) {
@@ -153,6 +238,56 @@ TEST_F(HerculesTest, SessionReaches3270ModeAndGetsTheFirstScreen) {
 
     CurrentSocket = CloseConnection(CurrentSocket);
     EXPECT_EQ(MainWindow.ConnectionState, NotConnected);
+}
+
+TEST_F(HerculesTest, EnterThroughTheWindowSendsARecordAndTheSessionStays) {
+    const std::string program = FindProgram("hercules");
+    if (program.empty()) GTEST_SKIP() << "hercules is not installed";
+
+    HerculesHost hercules(program, directory);
+    ASSERT_TRUE(hercules.Started());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return hercules.LogText().find("Waiting for console connection on port") !=
+                   std::string::npos;
+        },
+        20000))
+        << hercules.LogText();
+    RecordingRelay relay(hercules.Port());
+
+    int records = 0;
+    SetInboundRecordTap([&](const std::uint8_t*, const std::uint8_t*) { ++records; });
+    ASSERT_TRUE(Start("127.0.0.1 " + std::to_string(relay.Port())));
+    const bool screen = PumpUntil([&] { return records > 0; }, 20000);
+    SetInboundRecordTap({});
+    ASSERT_TRUE(screen) << hercules.LogText();
+    ASSERT_EQ(MainWindow.ConnectionState, Mode3270);
+    ASSERT_FALSE(Screen.KeyboardLocked);
+
+    // The Enter key of the real window.
+    const std::size_t before = relay.Sent().size();
+    const int cursor = Screen.CursorAddress;
+    QWidget* client = plat::MainData()->client;
+    ASSERT_NE(client, nullptr);
+    QTest::keyClick(client, Qt::Key_Return);
+    ASSERT_TRUE(PumpUntil([&] { return relay.Sent().size() >= before + 5; }, 5000));
+
+    // No unprotected field on the logo screen: the AID, the cursor address
+    // and the end of record, nothing else.
+    const std::string record = relay.Sent().substr(before);
+    const std::string expected{'\x7D', static_cast<char>(AddressCode[cursor / 64]),
+                               static_cast<char>(AddressCode[cursor % 64]), '\xFF', '\xEF'};
+    EXPECT_EQ(record, expected);
+    EXPECT_TRUE(Screen.KeyboardLocked);
+
+    // Hercules, with no operating system, keeps the session and answers nothing.
+    Pump(1000);
+    EXPECT_FALSE(relay.HostClosed()) << hercules.LogText();
+    EXPECT_EQ(MainWindow.ConnectionState, Mode3270);
+    EXPECT_NE(CurrentSocket, -1);
+    EXPECT_EQ(relay.Sent().size(), before + 5);
+
+    CurrentSocket = CloseConnection(CurrentSocket);
 }
 
 } // namespace

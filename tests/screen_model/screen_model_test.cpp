@@ -15,7 +15,8 @@ class ScreenModelTest : public ::testing::Test {
         SetScreenGeometry(24);
     }
     void Attribute(int p, std::uint8_t a) {
-        Screen.AttrBuffer[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(0xC0 | (a & 0x3F));
+        Screen.AttrBuffer[static_cast<std::size_t>(p)] =
+            static_cast<std::uint8_t>(0xC0 | (a & 0x3F));
     }
 };
 
@@ -23,12 +24,11 @@ TEST_F(ScreenModelTest, CursorWrapsAtTheEdgesOfTheScreen) {
     const struct {
         int from, step, to;
     } cases[] = {
-        {5, -80, 1845},   // up from row 0: same column of the last row
-        {1845, 80, 5},    // down from the last row
-        {0, -1, 1919},    // left from 0
-        {1919, 1, 0},     // right from the last position
-        {10, 1920 * 3, 10},
-        {10, -1920, 10},
+        {5, -80, 1845}, // up from row 0: same column of the last row
+        {1845, 80, 5},  // down from the last row
+        {0, -1, 1919},  // left from 0
+        {1919, 1, 0},   // right from the last position
+        {10, 1920 * 3, 10}, {10, -1920, 10},
     };
     for (const auto& c : cases) {
         Screen.CursorAddress = c.from;
@@ -43,7 +43,8 @@ TEST_F(ScreenModelTest, FieldsAndTheirAttributes) {
     EXPECT_FALSE(IsFormatted());
     EXPECT_EQ(FieldAttributeOf(100), 100);
     SetFieldModified(100);
-    for (int p = 0; p < Screen.ScreenSize; ++p) ASSERT_EQ(Screen.AttrBuffer[p], 0);
+    for (int p = 0; p < Screen.ScreenSize; ++p)
+        ASSERT_EQ(Screen.AttrBuffer[p], 0);
 
     Attribute(1919, 0x20); // a field whose attribute is the last position
     EXPECT_TRUE(IsFormatted());
@@ -64,10 +65,11 @@ TEST_F(ScreenModelTest, DisplayClasses) {
         std::uint8_t attribute;
         int displayClass;
     } cases[] = {
-        {0xEC, 0}, {0x0C, 0}, {0x28, 4}, {0x20, 3}, {0x24, 3}, {0x08, 2}, {0x00, 1}, {0x04, 1},
-        {0x30, 3}, {0x38, 4},
+        {0xEC, 0}, {0x0C, 0}, {0x28, 4}, {0x20, 3}, {0x24, 3},
+        {0x08, 2}, {0x00, 1}, {0x04, 1}, {0x30, 3}, {0x38, 4},
     };
-    for (const auto& c : cases) EXPECT_EQ(DisplayClassOf(c.attribute), c.displayClass) << int(c.attribute);
+    for (const auto& c : cases)
+        EXPECT_EQ(DisplayClassOf(c.attribute), c.displayClass) << int(c.attribute);
 }
 
 TEST_F(ScreenModelTest, ClearNullsThePlanesAndHomesTheCursor) {

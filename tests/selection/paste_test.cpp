@@ -26,19 +26,10 @@ class PasteTest : public SelectionTest {
     std::string At(int position, int count) const {
         return std::string(reinterpret_cast<const char*>(&Screen.CharBuffer[position]), count);
     }
-    bool EditingAvailable() {
-        TypeChar('Z', 0);
-        const bool typed = Screen.CharBuffer[0] == 'Z';
-        Screen.CharBuffer[0] = 0;
-        Screen.CursorAddress = 0;
-        UpdateCaretPosition();
-        return typed;
-    }
 };
 
 TEST_F(PasteTest, LineEndsMakeNewLinesOnlyWhereTheRowDidNotChange) {
     StartIn3270();
-    if (!EditingAvailable()) GTEST_SKIP() << "keyboard editing is not part of this build";
     RowFields();
     SetClipboard("AB\nCD\n" + std::string(79, 'x') + "\nE");
     Command(IDM_PASTE);
@@ -52,7 +43,6 @@ TEST_F(PasteTest, LineEndsMakeNewLinesOnlyWhereTheRowDidNotChange) {
 
 TEST_F(PasteTest, TextBeginningWithALineEndStartsWithANewLine) {
     StartIn3270();
-    if (!EditingAvailable()) GTEST_SKIP() << "keyboard editing is not part of this build";
     RowFields();
     SetClipboard("\nA");
     Command(IDM_PASTE);
@@ -62,7 +52,6 @@ TEST_F(PasteTest, TextBeginningWithALineEndStartsWithANewLine) {
 
 TEST_F(PasteTest, PastesAtMostTheFirst4095Characters) {
     StartIn3270("[MRX3270]\ntermtype=IBM-3278-4\n");
-    if (!EditingAvailable()) GTEST_SKIP() << "keyboard editing is not part of this build";
     SetClipboard(std::string(4095, 'a') + std::string(1000, 'b'));
     Command(IDM_PASTE);
     EXPECT_EQ(At(0, Screen.ScreenSize), std::string(Screen.ScreenSize, 'a'));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,15 +18,28 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 namespace {
 
-// Runs the step on whatever modal dialog is open, until it reports done.
+// Runs the step on whatever modal dialog is open (or none) until it reports
+// done. A dialog still open after ten seconds is closed, so that a dialog the step
+// did not expect fails the test instead of hanging it.
 void WhenModal(std::function<bool(QWidget*)> step) {
-    auto* timer = new QTimer;
+    // Owned by the application, so that it goes even if the test ends first.
+    auto* timer = new QTimer(QCoreApplication::instance());
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && step(modal)) {
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, step] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool late = clock->elapsed() > 10000;
+        if (late && modal) {
+            ADD_FAILURE() << "unexpected dialog " << modal->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            return;
+        }
+        if (late || step(modal)) {
             timer->stop();
             timer->deleteLater();
         }
@@ -47,17 +61,30 @@ TEST_F(PlatformDialogTest, SaveDialogAsksBeforeOverwriting) {
     const std::string path = directory + "/existing.txt";
     std::ofstream(path) << "old";
     bool asked = false;
+    int stage = 0;
+    // Accepting is queued: the dialog asks its question in a nested loop,
+    // where this timer can answer only when it is not still running itself.
     WhenModal([&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            asked = true;
-            box->button(QMessageBox::Yes)->click();
-            return true;
-        }
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        if (!modal) return stage == 2;
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && stage == 0) {
             EXPECT_EQ(dialog->nameFilters().value(0), QStringLiteral("*.txt"));
             EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-            dialog->selectFile(QString::fromStdString(path));
+            stage = 1;
+            // Typed into the name field as a user would; selectFile leaves a
+            // focused field alone.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                dialog->reject(); // fails below: nothing chosen
+                return true;
+            }
+            name->setText(QString::fromStdString(path));
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return false;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && stage == 1) {
+            asked = true;
+            stage = 2;
+            box->button(QMessageBox::Yes)->click();
         }
         return false;
     });
@@ -70,11 +97,19 @@ TEST_F(PlatformDialogTest, SaveDialogAsksBeforeOverwriting) {
 }
 
 TEST_F(PlatformDialogTest, PrinterSetupDialogChoosesAPrinter) {
-    WhenModal([](QWidget* modal) {
+    bool accepted = false;
+    WhenModal([&](QWidget* modal) {
+        if (!modal) return accepted;
+        // Printing to a file that exists asks before overwriting it.
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+            return false;
+        }
         auto* dialog = qobject_cast<QPrintDialog*>(modal);
-        if (!dialog) return false;
-        dialog->accept();
-        return true;
+        if (!dialog || accepted) return false;
+        accepted = true;
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        return false;
     });
     const auto choice = plat::PrinterSetupDialog(0, plat::NoPrinter);
     if (!choice) GTEST_SKIP() << "no printer to choose on this machine";

@@ -71,7 +71,8 @@ TEST_F(LayoutTest, SecondLineAloneStandsBelowTheStatusRow) {
     Settings.buttonLine2 = 1;
     MainWindow.ConnectionState = Mode3270;
     CreateButtonBars();
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Layout.buttons[i], plat::NoWindow);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Layout.buttons[i], plat::NoWindow);
     const plat::Point origin = plat::ClientToScreen(MainWindow.window, {0, 0});
     EXPECT_EQ(plat::GetWindowRect(Layout.buttons[6]).top - origin.y, 25 * 15); // ATTN
     MainWindow.ConnectionState = NotConnected;

@@ -22,12 +22,12 @@ TEST_F(MainWindowTest, MenuStartsInTheStatesOfTheResource) {
         int id;
         bool enabled;
     } items[] = {
-        {IDM_CONNECT, true},    {IDM_CLOSE, false},     {IDM_EXIT, true},
-        {IDM_COPY, false},      {IDM_COPY_ALL, true},   {IDM_APPEND, false},
-        {IDM_APPEND_ALL, false}, {IDM_CLEAR, true},     {IDM_PASTE, true},
-        {IDM_PRINT, false},     {IDM_SAVE_AS, false},   {IDM_PRINT_SCREEN, false},
-        {IDM_COLOURS, true},    {IDM_FONTS, true},      {IDM_OPTIONS, true},
-        {IDM_PRINTER, true},    {IDM_HELP_INDEX, true}, {IDM_KEYBOARD_MAPPING, true},
+        {IDM_CONNECT, true},     {IDM_CLOSE, false},     {IDM_EXIT, true},
+        {IDM_COPY, false},       {IDM_COPY_ALL, true},   {IDM_APPEND, false},
+        {IDM_APPEND_ALL, false}, {IDM_CLEAR, true},      {IDM_PASTE, true},
+        {IDM_PRINT, false},      {IDM_SAVE_AS, false},   {IDM_PRINT_SCREEN, false},
+        {IDM_COLOURS, true},     {IDM_FONTS, true},      {IDM_OPTIONS, true},
+        {IDM_PRINTER, true},     {IDM_HELP_INDEX, true}, {IDM_KEYBOARD_MAPPING, true},
         {IDM_ABOUT, true},
     };
     for (const auto& item : items)

@@ -46,7 +46,8 @@ class MessageLogTest : public ProgramTest {
 
 TEST_F(MessageLogTest, KeepsTheLast75LinesAndFollowsTheEnd) {
     ViewRows(20);
-    for (int i = 0; i < 80; ++i) MessageLogAppend("line " + std::to_string(i));
+    for (int i = 0; i < 80; ++i)
+        MessageLogAppend("line " + std::to_string(i));
     ASSERT_EQ(MessageLog.lines.size(), 75u);
     EXPECT_EQ(MessageLog.lines.front(), "line 5");
     EXPECT_EQ(MessageLog.LogTopLine, 75u - 20 + 1);
@@ -55,7 +56,8 @@ TEST_F(MessageLogTest, KeepsTheLast75LinesAndFollowsTheEnd) {
 TEST_F(MessageLogTest, ViewOfTwentyRowsOverThirtyLines) {
     ViewRows(20);
     MessageLog.lines.clear();
-    for (int i = 0; i < 30; ++i) MessageLogAppend("line " + std::to_string(i));
+    for (int i = 0; i < 30; ++i)
+        MessageLogAppend("line " + std::to_string(i));
     EXPECT_EQ(MessageLog.LogTopLine, 11u);
     plat::UpdateWindow(MainWindow.window);
     EXPECT_TRUE(plat::IsScrollBarShown(MainWindow.window));
@@ -66,7 +68,8 @@ TEST_F(MessageLogTest, ViewOfTwentyRowsOverThirtyLines) {
 TEST_F(MessageLogTest, ScrollRequests) {
     ViewRows(20);
     MessageLog.lines.clear();
-    for (int i = 0; i < 30; ++i) MessageLogAppend("x");
+    for (int i = 0; i < 30; ++i)
+        MessageLogAppend("x");
     MessageLog.LogTopLine = 10;
     Scroll(plat::SB_PAGEDOWN);
     EXPECT_EQ(MessageLog.LogTopLine, 11u);
@@ -147,7 +150,8 @@ TEST_F(MessageLogTest, LogTextIsDrawnInTheUnprotectedColour) {
     bool found = false;
     for (int x = 0; x < 4 * Screen.CellWidth && !found; ++x)
         for (int y = 0; y < Screen.CellHeight && !found; ++y)
-            found = plat::GetBackingPixel(MainWindow.window, x, y) == plat::MakeColour(255, 255, 255);
+            found =
+                plat::GetBackingPixel(MainWindow.window, x, y) == plat::MakeColour(255, 255, 255);
     EXPECT_TRUE(found);
 }
 

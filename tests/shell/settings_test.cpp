@@ -52,8 +52,8 @@ TEST_F(SettingsTest, CommandLineHostAndPort) {
         const char* host;
         int port;
     } cases[] = {
-        {"hostA", "hostA", 23},        {"hostA 2323", "hostA", 2323}, {"hostA 0", "hostA", 992},
-        {"hostA x", "hostA", 992},     {"hostA 70000", "hostA", 4464}, {"hostA   42", "hostA", 42},
+        {"hostA", "hostA", 23},    {"hostA 2323", "hostA", 2323},  {"hostA 0", "hostA", 992},
+        {"hostA x", "hostA", 992}, {"hostA 70000", "hostA", 4464}, {"hostA   42", "hostA", 42},
     };
     for (const auto& c : cases) {
         ResetSettings();

@@ -21,11 +21,11 @@ void ProgramTest::SetUp() {
     ::setenv("MRX3270", directory.c_str(), 1);
     ResetAllState();
     plat::ResetQuitRequest();
-    plat::SetMessageBoxResponder([this](const std::string& text, const std::string& caption,
-                                        unsigned) {
-        boxes.emplace_back(text, caption);
-        return answer;
-    });
+    plat::SetMessageBoxResponder(
+        [this](const std::string& text, const std::string& caption, unsigned) {
+            boxes.emplace_back(text, caption);
+            return answer;
+        });
 }
 
 void ProgramTest::TearDown() {

@@ -1,0 +1,84 @@
+// Sessions with a host that takes an attention and never answers it, as a
+// mainframe without a running system does.
+#include "net/connection.h"
+#include "platform/message_box.h"
+#include "platform/qt_main_window.h"
+#include "platform/window.h"
+#include "resources/command_ids.h"
+#include "shell/main_window_state.h"
+#include "shell/settings.h"
+#include "support/message_pump.h"
+#include "support/program_fixture.h"
+#include "support/scripted_host.h"
+#include "tn3270/code_tables.h"
+#include "tn3270/screen_model.h"
+
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+std::string Wire(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes)
+        s += static_cast<char>(b);
+    return s;
+}
+
+const std::string Negotiation =
+    Wire({0xFF, 0xFD, 0x18, 0xFF, 0xFA, 0x18, 0x01, 0xFF, 0xF0, 0xFF, 0xFD,
+          0x19, 0xFF, 0xFB, 0x19, 0xFF, 0xFD, 0x00, 0xFF, 0xFB, 0x00});
+const std::string NegotiationReplies =
+    Wire({0xFF, 0xFB, 0x18, 0xFF, 0xFA, 0x18, 0x00}) + "IBM-3278-2" +
+    Wire({0xFF, 0xF0, 0xFF, 0xFB, 0x19, 0xFF, 0xFD, 0x19, 0xFF, 0xFB, 0x00, 0xFF, 0xFD, 0x00});
+// Erase/Write, keyboard restore, one protected field at 0; the cursor at 0.
+const std::string LogoScreen = Wire({0xF5, 0x42, 0x1D, 0x60, 0xC8, 0xC5, 0xD9, 0xC3, 0xFF, 0xEF});
+const std::string EnterRecord = Wire({0x7D, 0x40, 0x40, 0xFF, 0xEF});
+
+class SilentHostTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        client = plat::MainData()->client;
+    }
+    void TearDown() override {
+        if (CurrentSocket != -1) CurrentSocket = CloseConnection(CurrentSocket);
+        ProgramTest::TearDown();
+    }
+    bool Connect(ScriptedHost& host) {
+        host.Start();
+        Settings.hostName = "127.0.0.1";
+        Settings.port = host.Port();
+        plat::PostMessage(MainWindow.window, WM_AUTO_CONNECT);
+        return PumpMessagesUntil(
+            [] { return MainWindow.ConnectionState == Mode3270 && Screen.CharBuffer[1] == 'H'; });
+    }
+    QWidget* client = nullptr;
+};
+
+TEST_F(SilentHostTest, ResetAfterAnUnansweredEnterGivesTheMenusBack) {
+    ScriptedHost host;
+    host.Send(Negotiation).Expect(NegotiationReplies).Send(LogoScreen).Expect(EnterRecord);
+    ASSERT_TRUE(Connect(host));
+    QTest::keyClick(client, Qt::Key_Return);
+    ASSERT_TRUE(PumpMessagesUntil([&] { return host.Done(); }));
+    ASSERT_EQ(host.Failure(), "");
+    ASSERT_EQ(Screen.KeyboardLocked, 1);
+
+    // While the attention is outstanding the menus wait for the host.
+    answer = plat::IDCANCEL;
+    Command(IDM_CLOSE);
+    EXPECT_TRUE(boxes.empty());
+
+    // Reset (Ctrl+R): the keyboard and the Close command work again.
+    QTest::keyClick(client, Qt::Key_R, Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(Screen.KeyboardLocked, 0);
+    Command(IDM_CLOSE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(MainWindow.ConnectionState, Mode3270); // Cancel keeps the session
+}
+
+} // namespace
