@@ -27,6 +27,10 @@ cmake --build "$build" -j"$jobs" >/dev/null || {
 }
 
 export QT_QPA_PLATFORM=offscreen
+# Print files the inputs make stay in the run's own folder, emptied each run.
+export TMPDIR="$out/tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 # Leak checks after single inputs cost most of the time (Qt's heap is large
 # and its caches grow per input): off unless MRX_FUZZ_LEAKS=1. The
 # sanitizer test build checks for leaks.

@@ -1,4 +1,5 @@
 #include "platform/choose_colour.h"
+#include "platform/qt_main_window.h"
 
 #include "platform/qt_window_registry.h"
 
@@ -33,6 +34,7 @@ int ChooseColor(ChooseColourRecord& record) {
     QColorDialog dialog(WidgetOf(record.owner));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (record.flags & CC_RGBINIT) dialog.setCurrentColor(ToQColor(record.rgbResult));
+    const ModalScope scope;
     const bool chosen = dialog.exec() == QDialog::Accepted;
     if (record.customColours)
         for (int i = 0; i < CustomColourCount; ++i)

@@ -1,4 +1,5 @@
 #include "platform/choose_font.h"
+#include "platform/qt_main_window.h"
 
 #include "platform/choose_font_mapping.h"
 #include "platform/qt_window_registry.h"
@@ -24,6 +25,7 @@ int ChooseFont(ChooseFontRecord& record) {
     dialog.setOptions(options);
     if (record.flags & CF_INITTOLOGFONTSTRUCT)
         dialog.setCurrentFont(LogFontToQFont(*record.logFont));
+    const ModalScope scope;
     if (dialog.exec() != QDialog::Accepted) return 0;
     QFontToLogFont(dialog.selectedFont(), *record.logFont);
     return 1;

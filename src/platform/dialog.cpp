@@ -1,4 +1,5 @@
 #include "platform/dialog.h"
+#include "platform/qt_main_window.h"
 
 #include "platform/dialog_internal.h"
 #include "platform/dialog_window.h"
@@ -65,6 +66,7 @@ int DialogBox(const DialogTemplate& dialog, DialogProc proc) {
     if (!proc || !qobject_cast<QApplication*>(QCoreApplication::instance())) return -1;
     auto* window = new DialogWindow(dialog, proc, MainWidget());
     window->Send(WM_INITDIALOG, 0, 0);
+    const ModalScope scope;
     if (!window->Ended()) window->exec();
     const int result = window->Ended() ? window->Result() : 0;
     delete window;

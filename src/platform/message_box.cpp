@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+#include "platform/qt_main_window.h"
 
 #include "platform/qt_window_registry.h"
 
@@ -15,6 +16,7 @@ int beeps = 0;
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                unsigned flags) {
     if (responder) return responder(text, caption, flags);
+    const ModalScope scope;
     QMessageBox box(WidgetOf(owner));
     box.setWindowTitle(caption.empty() ? QStringLiteral("Error") : QString::fromLatin1(caption));
     box.setText(QString::fromLatin1(text));

@@ -1,4 +1,5 @@
 #include "platform/printer.h"
+#include "platform/qt_main_window.h"
 
 #include "platform/qt_window_registry.h"
 
@@ -219,6 +220,7 @@ std::optional<PrinterChoice> PrinterSetupDialog(WindowHandle, PrinterHandle dc) 
     QPrintDialog dialog(&shown, MainWidget());
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    const ModalScope scope;
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
     CopyPrinterSettings(shown, *chosen);

@@ -91,6 +91,13 @@ void EraseBacking(MainWindowData& data) {
                                                  BlueOf(data.background)));
 }
 
+void ReturnFocusToMainWindow() {
+    if (!mainData || !mainData->top->isVisible() || mainData->iconic) return;
+    if (QApplication::activeModalWidget()) return; // another dialog is still open
+    mainData->top->activateWindow();
+    mainData->client->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 TopLevelWindow::TopLevelWindow() : QWidget(nullptr) {}
 
 int TopLevelWindow::MenuBarHeight() const {

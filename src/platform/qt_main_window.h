@@ -91,6 +91,15 @@ void RunFlush(MainWindowData& data);
 void ScheduleShow(MainWindowData& data);
 // The Qt font of a font handle (the application font for an unknown one).
 QFont FontOf(FontHandle font);
+// Gives the keyboard back to the main window when a modal dialog ends, as
+// the old system did (without a window manager nobody else would).
+void ReturnFocusToMainWindow();
+struct ModalScope {
+    ModalScope() = default;
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+    ~ModalScope() { ReturnFocusToMainWindow(); }
+};
 // Caret drawing over the shown image.
 void PaintCaretOver(QPainter& painter, WindowHandle window);
 // Fills the backing image with the class background (the old erase).

@@ -1,4 +1,5 @@
 #include "platform/save_dialog.h"
+#include "platform/qt_main_window.h"
 
 #include "platform/qt_window_registry.h"
 
@@ -43,6 +44,7 @@ std::optional<std::string> GetSaveFileName(WindowHandle, const SaveDialogRequest
     dialog.setFileMode(QFileDialog::AnyFile);
     if (request.initialName.find('*') == std::string::npos)
         dialog.selectFile(FromLocal(request.initialName));
+    const ModalScope scope;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
 }

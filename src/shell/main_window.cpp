@@ -151,7 +151,9 @@ void CloseCommand() {
 // Returns false for identifiers that no table knows.
 bool OnCommand(int id) {
     if (id >= IDB_CLEAR && id <= IDB_LAST) return RouteButton(id);
-    if (MainWindow.BusyFlag) return true;
+    // A host that never answers must not keep the user from ending the
+    // session: Close goes through unless a blocking call is in progress.
+    if (MainWindow.BusyFlag && !(id == IDM_CLOSE && !SocketCallBlocking())) return true;
     switch (id) {
     case IDM_CONNECT:
         if (RunHostDialog()) Connect();

@@ -68,6 +68,19 @@ TEST_F(MainWindowTest, BusyFlagIgnoresMenuCommandsButNotButtons) {
     EXPECT_TRUE(plat::QuitRequested());
 }
 
+TEST_F(MainWindowTest, CloseEndsASessionWhoseHostNeverAnswers) {
+    ASSERT_TRUE(Start());
+    MainWindow.ConnectionState = LineMode;
+    MainWindow.BusyFlag = 1; // a line was sent and no answer came
+    Command(IDM_OPTIONS);    // other menu commands stay blocked
+    EXPECT_TRUE(boxes.empty());
+    answer = 2; // the question is asked; Cancel keeps the session
+    Command(IDM_CLOSE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Do you really want to close your Telnet session?            ");
+    MainWindow.ConnectionState = NotConnected;
+}
+
 TEST_F(MainWindowTest, ExitWritesTheWindowPosition) {
     ASSERT_TRUE(Start());
     Command(IDM_EXIT);
