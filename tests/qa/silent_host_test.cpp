@@ -67,18 +67,19 @@ TEST_F(SilentHostTest, ResetAfterAnUnansweredEnterGivesTheMenusBack) {
     ASSERT_EQ(host.Failure(), "");
     ASSERT_EQ(Screen.KeyboardLocked, 1);
 
-    // While the attention is outstanding the menus wait for the host.
+    // While the attention is outstanding the menus wait for the host; only
+    // Close may end the session.
+    EXPECT_EQ(MainWindow.BusyFlag, 1);
     answer = plat::IDCANCEL;
-    Command(IDM_CLOSE);
-    EXPECT_TRUE(boxes.empty());
-
-    // Reset (Ctrl+R): the keyboard and the Close command work again.
-    QTest::keyClick(client, Qt::Key_R, Qt::ControlModifier);
-    Pump();
-    EXPECT_EQ(Screen.KeyboardLocked, 0);
     Command(IDM_CLOSE);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(MainWindow.ConnectionState, Mode3270); // Cancel keeps the session
+
+    // Reset (Ctrl+R): the keyboard and every menu command work again.
+    QTest::keyClick(client, Qt::Key_R, Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(Screen.KeyboardLocked, 0);
+    EXPECT_EQ(MainWindow.BusyFlag, 0);
 }
 
 } // namespace
