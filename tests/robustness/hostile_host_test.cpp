@@ -250,11 +250,17 @@ TEST_F(HostileHostTest, HostSendingAsFastAsLoopbackAllowsForTenSeconds) {
     int timerRuns = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++timerRuns; });
+    QElapsedTimer flood;
+    flood.start();
     tick.start(250);
     ASSERT_TRUE(PumpMessagesUntil([&] { return host.Finished(); }, 30000));
     const int runsDuringFlood = timerRuns;
+    const qint64 floodMs = flood.elapsed();
     tick.stop();
-    EXPECT_GE(runsDuringFlood, 10) << "the flood starved the event loop; sent " << host.Sent();
+    // The flood ends after ten seconds or 400 MB, whichever comes first; the
+    // timer must have had at least half of its turns meanwhile.
+    EXPECT_GE(runsDuringFlood, static_cast<int>(floodMs / 500))
+        << "the flood starved the event loop; sent " << host.Sent() << " in " << floodMs << " ms";
     ASSERT_TRUE(PumpMessagesUntil([this] { return ScreenText(1, 10) == "FLOOD OVER"; }, 60000));
     EXPECT_FALSE(LoggedPrefix("3270 record of"));
     ExpectModelInBounds();
