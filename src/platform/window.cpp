@@ -452,7 +452,13 @@ void DrawMenuBar(WindowHandle window) {
 void ShowScrollBar(WindowHandle window, bool shown) {
     MainWindowData* data = DataOf(window);
     if (!data || data->scrollBar->isHidden() == !shown) return;
+    // The scroll bar stands beside the client area: the window widens and
+    // narrows with it, so the character grid never loses a column and a
+    // fit made while it shows does not leave the window too wide later.
+    const int width = data->scrollBar->sizeHint().width();
     data->scrollBar->setVisible(shown);
+    data->top->setFixedSize(std::max(1, data->top->width() + (shown ? width : -width)),
+                            data->top->height());
     data->top->LayoutChildren();
 }
 

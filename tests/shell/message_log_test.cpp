@@ -4,6 +4,7 @@
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
+#include "shell/layout.h"
 #include "shell/main_window_state.h"
 #include "support/program_fixture.h"
 #include "telnet/telnet_reader.h"
@@ -63,6 +64,20 @@ TEST_F(MessageLogTest, ViewOfTwentyRowsOverThirtyLines) {
     EXPECT_TRUE(plat::IsScrollBarShown(MainWindow.window));
     // The range is 0 to 10; the thumb stops at its end.
     EXPECT_EQ(plat::GetScrollPos(MainWindow.window), 10);
+}
+
+TEST_F(MessageLogTest, ScrollBarNeitherNarrowsTheGridNorWidensTheFittedWindow) {
+    FitMainWindow();
+    Pump();
+    const int clientWidth = plat::GetClientRect(MainWindow.window).Width();
+    const int windowWidth = plat::GetWindowRect(MainWindow.window).Width();
+    plat::ShowScrollBar(MainWindow.window, true);
+    EXPECT_EQ(plat::GetClientRect(MainWindow.window).Width(), clientWidth);
+    FitMainWindow(); // e.g. a session ending while the log is long
+    Pump();
+    plat::ShowScrollBar(MainWindow.window, false);
+    EXPECT_EQ(plat::GetClientRect(MainWindow.window).Width(), clientWidth);
+    EXPECT_EQ(plat::GetWindowRect(MainWindow.window).Width(), windowWidth);
 }
 
 TEST_F(MessageLogTest, ScrollRequests) {
