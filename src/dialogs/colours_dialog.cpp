@@ -121,19 +121,7 @@ int WS_COLOURSMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LPar
         PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL));
         return 1;
     case WM_COMMAND:
-        switch (CommandId(wParam)) {
-        case IDOK:
-            ConfirmColoursDialog(dialog);
-            break;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            break;
-        case IDC_HELP:
-            ShowDialogHelp(dialog, HelpColoursDialog);
-            break;
-        default:
-            break;
-        }
+        AnswerStandardButton(dialog, CommandId(wParam), ConfirmColoursDialog, HelpColoursDialog);
         return 1;
     default:
         return 0;

@@ -10,6 +10,10 @@ inline constexpr int HostNameSize = 64;
 inline constexpr int LanguageFileSize = 128;
 inline constexpr int TermTypeSize = 12;
 
+// Ok confirms, Cancel ends with 0, Help opens the dialog's help page: the
+// buttons every settings dialog has. False for any other control.
+bool AnswerStandardButton(plat::WindowHandle dialog, int id, void (*confirm)(plat::WindowHandle),
+                          unsigned helpContext);
 // Opens the help file at a context; the dialog stays open.
 void ShowDialogHelp(plat::WindowHandle dialog, unsigned context);
 // String 7 in a message box owned by the dialog.

@@ -43,19 +43,7 @@ int WS_HOSTMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LParam)
         PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL));
         return 1;
     case WM_COMMAND:
-        switch (CommandId(wParam)) {
-        case IDOK:
-            ConfirmHostDialog(dialog);
-            break;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            break;
-        case IDC_HELP:
-            ShowDialogHelp(dialog, HelpHostDialog);
-            break;
-        default:
-            break;
-        }
+        AnswerStandardButton(dialog, CommandId(wParam), ConfirmHostDialog, HelpHostDialog);
         return 1;
     default:
         return 0;

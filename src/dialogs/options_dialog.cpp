@@ -142,16 +142,8 @@ void ConfirmOptionsDialog(WindowHandle dialog) {
 void OptionsCommand(WindowHandle dialog, WParam wParam) {
     const int id = CommandId(wParam);
     if (FlipCheckBox(dialog, id)) return;
+    if (AnswerStandardButton(dialog, id, ConfirmOptionsDialog, HelpOptionsDialog)) return;
     switch (id) {
-    case IDOK:
-        ConfirmOptionsDialog(dialog);
-        break;
-    case IDCANCEL:
-        EndDialog(dialog, 0);
-        break;
-    case IDC_HELP:
-        ShowDialogHelp(dialog, HelpOptionsDialog);
-        break;
     case IDC_TERM_TYPE_LIST:
         if (CommandNotification(wParam) == LBN_SELCHANGE) TakeListSelection(dialog);
         break;
