@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -187,21 +188,43 @@ class RecordingRelay {
     std::string sent_;
 };
 
-using HerculesTest = ProgramTest;
+class HerculesTest : public ProgramTest {
+  protected:
+    // Starts Hercules and waits until its console port listens; false (with
+    // the test skipped or failed) when there is none.
+    bool StartHercules() {
+        const std::string program = FindProgram("hercules");
+        if (program.empty()) {
+            skipped = true;
+            return false;
+        }
+        hercules = std::make_unique<HerculesHost>(program, directory);
+        if (!hercules->Started()) {
+            ADD_FAILURE() << "hercules did not start";
+            return false;
+        }
+        const bool listening = PumpUntil(
+            [&] {
+                return hercules->LogText().find("Waiting for console connection on port") !=
+                       std::string::npos;
+            },
+            20000);
+        if (!listening) ADD_FAILURE() << hercules->LogText();
+        return listening;
+    }
+    void TearDown() override {
+        hercules.reset(); // stopped before its folder goes
+        ProgramTest::TearDown();
+    }
+    std::unique_ptr<HerculesHost> hercules;
+    bool skipped = false;
+};
 
 TEST_F(HerculesTest, SessionReaches3270ModeAndGetsTheFirstScreen) {
-    const std::string program = FindProgram("hercules");
-    if (program.empty()) GTEST_SKIP() << "hercules is not installed";
-
-    HerculesHost hercules(program, directory);
-    ASSERT_TRUE(hercules.Started());
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return hercules.LogText().find("Waiting for console connection on port") !=
-                   std::string::npos;
-        },
-        20000))
-        << hercules.LogText();
+    if (!StartHercules()) {
+        if (skipped) GTEST_SKIP() << "hercules is not installed";
+        return;
+    }
 
     std::vector<std::string> records;
     SetInboundRecordTap([&](const std::uint8_t* start, const std::uint8_t* end) {
@@ -209,13 +232,13 @@ TEST_F(HerculesTest, SessionReaches3270ModeAndGetsTheFirstScreen) {
                              static_cast<std::size_t>(end - start));
     });
     // A host on the command line is connected at start-up.
-    ASSERT_TRUE(Start("127.0.0.1 " + std::to_string(hercules.Port())));
+    ASSERT_TRUE(Start("127.0.0.1 " + std::to_string(hercules->Port())));
     const bool reached = PumpUntil([&] { return !records.empty(); }, 20000);
     SetInboundRecordTap({});
     std::string log;
     for (const std::string& line : MessageLog.lines)
         log += line + "\n";
-    ASSERT_TRUE(reached) << log << hercules.LogText();
+    ASSERT_TRUE(reached) << log << hercules->LogText();
 
     EXPECT_EQ(MainWindow.ConnectionState, Mode3270);
     EXPECT_NE(log.find("Attempting 3270 terminal type negotiation\n"), std::string::npos) << log;
@@ -231,7 +254,7 @@ TEST_F(HerculesTest, SessionReaches3270ModeAndGetsTheFirstScreen) {
     EXPECT_EQ(static_cast<unsigned char>(first[0]), 0xF5);
     EXPECT_EQ(static_cast<unsigned char>(first[1]), 0x42);
     EXPECT_NE(first.find("\xC8\x85\x99\x83\xA4\x93\x85\xA2"), std::string::npos); // "Hercules"
-    EXPECT_NE(hercules.LogText().find("connected to 3270 device"), std::string::npos);
+    EXPECT_NE(hercules->LogText().find("connected to 3270 device"), std::string::npos);
     // The screen model shows it, behind the field attribute at position 0.
     const std::string row0(reinterpret_cast<const char*>(Screen.CharBuffer.data()) + 1, 20);
     EXPECT_EQ(row0.rfind("Hercules Version", 0), 0u) << row0;
@@ -241,26 +264,18 @@ TEST_F(HerculesTest, SessionReaches3270ModeAndGetsTheFirstScreen) {
 }
 
 TEST_F(HerculesTest, EnterThroughTheWindowSendsARecordAndTheSessionStays) {
-    const std::string program = FindProgram("hercules");
-    if (program.empty()) GTEST_SKIP() << "hercules is not installed";
-
-    HerculesHost hercules(program, directory);
-    ASSERT_TRUE(hercules.Started());
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return hercules.LogText().find("Waiting for console connection on port") !=
-                   std::string::npos;
-        },
-        20000))
-        << hercules.LogText();
-    RecordingRelay relay(hercules.Port());
+    if (!StartHercules()) {
+        if (skipped) GTEST_SKIP() << "hercules is not installed";
+        return;
+    }
+    RecordingRelay relay(hercules->Port());
 
     int records = 0;
     SetInboundRecordTap([&](const std::uint8_t*, const std::uint8_t*) { ++records; });
     ASSERT_TRUE(Start("127.0.0.1 " + std::to_string(relay.Port())));
     const bool screen = PumpUntil([&] { return records > 0; }, 20000);
     SetInboundRecordTap({});
-    ASSERT_TRUE(screen) << hercules.LogText();
+    ASSERT_TRUE(screen) << hercules->LogText();
     ASSERT_EQ(MainWindow.ConnectionState, Mode3270);
     ASSERT_FALSE(Screen.KeyboardLocked);
 
@@ -282,7 +297,7 @@ TEST_F(HerculesTest, EnterThroughTheWindowSendsARecordAndTheSessionStays) {
 
     // Hercules, with no operating system, keeps the session and answers nothing.
     Pump(1000);
-    EXPECT_FALSE(relay.HostClosed()) << hercules.LogText();
+    EXPECT_FALSE(relay.HostClosed()) << hercules->LogText();
     EXPECT_EQ(MainWindow.ConnectionState, Mode3270);
     EXPECT_NE(CurrentSocket, -1);
     EXPECT_EQ(relay.Sent().size(), before + 5);

@@ -12,26 +12,18 @@
 #include "tn3270/code_tables.h"
 #include "tn3270/screen_model.h"
 
+#include "support/tn3270_negotiation.h"
+
 #include <QTest>
 
 #include <string>
 
 namespace {
 
-std::string Wire(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes)
-        s += static_cast<char>(b);
-    return s;
-}
+using tn3270test::Wire;
 
-// IAC DO TTYPE, SB TTYPE SEND, DO/WILL EOR, DO/WILL BINARY, and the replies.
-const std::string Negotiation =
-    Wire({0xFF, 0xFD, 0x18, 0xFF, 0xFA, 0x18, 0x01, 0xFF, 0xF0, 0xFF, 0xFD,
-          0x19, 0xFF, 0xFB, 0x19, 0xFF, 0xFD, 0x00, 0xFF, 0xFB, 0x00});
-const std::string NegotiationReplies =
-    Wire({0xFF, 0xFB, 0x18, 0xFF, 0xFA, 0x18, 0x00}) + "IBM-3278-2" +
-    Wire({0xFF, 0xF0, 0xFF, 0xFB, 0x19, 0xFF, 0xFD, 0x19, 0xFF, 0xFB, 0x00, 0xFF, 0xFD, 0x00});
+const std::string Negotiation = tn3270test::HostNegotiation();
+const std::string NegotiationReplies = tn3270test::NegotiationReplies();
 
 std::string Address(int p) {
     return {static_cast<char>(AddressCode[static_cast<std::size_t>(p >> 6)]),

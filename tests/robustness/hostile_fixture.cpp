@@ -7,6 +7,7 @@
 #include "shell/message_log.h"
 #include "shell/settings.h"
 #include "support/message_pump.h"
+#include "support/tn3270_negotiation.h"
 #include "tn3270/screen_model.h"
 
 #include <QTimer>
@@ -14,21 +15,11 @@
 namespace hostile {
 
 std::string Negotiation() {
-    return std::string("\xFF\xFD\x18"
-                       "\xFF\xFA\x18\x01\xFF\xF0"
-                       "\xFF\xFD\x19\xFF\xFB\x19"
-                       "\xFF\xFD\x00\xFF\xFB\x00",
-                       21);
+    return tn3270test::HostNegotiation();
 }
 
 std::string NegotiationReplies() {
-    return std::string("\xFF\xFB\x18"
-                       "\xFF\xFA\x18\x00"
-                       "IBM-3278-2"
-                       "\xFF\xF0"
-                       "\xFF\xFB\x19\xFF\xFD\x19"
-                       "\xFF\xFB\x00\xFF\xFD\x00",
-                       31);
+    return tn3270test::NegotiationReplies();
 }
 
 std::string Record(const std::string& body) {
