@@ -3,7 +3,6 @@
 #include "hostprint/graphics.h"
 
 #include "core/screen_model.h"
-#include "core/session.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
 #include "hostprint/transparent_state.h"

@@ -3,7 +3,6 @@
 #include "core/device_text.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
-#include "core/session.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
 #include "hostprint/transparent.h"
@@ -29,10 +28,9 @@ void ReportSpoolFailure(const std::string& text) {
 
 void DrawPrintNotice() {
     const std::string text = LoadString(5);
-    View().DrawTextRun(10 * Screen.CellWidth + 1,
-                      Screen.ScreenRows * Screen.CellHeight,
-                      reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
-                      PrintNoticeColour, Settings.colours.background);
+    View().DrawTextRun(10 * Screen.CellWidth + 1, Screen.ScreenRows * Screen.CellHeight,
+                       reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                       PrintNoticeColour, Settings.colours.background);
 }
 
 std::string ChoosePrintFileName() {

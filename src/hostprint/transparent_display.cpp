@@ -1,9 +1,9 @@
+#include "hostprint/transparent_display.h"
+
 #include "core/screen_model.h"
-#include "core/session.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
 #include "hostprint/transparent.h"
-#include "hostprint/transparent_display.h"
 #include "hostprint/transparent_state.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ void DrawTransparentText() {
     Transparent.redrawPending = false;
     for (int row = 0; row < Screen.ScreenRows; ++row)
         View().DrawTextRun(1, row * Screen.CellHeight,
-                          Screen.CharBuffer.data() + row * Screen.ScreenColumns,
-                          static_cast<std::size_t>(Screen.ScreenColumns),
-                          Settings.colours.unprotectedDim, Settings.colours.background);
+                           Screen.CharBuffer.data() + row * Screen.ScreenColumns,
+                           static_cast<std::size_t>(Screen.ScreenColumns),
+                           Settings.colours.unprotectedDim, Settings.colours.background);
 }

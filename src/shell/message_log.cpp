@@ -39,7 +39,7 @@ void OpenInputLine() {
     if (MessageLog.LinePendingLength > 0) {
         const int n = std::min(MessageLog.LinePendingLength, MaxScreenSize);
         MessageLogAppendQuiet(std::string(reinterpret_cast<const char*>(Screen.CharBuffer.data()),
-                            static_cast<std::size_t>(n)));
+                                          static_cast<std::size_t>(n)));
         MessageLog.LinePendingLength = 0;
     }
     MessageLogAppendQuiet(std::string(LineInputRoom, ' '));

@@ -1,6 +1,5 @@
 #include "shell/printer_access.h"
 
-
 PrinterSetupRecord PrinterSetup;
 int PrinterSetupDone = 0;
 

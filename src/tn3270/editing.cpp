@@ -2,7 +2,6 @@
 #include "tn3270/editing.h"
 
 #include "core/screen_model.h"
-#include "core/session.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
 #include "tn3270/editing_fields.h"

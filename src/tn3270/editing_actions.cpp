@@ -1,6 +1,5 @@
 // What each KeyAction code does, shared by the live keyboard and the replay.
 #include "core/screen_model.h"
-#include "core/session.h"
 #include "core/terminal_view.h"
 #include "net/connection.h"
 #include "tn3270/aid.h"

@@ -1,6 +1,5 @@
 // Tab, back tab, Home, End and New Line: cursor moves between fields.
 #include "core/screen_model.h"
-#include "core/session.h"
 #include "core/terminal_view.h"
 #include "tn3270/editing.h"
 #include "tn3270/editing_fields.h"

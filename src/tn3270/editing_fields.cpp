@@ -1,7 +1,6 @@
 #include "tn3270/editing_fields.h"
 
 #include "core/screen_model.h"
-#include "core/session.h"
 #include "core/terminal_view.h"
 
 namespace {
