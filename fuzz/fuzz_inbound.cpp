@@ -1,62 +1,87 @@
 // Received blocks through the Telnet reader into the 3270 interpreter, in
 // line mode or after a 3270 negotiation, with the replies they trigger and
-// keys, buttons and read commands in between.
+// key actions, typed characters, attention keys, read commands and status
+// ticks in between, on the protocol core alone. Every record the reader
+// delivers also goes to the harness's own screen model (oracle_screen.h):
+// after each one the two must agree.
 //
 // Input: one set-up byte (bits 0-1 model, bit 2 negotiate 3270, bit 3 nulls
-// off, bit 4 beep off, bit 5 button bars), then steps, each an operation byte:
+// off, bit 4 beep off), then steps, each an operation byte:
 //   00-7F  a block of op+1 bytes          80-8F  a block of ((op&15)<<8|next)+1 bytes
-//   90-9F  a key (table below, next byte: shift/ctrl/system)
-//   A0-AF  a typed character (next byte)  B0-BF  a button (1801 + op&15)
-//   C0-CF  a read command record          D0-DF  drain the host end
-//   E0-EF  a status tick                  F0-FF  deliver posted messages
-#include "harness.h"
+//   90-9F  a key action (table below)     A0-AF  a typed character (next byte)
+//   B0-BF  the Reset key                  C0-CF  a read command record
+//   D0-DF  a key action code (two bytes)  E0-EF  a status tick
+//   F0-FF  the host reads what was sent
+#include "core_harness.h"
+#include "oracle_screen.h"
 
+#include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "platform/keyboard_state.h"
-#include "platform/window.h"
+#include "core/terminal_view.h"
+#include "telnet/telnet_reader.h"
+#include "tn3270/type_ahead.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
 namespace {
 
 constexpr int Models[4] = {24, 32, 43, 24};
 
-constexpr unsigned Keys[16] = {
-    plat::VK_RETURN, plat::VK_TAB,    plat::VK_BACK,   plat::VK_LEFT,
-    plat::VK_RIGHT,  plat::VK_UP,     plat::VK_DOWN,   plat::VK_HOME,
-    plat::VK_END,    plat::VK_INSERT, plat::VK_DELETE, plat::VK_F1 + 2,
-    plat::VK_F12,    plat::VK_PRIOR,  plat::VK_ESCAPE, plat::VK_ADD,
+constexpr std::uint16_t KeyActions[16] = {
+    KA_Enter, KA_Tab,    KA_Backspace, KA_Left,   KA_Right, KA_Up,    KA_Down,   KA_Home,
+    KA_End,   KA_Insert, KA_Delete,    KA_F1 + 2, KA_PA1,   KA_Clear, KA_Escape, KA_EraseEof,
 };
 
 constexpr std::uint8_t ReadCommands[8] = {0x02, 0xF2, 0x06, 0xF6, 0x6E, 0x0E, 0x6F, 0x00};
 
-void PressKey(unsigned vk, std::uint8_t modifiers) {
-    const bool shift = modifiers & 1, control = modifiers & 2, system = modifiers & 4;
-    plat::NoteModifiers(shift, control, system);
-    // Only the system keys the program itself handles: no menu navigation.
-    if (system &&
-        (vk == plat::VK_F1 || vk == plat::VK_F1 + 1 || vk == plat::VK_F1 + 2 || vk == plat::VK_F10))
-        plat::SendMessage(MainWindow.window, plat::WM_SYSKEYDOWN, vk, 0);
-    else
-        plat::SendMessage(MainWindow.window, plat::WM_KEYDOWN, vk, 0);
-    plat::NoteModifiers(false, false, false);
+fuzz::OracleScreen oracle;
+
+// The oracle hears of 3270 mode as the window does.
+struct OracleView final : SilentView {
+    void Entered3270Mode() override { oracle.Entered3270Mode(); }
+};
+OracleView view;
+
+void CompareRecords(const char* where) {
+    oracle.CompareWithProgram(fuzz::TakeSent(), where);
+}
+
+// A key reaches the protocol only in 3270 mode, as the window routes it.
+void KeyAction(std::uint16_t code) {
+    if (MainWindow.ConnectionState != Mode3270) return;
+    if (code == KA_Escape && !Screen.KeyboardLocked) return; // the window's own prefix
+    RunOrQueueKeyAction(code);
+}
+
+void TypedCharacter(std::uint8_t ch) {
+    if (MainWindow.ConnectionState != Mode3270 || ch < 0x20) return;
+    RunOrQueueKeyAction(ch);
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::StartProgramOnce(argc, argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::StartCoreOnce();
+    SetTerminalView(&view);
+    SetInboundRecordTap([](const std::uint8_t* start, const std::uint8_t* end) {
+        CompareRecords("a record (oracle)");
+        if (getenv("TRACE")) { for (auto p = start; p != end; ++p) fprintf(stderr, "%02x ", *p); fprintf(stderr, "\n---\n"); }
+        oracle.Apply(start, static_cast<std::size_t>(end - start));
+    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in{data, size};
     const std::uint8_t setup = in.Byte();
-    fuzz::ResetProgram(Models[setup & 3], setup & 32);
+    fuzz::ResetCore(Models[setup & 3]);
     if (setup & 8) Settings.yaleNulls = "off";
     if (setup & 16) Settings.beep = "off";
-    fuzz::OpenSession();
+    oracle.CopyFromProgram();
     if (setup & 4) fuzz::Negotiate3270();
 
     while (!in.Done()) {
@@ -70,27 +95,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t n = in.Take(length, bytes);
             fuzz::FeedBlock(bytes, n);
         } else if (op < 0xA0) {
-            PressKey(Keys[op & 0x0F], in.Byte());
+            KeyAction(KeyActions[op & 0x0F]);
         } else if (op < 0xB0) {
-            plat::SendMessage(MainWindow.window, plat::WM_CHAR, in.Byte(), 0);
+            TypedCharacter(in.Byte());
         } else if (op < 0xC0) {
-            plat::SendMessage(MainWindow.window, plat::WM_COMMAND,
-                              static_cast<plat::WParam>(1801 + (op & 0x0F) % 12), 0);
+            if (MainWindow.ConnectionState == Mode3270) KeyboardReset();
         } else if (op < 0xD0) {
             const std::uint8_t record[3] = {ReadCommands[op & 7], 0xFF, 0xEF};
             fuzz::FeedBlock(record, sizeof record);
         } else if (op < 0xE0) {
-            fuzz::DrainHost();
+            const unsigned code = in.Byte() << 8 | in.Byte();
+            KeyAction(static_cast<std::uint16_t>(code % 2100));
         } else if (op < 0xF0) {
-            plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_STATUS_TICK, 0);
+            fuzz::StatusTick();
         } else {
-            fuzz::Settle();
+            fuzz::DropSent();
         }
         fuzz::CheckModelInvariants("a step of the inbound fuzzer");
-        fuzz::DrainHost();
+        if (op < 0x90 || (op >= 0xC0 && op < 0xD0)) {
+            CompareRecords("the last record of a block (oracle)");
+        } else {
+            oracle.CopyFromProgram(); // keys are the keys target's to check
+            fuzz::DropSent();
+        }
     }
-    fuzz::Settle();
-    fuzz::CheckModelInvariants("the end of an inbound input");
-    fuzz::CloseSession();
     return 0;
 }

@@ -1,31 +1,29 @@
-// Keyboard actions against host screens: queued KeyAction codes, keys and
-// buttons through the window, the editing operations themselves, host
-// writes, reads and unlocks in any order. After every step the model must
+// Keyboard actions against host screens, on the protocol core alone:
+// queued KeyAction codes, the actions of keys and buttons, typed characters,
+// the editing operations themselves, host writes, reads and unlocks in any
+// order. After every step the model must
 // hold: the cursor within the screen, the type-ahead indices within the
 // queue, field attributes only where the host put them (keys change no more
 // than their MDT bit), protected fields and the display class bytes of the
 // attribute positions untouched, nothing written past the screen.
 //
-// Input: one set-up byte (bits 0-1 model, bit 2 nulls off, bit 3 button bars), then steps:
+// Input: one set-up byte (bits 0-1 model, bit 2 nulls off), then steps:
 //   00-3F  host write: command Erase/Write or Write (bit 5), WCC, then
 //          (op&31)+1 bytes of orders and data
 //   40-7F  QueueKeyAction (two bytes: a character, or an action code)
-//   80-8F  KeyboardReset   90-9F  a key   A0-AF  a typed character
-//   B0-BF  a button        C0-CF  an editing operation (next byte: character)
+//   80-8F  KeyboardReset   90-9F  a key's action   A0-AF  a typed character
+//   B0-BF  a button's action   C0-CF  an editing operation (next byte: character)
 //   D0-DF  a read command  E0-EF  a host write that only restores the keyboard
-//   F0-FF  deliver posted messages
-#include "harness.h"
-
-#include "net/connection.h"
+//   F0-FF  the host reads what was sent
+#include "core_harness.h"
 
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "platform/keyboard_state.h"
-#include "platform/window.h"
-#include "shell/key_routing.h"
+#include "net/connection.h"
 #include "tn3270/editing.h"
 #include "tn3270/inbound.h"
+#include "tn3270/type_ahead.h"
 
 #include <array>
 #include <cstring>
@@ -43,11 +41,15 @@ constexpr std::uint16_t ActionCodes[] = {
     2013,         0xFFFF,
 };
 
-constexpr unsigned Keys[16] = {
-    plat::VK_RETURN, plat::VK_TAB,    plat::VK_BACK,   plat::VK_LEFT,
-    plat::VK_RIGHT,  plat::VK_UP,     plat::VK_DOWN,   plat::VK_HOME,
-    plat::VK_END,    plat::VK_INSERT, plat::VK_DELETE, plat::VK_F1,
-    plat::VK_F12,    plat::VK_NEXT,   plat::VK_ESCAPE, plat::VK_SUBTRACT,
+// What the keys and the buttons ask for, as the window routes them.
+constexpr std::uint16_t KeyActions[16] = {
+    KA_Enter, KA_Tab,    KA_Backspace, KA_Left,   KA_Right,      KA_Up,      KA_Down, KA_Home,
+    KA_End,   KA_Insert, KA_Delete,    KA_F1,     KA_F1 + 11,    KA_F1 + 7,  KA_Backtab,
+    KA_KeypadMinus,
+};
+constexpr std::uint16_t ButtonActions[12] = {
+    KA_Clear, KA_PA1,        KA_PA2,        KA_PA3,  KA_SysReq,  KA_EraseEof,
+    KA_Dup,   KA_FieldMark,  KA_EraseInput, KA_Attn, KA_NewLine, KA_Space,
 };
 
 // What the host put on the screen, as the keys must leave it.
@@ -106,7 +108,7 @@ void CheckKeysKeptTheHostScreen(const char* where) {
 
 void HostRecord(const std::uint8_t* bytes, std::size_t n) {
     ProcessInboundRecord(CurrentSocket, bytes, bytes + n);
-    fuzz::DrainHost();
+    fuzz::DropSent();
     fuzz::CheckModelInvariants("a host record");
     TakeSnapshot();
 }
@@ -158,18 +160,17 @@ void EditingOperation(unsigned which, std::uint8_t character) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::StartProgramOnce(argc, argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::StartCoreOnce();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in{data, size};
     const std::uint8_t setup = in.Byte();
-    fuzz::ResetProgram(Models[setup & 3], setup & 8);
+    fuzz::ResetCore(Models[setup & 3]);
     if (setup & 4) Settings.yaleNulls = "off";
     Settings.beep = "off";
-    fuzz::OpenSession();
     fuzz::Negotiate3270();
     TakeSnapshot();
 
@@ -193,15 +194,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (op < 0x90) {
             KeyboardReset();
         } else if (op < 0xA0) {
-            const std::uint8_t modifiers = in.Byte();
-            plat::NoteModifiers(modifiers & 1, modifiers & 2, false);
-            plat::SendMessage(MainWindow.window, plat::WM_KEYDOWN, Keys[op & 0x0F], 0);
-            plat::NoteModifiers(false, false, false);
+            RunOrQueueKeyAction(KeyActions[op & 0x0F]);
         } else if (op < 0xB0) {
-            plat::SendMessage(MainWindow.window, plat::WM_CHAR, in.Byte(), 0);
+            const std::uint8_t ch = in.Byte();
+            if (ch >= 0x20) RunOrQueueKeyAction(ch);
         } else if (op < 0xC0) {
-            plat::SendMessage(MainWindow.window, plat::WM_COMMAND,
-                              static_cast<plat::WParam>(1801 + (op & 0x0F) % 12), 0);
+            RunOrQueueKeyAction(ButtonActions[(op & 0x0F) % 12]);
         } else if (op < 0xD0) {
             EditingOperation(op & 0x0F, in.Byte());
         } else if (op < 0xE0) {
@@ -216,12 +214,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         static_cast<std::uint8_t>(DisplayClassOf(Screen.AttrBuffer[p]));
             static const std::uint8_t restore[2] = {0xF1, 0x02};
             ProcessInboundRecord(CurrentSocket, restore, restore + sizeof restore);
-        } else {
-            fuzz::Settle();
         }
-        fuzz::DrainHost();
+        fuzz::DropSent();
         CheckKeysKeptTheHostScreen("a keyboard step");
     }
-    fuzz::CloseSession();
     return 0;
 }

@@ -4,20 +4,19 @@
 //
 // Input: one set-up byte (bit 0 through SelectLanguage, bit 1 nulls off),
 // then the file.
-#include "harness.h"
-
-#include "net/connection.h"
+#include "core_harness.h"
 
 #include "core/code_tables.h"
 #include "core/screen_model.h"
 #include "core/settings.h"
+#include "net/connection.h"
 #include "tn3270/inbound.h"
 
 #include <cstring>
 #include <fstream>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::StartProgramOnce(argc, argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::StartCoreOnce();
     return 0;
 }
 
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t setup = in.Byte();
     const std::uint8_t* file = nullptr;
     const std::size_t fileSize = in.Take(size, file);
-    fuzz::ResetProgram(24);
+    fuzz::ResetCore(24);
     if (setup & 2) Settings.yaleNulls = "off";
     const std::string path = fuzz::ScratchDirectory() + "/language.bin";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
@@ -51,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Every host byte through the new table, then every reply that reads it back.
-    fuzz::OpenSession();
     fuzz::Negotiate3270();
     std::uint8_t record[2 + 256 + 3 + 256];
     std::size_t n = 0;
@@ -67,10 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::CheckModelInvariants("a write through the language file's table");
     for (std::uint8_t command : {0x02, 0xF6, 0x6E}) {
         ProcessInboundRecord(CurrentSocket, &command, &command + 1);
-        fuzz::DrainHost();
+        fuzz::DropSent();
         fuzz::CheckModelInvariants("a read reply through the language file's table");
     }
-    fuzz::CloseSession();
     RestoreBuiltInTables();
     return 0;
 }

@@ -1,25 +1,16 @@
-// Any bytes as the INI file, and a command line, through the whole start-up:
-// the profile reader, the parsing of colours, numbers, switches, the font
-// section and the terminal type, the language file it names, the window
-// created with that font and painted. Then a key written into the same file
-// must read back and leave every other key as it was.
+// Any bytes as the INI file, and a command line, through the reading of
+// the settings on the protocol core alone: the profile reader, the parsing
+// of colours, numbers, switches, the font section and the terminal type, the
+// language file it names. Then a key written into the same file must read
+// back and leave every other key as it was.
 //
-// Input: one byte n (bits 6 and 7: the whole start-up with a new window, else the
-// settings, font and layout on the running window), n % 64 bytes of command
-// line, then the INI file.
-#include "harness.h"
+// Input: one byte n (n % 64 bytes of command line follow), then the INI file.
+#include "core_harness.h"
 
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "platform/drawing.h"
 #include "platform/profile.h"
-#include "platform/window.h"
-#include "shell/layout.h"
-#include "shell/program_state.h"
-#include "shell/startup.h"
-
-#include <QCoreApplication>
 
 #include <fstream>
 #include <strings.h>
@@ -76,15 +67,14 @@ void CheckWriteLeavesOthers(const std::string& ini) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::StartProgramOnce(argc, argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::StartCoreOnce();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in{data, size};
     const std::uint8_t first = in.Byte();
-    const bool wholeStartUp = (first & 0xC0) == 0xC0; // slow: keep it rare
     const std::size_t commandLength = first % 64u;
     const std::uint8_t* bytes = nullptr;
     const std::size_t n = in.Take(commandLength, bytes);
@@ -95,33 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string iniText(reinterpret_cast<const char*>(bytes), data + size - bytes);
 
     const std::string ini = fuzz::ScratchDirectory() + "/MRX3270.ini";
-    if (wholeStartUp) {
-        fuzz::CloseSession();
-        if (plat::IsWindowAlive(MainWindow.window)) plat::DestroyMainWindow(MainWindow.window);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fuzz::Settle();
-        ResetAllState();
-        std::ofstream(ini, std::ios::binary | std::ios::trunc) << iniText;
-        int exitCode = 0;
-        if (!StartProgram(commandLine, exitCode))
-            fuzz::Fail("start-up", "the program did not start");
-    } else {
-        // What start-up and the window's creation do with the values.
-        fuzz::ResetProgram(24);
-        std::ofstream(ini, std::ios::binary | std::ios::trunc) << iniText;
-        ReadAllSettings(commandLine);
-        if (MainWindow.screenFont != plat::NoFont) plat::DeleteFontHandle(MainWindow.screenFont);
-        MainWindow.screenFont = plat::CreateFontFromLogFont(Settings.font);
-        plat::SetWindowBackground(MainWindow.window, Settings.colours.background);
-        FitMainWindow();
-        plat::InvalidateWindow(MainWindow.window, true);
-    }
+    fuzz::ResetCore(24);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << iniText;
+    ReadAllSettings(commandLine);
     CheckSettings();
-    // Start-up may have posted the automatic connection: never to a host
-    // named by the input, only to a closed port on this machine.
-    Settings.hostName = "127.0.0.1";
-    Settings.port = 1;
-    fuzz::Settle();
     fuzz::CheckModelInvariants("start-up");
     CheckWriteLeavesOthers(ini);
 
@@ -133,7 +100,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((ParseColourTriple(sample, colour) == 0) != (commas == 2))
         fuzz::Fail("ParseColourTriple", "accepted a text without exactly two commas");
     (void)ParseDecimal(sample);
-
-    fuzz::CloseSession();
     return 0;
 }

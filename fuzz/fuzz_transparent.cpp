@@ -1,25 +1,24 @@
 // Transparent data of 3270 writes through the text display, pass-through
-// printing and the vector graphics decoder, with status ticks that end print
+// printing and the vector graphics decoder, on the protocol core alone, with status ticks that end print
 // jobs, attention keys that answer a pending reply and ordinary writes that
 // end a transparent session.
 //
 // Input: one set-up byte (bits 0-1 model, bit 2 reply pending after each
-// write, bit 3 print through the spooler, bit 4 button bars), two bytes of buffer address,
+// write, bit 3 print through the spooler), two bytes of buffer address,
 // then steps, each an operation byte:
 //   00-7F  transparent data of op+1 bytes
 //   80-8F  transparent data of ((op&15)<<8|next)+1 bytes
 //   90-BF  a status tick       C0-CF  Enter     D0-DF  PA1
-//   E0-EF  an ordinary write   F0-FF  deliver posted messages and paints
-#include "harness.h"
-
-#include "net/connection.h"
+//   E0-EF  an ordinary write   F0-FF  the host reads what was sent
+#include "core_harness.h"
 
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "hostprint/transparent.h"
+#include "net/connection.h"
 #include "platform/profile.h"
-#include "platform/window.h"
 #include "tn3270/inbound.h"
+#include "tn3270/type_ahead.h"
 
 #include <filesystem>
 
@@ -37,8 +36,13 @@ void Transparent(const std::uint8_t* bytes, std::size_t n, bool replyPending, in
     ProcessTransparentData(CurrentSocket, address);
 }
 
-void Tick() {
-    plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_STATUS_TICK, 0);
+// The spooler switch lives in WIN.INI: written only when it changes.
+void SetSpooler(bool on) {
+    static int current = -1;
+    if (current == int(on)) return;
+    current = on;
+    plat::WritePrivateProfileString("windows", "spooler", on ? "yes" : "no",
+                                    plat::SystemProfilePath());
 }
 
 void RemovePrintFiles() {
@@ -52,20 +56,18 @@ void RemovePrintFiles() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::StartProgramOnce(argc, argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::StartCoreOnce();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in{data, size};
     const std::uint8_t setup = in.Byte();
-    fuzz::ResetProgram(Models[setup & 3], setup & 16);
+    fuzz::ResetCore(Models[setup & 3]);
     const bool replyPending = setup & 4;
-    plat::WritePrivateProfileString("windows", "spooler", (setup & 8) ? "yes" : "no",
-                                    plat::SystemProfilePath());
+    SetSpooler(setup & 8);
     const int address = ((in.Byte() << 8) | in.Byte()) % Screen.ScreenSize;
-    fuzz::OpenSession();
     fuzz::Negotiate3270();
 
     while (!in.Done()) {
@@ -79,26 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t n = in.Take(length, bytes);
             Transparent(bytes, n, replyPending, address);
         } else if (op < 0xC0) {
-            Tick();
+            fuzz::StatusTick();
         } else if (op < 0xD0) {
-            plat::SendMessage(MainWindow.window, plat::WM_KEYDOWN, plat::VK_RETURN, 0);
+            RunOrQueueKeyAction(KA_Enter);
         } else if (op < 0xE0) {
-            plat::SendMessage(MainWindow.window, plat::WM_SYSKEYDOWN, plat::VK_F1, 0);
+            RunOrQueueKeyAction(KA_PA1);
         } else if (op < 0xF0) {
             static const std::uint8_t write[] = {0xF5, 0xC2, 0x1D, 0x40, 0xC1};
             ProcessInboundRecord(CurrentSocket, write, write + sizeof write);
         } else {
-            fuzz::Settle();
+            fuzz::DropSent();
         }
         fuzz::CheckModelInvariants("a step of the transparent-data fuzzer");
-        fuzz::DrainHost();
     }
     // Let every print job run out, so that no file stays open between inputs.
     for (int i = 0; i < 7; ++i)
-        Tick();
-    fuzz::Settle();
+        fuzz::StatusTick();
     fuzz::CheckModelInvariants("the end of a transparent-data input");
-    fuzz::CloseSession();
     ResetTransparent();
     RemovePrintFiles();
     return 0;

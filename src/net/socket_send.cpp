@@ -1,7 +1,9 @@
 // Sending on the session's socket: the one way out for the protocol's
-// replies and records. It needs no event loop.
+// replies and records, unless a host link is installed (core/host_link.h).
+// It needs no event loop.
 #include "net/connection.h"
 
+#include "core/host_link.h"
 #include "core/message_log.h"
 #include "platform/sockets.h"
 
@@ -13,6 +15,7 @@ int CurrentSocket = -1;
 // socket layer is waited on without dispatching messages, so that no other
 // handler runs while a reply is half sent.
 int SendData(int socket, const std::uint8_t* bytes, int count) {
+    if (HostLink* link = InstalledHostLink()) return link->Send(socket, bytes, count);
     using Clock = std::chrono::steady_clock;
     int sent = 0;
     Clock::time_point lastProgress = Clock::now();

@@ -1,14 +1,12 @@
-// The type-ahead queue, the Reset key and the button bars' commands.
+// The button bars' commands; the type-ahead queue and the Reset key are the
+// protocol's (tn3270/type_ahead.h).
 #include "shell/key_routing.h"
 
 #include "core/screen_model.h"
 #include "core/session.h"
-#include "platform/caret.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
-#include "shell/render.h"
 #include "shell/selection.h"
-#include "tn3270/editing.h"
 
 KeyRoutingState KeyRouting;
 
@@ -37,36 +35,6 @@ constexpr ButtonAction ButtonActions[] = {
 
 void ResetKeyRouting() {
     KeyRouting = KeyRoutingState{};
-}
-
-void QueueKeyAction(std::uint16_t code) {
-    auto& queue = Screen.TypeAheadQueue;
-    if (queue.writeIndex >= TypeAheadCapacity) {
-        ErrorBeep();
-        return;
-    }
-    queue.codes[static_cast<std::size_t>(queue.writeIndex++)] = code;
-}
-
-void RunOrQueueKeyAction(std::uint16_t code) {
-    if (Screen.KeyboardLocked)
-        QueueKeyAction(code);
-    else
-        CarryOutKeyFunction(code, Screen.InsertMode);
-}
-
-void KeyboardReset() {
-    if (!Screen.KeyboardLocked) return;
-    Screen.KeyboardLocked = 0;
-    // The user stops waiting for the host's answer: the menus work again
-    // (a replayed attention sets the flag anew). No connect can be in
-    // progress in 3270 mode.
-    if (MainWindow.ConnectionState == Mode3270) MainWindow.BusyFlag = 0;
-    SetStatusText(50, "      ");
-    PaintStatusLine();
-    UpdateCaretPosition();
-    plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
-    ReplayTypeAhead();
 }
 
 bool RouteButton(int identifier) {

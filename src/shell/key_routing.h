@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "tn3270/type_ahead.h"
 
 #include <cstdint>
 
@@ -13,12 +14,8 @@ struct KeyRoutingState {
 };
 extern KeyRoutingState KeyRouting;
 
-void QueueKeyAction(std::uint16_t code);
-void KeyboardReset();
 // Returns true when the key was handled; false asks for default processing.
 bool RouteKey(unsigned message, plat::WParam wParam, plat::LParam lParam);
 // Returns true when the identifier had an entry.
 bool RouteButton(int identifier);
-// Runs the KeyAction at once, or queues it while the keyboard is locked.
-void RunOrQueueKeyAction(std::uint16_t code);
 void ResetKeyRouting();

@@ -105,6 +105,8 @@ bool ProgramTab(WriteCursor& c) { // PT
         }
     ba = (found < 0 || found == size - 1) ? 0 : found + 1;
     Screen.BufferAddress = ba;
+    // A PT right after this one follows an order, not data: it nulls nothing.
+    c.dataCharacter = false;
     return true;
 }
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-// fuzz/regressions/inbound/line-mode-typed-iac: y with diaeresis (0xFF) typed
+// fuzz/regressions/paint/line-mode-typed-iac: y with diaeresis (0xFF) typed
 // in line mode went out as a bare IAC and swallowed the next character.
 TEST_F(HostileHostTest, LineModeSendsATypedFFAsIacIac) {
     ScriptedHost host;

@@ -1,8 +1,11 @@
-// What every fuzz target shares: the real program started once on Qt's
+// What the fuzz target of the window shares: the real program started once on Qt's
 // offscreen platform in a scratch directory, a session whose host end is a
 // socket pair drained after each step, a fresh model for each input, and
 // the checks of the model's invariants.
 #pragma once
+
+#include "checks.h"
+#include "fuzz_input.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,26 +37,5 @@ void Negotiate3270();
 void FeedBlock(const std::uint8_t* data, std::size_t size);
 // Delivers posted messages and paints, so nothing piles up between inputs.
 void Settle();
-
-// Aborts with a message when the screen model is out of bounds.
-void CheckModelInvariants(const char* where);
-[[noreturn]] void Fail(const char* where, const std::string& what);
-
-// Reads the input byte by byte; past its end every read gives 0.
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool Done() const { return at >= size; }
-    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-    // Up to n bytes from the current position.
-    std::size_t Take(std::size_t n, const std::uint8_t*& out) {
-        out = data + at;
-        const std::size_t left = size - at;
-        const std::size_t k = n < left ? n : left;
-        at += k;
-        return k;
-    }
-};
 
 } // namespace fuzz

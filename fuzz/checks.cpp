@@ -1,0 +1,89 @@
+#include "checks.h"
+
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "telnet/telnet_reader.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+void Fail(const char* where, const std::string& what) {
+    std::fprintf(stderr, "\n*** invariant broken after %s: %s\n", where, what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+void WireCheck::Restart() {
+    wire = Wire::Data;
+    offset = 0;
+}
+
+void WireCheck::Check(const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, ++offset) {
+        const std::uint8_t b = bytes[i];
+        switch (wire) {
+        case Wire::Data:
+            if (b == 0xFF) wire = Wire::AfterIac;
+            break;
+        case Wire::AfterIac:
+            if (b == 0xFF || b == 0xEF || (b >= 0xF1 && b <= 0xF9))
+                wire = Wire::Data;
+            else if (b >= 0xFB)
+                wire = Wire::Option;
+            else if (b == 0xFA)
+                wire = Wire::Sub;
+            else
+                Fail("a send to the host", "IAC followed by " + std::to_string(b) + " at byte " +
+                                               std::to_string(offset));
+            break;
+        case Wire::Option:
+            wire = Wire::Data;
+            break;
+        case Wire::Sub:
+            if (b == 0xFF) wire = Wire::SubAfterIac;
+            break;
+        case Wire::SubAfterIac:
+            if (b == 0xF0)
+                wire = Wire::Data;
+            else if (b == 0xFF)
+                wire = Wire::Sub;
+            else
+                Fail("a send to the host", "subnegotiation broken by IAC " + std::to_string(b));
+            break;
+        }
+    }
+}
+
+void CheckModelInvariants(const char* where) {
+    const ScreenModel& s = Screen;
+    if (s.ScreenColumns != 80) Fail(where, "ScreenColumns is not 80");
+    if (s.ScreenRows != 24 && s.ScreenRows != 32 && s.ScreenRows != 43)
+        Fail(where, "ScreenRows " + std::to_string(s.ScreenRows));
+    if (s.ScreenSize != s.ScreenRows * s.ScreenColumns) Fail(where, "ScreenSize mismatch");
+    if (s.CursorAddress < 0 || s.CursorAddress >= s.ScreenSize)
+        Fail(where, "CursorAddress " + std::to_string(s.CursorAddress));
+    if (s.BufferAddress < 0 || s.BufferAddress >= s.ScreenSize)
+        Fail(where, "BufferAddress " + std::to_string(s.BufferAddress));
+    const auto& q = s.TypeAheadQueue;
+    if (q.readIndex < 0 || q.readIndex > q.writeIndex || q.writeIndex > TypeAheadCapacity)
+        Fail(where, "type-ahead indices " + std::to_string(q.readIndex) + "/" +
+                        std::to_string(q.writeIndex));
+    if (s.SendLength < 0 || s.SendLength > SendBufferSize)
+        Fail(where, "SendLength " + std::to_string(s.SendLength));
+    if (s.KeyboardLocked != 0 && s.KeyboardLocked != 1) Fail(where, "KeyboardLocked not 0/1");
+    if (s.InsertMode != 0 && s.InsertMode != 1) Fail(where, "InsertMode not 0/1");
+    if (s.StatusLine[StatusLineLength] != '\0') Fail(where, "status line lost its end");
+    if (MessageLog.lines.size() > static_cast<std::size_t>(MessageLogCapacity))
+        Fail(where, "MessageLog holds " + std::to_string(MessageLog.lines.size()) + " lines");
+    if (MessageLog.LinePendingLength < 0 || MessageLog.LinePendingLength > MaxScreenSize)
+        Fail(where, "LinePendingLength " + std::to_string(MessageLog.LinePendingLength));
+    if (MainWindow.ConnectionState < NotConnected || MainWindow.ConnectionState > Mode3270)
+        Fail(where, "ConnectionState " + std::to_string(MainWindow.ConnectionState));
+    if (TelnetOptions.In3270 && MainWindow.ConnectionState != Mode3270)
+        Fail(where, "In3270 set outside 3270 mode");
+}
+
+} // namespace fuzz

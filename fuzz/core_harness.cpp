@@ -1,0 +1,132 @@
+#include "core_harness.h"
+
+#include "core/host_link.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/terminal_view.h"
+#include "hostprint/transparent.h"
+#include "net/connection.h"
+#include "platform/profile.h"
+#include "telnet/telnet_reader.h"
+#include "tn3270/protocol_state.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fuzz {
+
+namespace {
+
+// The session's socket as the protocol code sees it; nothing is opened:
+// every send goes to the link below.
+constexpr int SessionSocket = 3270;
+
+class MemoryLink final : public HostLink {
+  public:
+    int Send(int socket, const std::uint8_t* bytes, int count) override {
+        if (socket != SessionSocket)
+            Fail("a send to the host", "on socket " + std::to_string(socket));
+        if (count < 0) Fail("a send to the host", "of " + std::to_string(count) + " bytes");
+        wire.Check(bytes, static_cast<std::size_t>(count));
+        sent.insert(sent.end(), bytes, bytes + count);
+        return count;
+    }
+    void Restart() {
+        wire.Restart();
+        sent.clear();
+    }
+    std::vector<std::uint8_t> sent;
+
+  private:
+    WireCheck wire;
+};
+
+MemoryLink link;
+SilentView view;
+std::string scratch;
+std::string iniPath;
+
+void RemoveScratch() {
+    std::error_code ignored;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+}
+
+const char* TermTypeFor(int rows) {
+    return rows == 43 ? "IBM-3278-4" : rows == 32 ? "IBM-3278-3" : "IBM-3278-2";
+}
+
+} // namespace
+
+void StartCoreOnce() {
+    if (!scratch.empty()) return;
+    char pattern[] = "/tmp/mrx3270-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern)) Fail("start", "no scratch directory");
+    scratch = pattern;
+    std::atexit(RemoveScratch);
+    if (::chdir(scratch.c_str()) != 0) Fail("start", "cannot enter the scratch directory");
+    setenv("MRX3270", scratch.c_str(), 1);
+    setenv("TMPDIR", scratch.c_str(), 1);
+    plat::SetSystemProfilePath(scratch + "/WIN.INI");
+    iniPath = scratch + "/MRX3270.ini";
+    SetHostLink(&link);
+    SetTerminalView(&view);
+}
+
+const std::string& ScratchDirectory() {
+    return scratch;
+}
+
+void ResetCore(int rows) {
+    ResetProtocolState();
+    Settings.iniPath = iniPath;
+    Settings.termType = TermTypeFor(rows);
+    SetScreenGeometry(rows);
+    ResetStatusLine();
+    link.Restart();
+    // What opening a connection does to the session state.
+    CurrentSocket = SessionSocket;
+    MainWindow.ConnectionState = LineMode;
+    MessageLog.LinePendingLength = 0;
+    MessageLog.LineInputLength = -1;
+}
+
+void Negotiate3270() {
+    static const std::uint8_t negotiation[] = {
+        0xFF, 0xFD, 0x18,                   // DO TERMINAL-TYPE
+        0xFF, 0xFA, 0x18, 0x01, 0xFF, 0xF0, // SB TERMINAL-TYPE SEND SE
+        0xFF, 0xFD, 0x19, 0xFF, 0xFB, 0x19, // DO EOR, WILL EOR
+        0xFF, 0xFD, 0x00, 0xFF, 0xFB, 0x00, // DO BINARY, WILL BINARY
+    };
+    FeedBlock(negotiation, sizeof negotiation);
+    DropSent();
+}
+
+void FeedBlock(const std::uint8_t* data, std::size_t size) {
+    if (size > static_cast<std::size_t>(ReceiveBlockSize)) size = ReceiveBlockSize;
+    // Exactly the block and the 0 behind it, so that the sanitizer sees any
+    // read past the end (the program's own receive buffer is larger).
+    static std::vector<std::uint8_t> block;
+    block.assign(data, data + size);
+    block.push_back(0);
+    block.shrink_to_fit();
+    TelnetReader(CurrentSocket, block.data(), static_cast<int>(size));
+}
+
+std::vector<std::uint8_t> TakeSent() {
+    std::vector<std::uint8_t> out;
+    out.swap(link.sent);
+    return out;
+}
+
+void DropSent() {
+    link.sent.clear();
+}
+
+void StatusTick() {
+    FinishPrintJob();
+}
+
+} // namespace fuzz

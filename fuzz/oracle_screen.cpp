@@ -1,0 +1,309 @@
+#include "oracle_screen.h"
+
+#include "checks.h"
+
+#include "core/code_tables.h"
+#include "core/screen_model.h"
+#include "core/settings.h"
+
+#include <algorithm>
+#include <string>
+
+namespace fuzz {
+
+namespace {
+
+std::string Hex(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t count) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = from; i < bytes.size() && i < from + count; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+        out += ' ';
+    }
+    return out;
+}
+
+// The 12-bit address of two address bytes.
+int AddressOf(std::uint8_t first, std::uint8_t second) {
+    return (first & 0x3F) * 64 + (second & 0x3F);
+}
+
+// The character plane holds the display class of a field at its attribute
+// position: 0 non-display, 1/2 unprotected normal/intensified, 3/4 protected.
+std::uint8_t DisplayClass(std::uint8_t attribute) {
+    const bool isProtected = attribute & 0x20;
+    const int display = (attribute >> 2) & 3;
+    if (display == 3) return 0;
+    if (display == 2) return isProtected ? 4 : 2;
+    return isProtected ? 3 : 1;
+}
+
+} // namespace
+
+void OracleScreen::CopyFromProgram() {
+    size = Screen.ScreenSize;
+    chars.assign(Screen.CharBuffer.begin(), Screen.CharBuffer.begin() + size);
+    attrs.assign(Screen.AttrBuffer.begin(), Screen.AttrBuffer.begin() + size);
+    cursor = Screen.CursorAddress;
+    bufferAddress = Screen.BufferAddress;
+    lastAid = Screen.LastAid;
+    applied = false;
+}
+
+void OracleScreen::Entered3270Mode() {
+    size = Screen.ScreenSize;
+    chars.assign(static_cast<std::size_t>(size), 0);
+    attrs.assign(static_cast<std::size_t>(size), 0);
+    cursor = 0;
+    bufferAddress = 0;
+    lastAid = 0x60;
+}
+
+bool OracleScreen::IsAttribute(int p) const {
+    return attrs[static_cast<std::size_t>(p)] != 0;
+}
+
+int OracleScreen::Next(int p) const {
+    return p + 1 == size ? 0 : p + 1;
+}
+
+bool OracleScreen::IsProtectedPosition(int p) const {
+    // Back from p, around the screen once, to the attribute that starts its field.
+    int q = p;
+    for (int steps = 0; steps < size; ++steps) {
+        if (IsAttribute(q)) return (attrs[static_cast<std::size_t>(q)] & 0x20) != 0;
+        q = q == 0 ? size - 1 : q - 1;
+    }
+    return false;
+}
+
+void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
+    applied = true;
+    comparable = true;
+    replyExpected = false;
+    reply.clear();
+    // Keys typed ahead run when a write unlocks the keyboard: not modelled here.
+    if (Screen.TypeAheadQueue.writeIndex > Screen.TypeAheadQueue.readIndex) comparable = false;
+    if (n == 0) return;
+    const std::uint8_t command = record[0];
+    if (n == 1) {
+        if (command == 0x02 || command == 0xF2)
+            ReadBuffer();
+        else if (command == 0x06 || command == 0xF6 || command == 0x6E)
+            ; // Read Modified: the screen stays as it is
+        else if (command == 0x0F || command == 0x6F)
+            Write(command, 0x02, nullptr, 0);
+        return;
+    }
+    Write(command, record[1], record + 2, n - 2);
+}
+
+void OracleScreen::EraseAllUnprotected() {
+    bool formatted = false;
+    for (int p = 0; p < size; ++p)
+        if (IsAttribute(p)) formatted = true;
+    for (int p = 0; p < size; ++p) {
+        auto& a = attrs[static_cast<std::size_t>(p)];
+        if (IsAttribute(p)) {
+            if (!(a & 0x20)) a = static_cast<std::uint8_t>(a & ~0x01);
+        } else if (!formatted || !IsProtectedPosition(p)) {
+            chars[static_cast<std::size_t>(p)] = 0;
+        }
+    }
+    // The cursor goes to the first position of the first unprotected field.
+    cursor = 0;
+    for (int p = 0; p < size; ++p)
+        if (IsAttribute(p) && !(attrs[static_cast<std::size_t>(p)] & 0x20)) {
+            cursor = Next(p);
+            break;
+        }
+    lastAid = 0x60;
+}
+
+void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint8_t* data,
+                         std::size_t n) {
+    const bool write = command == 0x01 || command == 0xF1;
+    const bool eraseWrite = command == 0x05 || command == 0xF5 || command == 0x0D || command == 0x7E;
+    const bool eraseUnprotected = command == 0x0F || command == 0x6F;
+    if (write && (wcc & 0x01))
+        for (int p = 0; p < size; ++p)
+            if (IsAttribute(p)) attrs[static_cast<std::size_t>(p)] &= 0xFE;
+    if (write) bufferAddress = cursor;
+    if (eraseWrite) {
+        chars.assign(static_cast<std::size_t>(size), 0);
+        attrs.assign(static_cast<std::size_t>(size), 0);
+        cursor = 0;
+        bufferAddress = 0;
+    }
+    if (eraseUnprotected) EraseAllUnprotected();
+    if (bufferAddress < 0 || bufferAddress >= size) bufferAddress = 0;
+
+    // Transparent data is the transparent target's to check.
+    static const std::uint8_t signature[5] = {0x11, 0x5D, 0x7F, 0x11, 0x00};
+    if (n >= 6 && std::equal(signature, signature + 5, data) &&
+        (data[5] == 0x00 || data[5] == 0x01 || data[5] == 0x05)) {
+        comparable = false;
+        return;
+    }
+
+    auto store = [&](std::uint8_t host) {
+        chars[static_cast<std::size_t>(bufferAddress)] = CodeTables.EbcdicToAscii[host];
+        attrs[static_cast<std::size_t>(bufferAddress)] = 0;
+        bufferAddress = Next(bufferAddress);
+    };
+    bool afterData = false; // the last thing written was a data character
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint8_t order = data[i++];
+        const std::size_t left = n - i;
+        if (order == 0x1D) { // SF
+            if (left < 1) break;
+            attrs[static_cast<std::size_t>(bufferAddress)] =
+                static_cast<std::uint8_t>(0xC0 | (data[i++] & 0x3F));
+            chars[static_cast<std::size_t>(bufferAddress)] = 0;
+            bufferAddress = Next(bufferAddress);
+            afterData = false;
+        } else if (order == 0x11) { // SBA
+            if (left < 2) break;
+            const int address = AddressOf(data[i], data[i + 1]);
+            i += 2;
+            if (address < size) bufferAddress = address;
+            afterData = false;
+        } else if (order == 0x13) { // IC
+            cursor = bufferAddress;
+            afterData = false;
+        } else if (order == 0x05) { // PT
+            if (afterData) {
+                // The rest of the field after data is nulled, not past the buffer's end.
+                for (int p = bufferAddress; p < size && !IsAttribute(p); ++p)
+                    chars[static_cast<std::size_t>(p)] = 0;
+            }
+            int target = 0;
+            for (int p = bufferAddress; p < size; ++p)
+                if (IsAttribute(p) && !(attrs[static_cast<std::size_t>(p)] & 0x20)) {
+                    target = Next(p);
+                    break;
+                }
+            bufferAddress = target;
+            afterData = false;
+        } else if (order == 0x3C) { // RA
+            if (left < 3) break;
+            const bool escaped = data[i + 2] == 0x08;
+            if (escaped && left < 4) break;
+            const int stop = AddressOf(data[i], data[i + 1]);
+            const std::uint8_t host = escaped ? data[i + 3] : data[i + 2];
+            i += escaped ? 4 : 3;
+            afterData = false;
+            if (stop >= size) continue;
+            do {
+                store(host);
+            } while (bufferAddress != stop);
+        } else if (order == 0x12) { // EUA
+            if (left < 2) break;
+            const int stop = AddressOf(data[i], data[i + 1]);
+            i += 2;
+            afterData = false;
+            if (stop >= size) continue;
+            do {
+                if (!IsAttribute(bufferAddress) && !IsProtectedPosition(bufferAddress))
+                    chars[static_cast<std::size_t>(bufferAddress)] = 0;
+                bufferAddress = Next(bufferAddress);
+            } while (bufferAddress != stop);
+        } else if (order == 0x08) { // GE
+            if (left < 1) break;
+            store(data[i++]);
+            afterData = false;
+        } else if (order == 0x28) { // SA: not supported, skipped
+            if (left < 2) break;
+            i += 2;
+            afterData = false;
+        } else if (order == 0x29 || order == 0x2C) { // SFE, MF: not supported, one position on
+            if (left < 1) break;
+            const std::size_t pairs = data[i];
+            if (left < 1 + 2 * pairs) break;
+            i += 1 + 2 * pairs;
+            bufferAddress = Next(bufferAddress);
+            afterData = false;
+        } else {
+            store(order);
+            afterData = true;
+        }
+    }
+
+    for (int p = 0; p < size; ++p)
+        if (IsAttribute(p))
+            chars[static_cast<std::size_t>(p)] = DisplayClass(attrs[static_cast<std::size_t>(p)]);
+}
+
+void OracleScreen::ReadBuffer() {
+    const bool yale = IsOn(Settings.yaleNulls);
+    std::vector<std::uint8_t> body;
+    body.push_back(lastAid);
+    body.push_back(AddressCode[(cursor >> 6) & 0x3F]);
+    body.push_back(AddressCode[cursor & 0x3F]);
+    for (int p = 0; p < size; ++p) {
+        if (IsAttribute(p)) {
+            body.push_back(0x1D);
+            body.push_back(AddressCode[attrs[static_cast<std::size_t>(p)] & 0x3F]);
+            continue;
+        }
+        const std::uint8_t c = chars[static_cast<std::size_t>(p)];
+        if (c != 0) {
+            body.push_back(CodeTables.AsciiToEbcdic[c]);
+            continue;
+        }
+        // A null reads as a blank with that setting on, unless only nulls
+        // follow it in its stretch (up to the next attribute or the end).
+        bool characterFollows = false;
+        for (int q = p + 1; q < size && !IsAttribute(q); ++q)
+            if (chars[static_cast<std::size_t>(q)] != 0) characterFollows = true;
+        body.push_back(yale && characterFollows ? 0x40 : 0x00);
+    }
+    reply.clear();
+    for (std::uint8_t b : body) {
+        reply.push_back(b);
+        if (b == 0xFF) reply.push_back(0xFF);
+    }
+    reply.push_back(0xFF);
+    reply.push_back(0xEF);
+    replyExpected = true;
+}
+
+void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, const char* where) {
+    if (!applied) return;
+    applied = false;
+    if (!comparable) {
+        CopyFromProgram();
+        return;
+    }
+    if (Screen.ScreenSize != size) Fail(where, "the screen size changed");
+    for (int p = 0; p < size; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        if (Screen.AttrBuffer[i] != attrs[i])
+            Fail(where, "oracle: attribute at " + std::to_string(p) + " is " +
+                            std::to_string(Screen.AttrBuffer[i]) + ", expected " +
+                            std::to_string(attrs[i]));
+        if (Screen.CharBuffer[i] != chars[i])
+            Fail(where, "oracle: character at " + std::to_string(p) + " is " +
+                            std::to_string(Screen.CharBuffer[i]) + ", expected " +
+                            std::to_string(chars[i]));
+    }
+    if (Screen.CursorAddress != cursor)
+        Fail(where, "oracle: cursor at " + std::to_string(Screen.CursorAddress) + ", expected " +
+                        std::to_string(cursor));
+    if (Screen.BufferAddress != bufferAddress)
+        Fail(where, "oracle: buffer address " + std::to_string(Screen.BufferAddress) +
+                        ", expected " + std::to_string(bufferAddress));
+    if (Screen.LastAid != lastAid) Fail(where, "oracle: AID differs");
+    if (replyExpected) {
+        std::size_t same = 0;
+        while (same < reply.size() && same < sent.size() && sent[same] == reply[same])
+            ++same;
+        if (same != reply.size())
+            Fail(where, "oracle: Read Buffer reply differs at byte " + std::to_string(same) +
+                            ": sent " + Hex(sent, same, 8) + "expected " + Hex(reply, same, 8));
+    }
+}
+
+} // namespace fuzz
