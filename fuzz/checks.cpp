@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 namespace fuzz {
 
@@ -14,6 +16,27 @@ void Fail(const char* where, const std::string& what) {
     std::fprintf(stderr, "\n*** invariant broken after %s: %s\n", where, what.c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+namespace {
+std::string scratch;
+void RemoveScratch() {
+    std::error_code ignored;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+}
+} // namespace
+
+std::string EnterScratchDirectory() {
+    std::error_code ignored;
+    std::string pattern = std::filesystem::is_directory("/dev/shm", ignored)
+                              ? "/dev/shm/mrx3270-fuzz-XXXXXX"
+                              : "/tmp/mrx3270-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern.data())) Fail("start", "no scratch directory");
+    scratch = pattern;
+    std::atexit(RemoveScratch);
+    if (::chdir(scratch.c_str()) != 0) Fail("start", "cannot enter the scratch directory");
+    setenv("MRX3270", scratch.c_str(), 1);
+    return scratch;
 }
 
 void WireCheck::Restart() {

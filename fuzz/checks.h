@@ -10,6 +10,11 @@ namespace fuzz {
 
 [[noreturn]] void Fail(const char* where, const std::string& what);
 
+// A fresh scratch directory, made the current directory and MRX3270, removed
+// at exit. It lies in memory (/dev/shm) where there is one: the INI and
+// language files written for every input must not wait for a disk.
+std::string EnterScratchDirectory();
+
 // Aborts with a message when the screen model or the session's state is out of bounds.
 void CheckModelInvariants(const char* where);
 

@@ -13,8 +13,6 @@
 #include "tn3270/protocol_state.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 
 namespace fuzz {
 
@@ -49,11 +47,6 @@ SilentView view;
 std::string scratch;
 std::string iniPath;
 
-void RemoveScratch() {
-    std::error_code ignored;
-    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
-}
-
 const char* TermTypeFor(int rows) {
     return rows == 43 ? "IBM-3278-4" : rows == 32 ? "IBM-3278-3" : "IBM-3278-2";
 }
@@ -62,12 +55,7 @@ const char* TermTypeFor(int rows) {
 
 void StartCoreOnce() {
     if (!scratch.empty()) return;
-    char pattern[] = "/tmp/mrx3270-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) Fail("start", "no scratch directory");
-    scratch = pattern;
-    std::atexit(RemoveScratch);
-    if (::chdir(scratch.c_str()) != 0) Fail("start", "cannot enter the scratch directory");
-    setenv("MRX3270", scratch.c_str(), 1);
+    scratch = EnterScratchDirectory();
     setenv("TMPDIR", scratch.c_str(), 1);
     plat::SetSystemProfilePath(scratch + "/WIN.INI");
     iniPath = scratch + "/MRX3270.ini";

@@ -23,8 +23,6 @@
 #include "tn3270/type_ahead.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -69,7 +67,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetTerminalView(&view);
     SetInboundRecordTap([](const std::uint8_t* start, const std::uint8_t* end) {
         CompareRecords("a record (oracle)");
-        if (getenv("TRACE")) { for (auto p = start; p != end; ++p) fprintf(stderr, "%02x ", *p); fprintf(stderr, "\n---\n"); }
         oracle.Apply(start, static_cast<std::size_t>(end - start));
     });
     return 0;

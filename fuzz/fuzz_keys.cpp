@@ -52,6 +52,12 @@ constexpr std::uint16_t ButtonActions[12] = {
     KA_Dup,   KA_FieldMark,  KA_EraseInput, KA_Attn, KA_NewLine, KA_Space,
 };
 
+// The harness's own test, so that its scans of the screen stay out of the
+// program's coverage and cost.
+bool IsField(int p) {
+    return (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
+}
+
 // What the host put on the screen, as the keys must leave it.
 struct Snapshot {
     std::array<std::uint8_t, MaxScreenSize> attributes{};
@@ -66,11 +72,11 @@ void TakeSnapshot() {
     int governing = -1;
     // The field before the first attribute wraps from the last one.
     for (int p = size - 1; p >= 0 && governing < 0; --p)
-        if (IsAttributePosition(p)) governing = p;
+        if (IsField(p)) governing = p;
     for (int p = 0; p < size; ++p) {
         hostScreen.attributes[p] = Screen.AttrBuffer[p];
         hostScreen.characters[p] = Screen.CharBuffer[p];
-        if (IsAttributePosition(p)) {
+        if (IsField(p)) {
             governing = p;
         } else if (governing >= 0) {
             hostScreen.protectedData[p] = (Screen.AttrBuffer[governing] & 0x20) != 0;
@@ -209,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A Write without orders only renews the display class bytes (they
             // may hold transparent text); anything else is the replay's doing.
             for (int p = 0; p < Screen.ScreenSize; ++p)
-                if (IsAttributePosition(p))
+                if (IsField(p))
                     hostScreen.characters[p] =
                         static_cast<std::uint8_t>(DisplayClassOf(Screen.AttrBuffer[p]));
             static const std::uint8_t restore[2] = {0xF1, 0x02};

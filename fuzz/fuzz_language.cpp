@@ -2,7 +2,8 @@
 // and selection, then a host write shown and read back through the tables
 // the file supplied (which may map anything to nulls, IAC or controls).
 //
-// Input: one set-up byte (bit 0 through SelectLanguage, bit 1 nulls off),
+// Input: one set-up byte (bit 0 through SelectLanguage, bit 1 nulls off,
+// bits 2-3 the read command: Read Buffer, Read Modified, Read Modified All),
 // then the file.
 #include "core_harness.h"
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Fail("the language file", "a short file changed the tables");
     }
 
-    // Every host byte through the new table, then every reply that reads it back.
+    // Every host byte through the new table, then a reply that reads it back.
     fuzz::Negotiate3270();
     std::uint8_t record[2 + 256 + 3 + 256];
     std::size_t n = 0;
@@ -63,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         record[n++] = static_cast<std::uint8_t>(b);
     ProcessInboundRecord(CurrentSocket, record, record + n);
     fuzz::CheckModelInvariants("a write through the language file's table");
-    for (std::uint8_t command : {0x02, 0xF6, 0x6E}) {
-        ProcessInboundRecord(CurrentSocket, &command, &command + 1);
-        fuzz::DropSent();
-        fuzz::CheckModelInvariants("a read reply through the language file's table");
-    }
+    static const std::uint8_t reads[4] = {0x02, 0xF6, 0x6E, 0xF2};
+    const std::uint8_t* command = &reads[(setup >> 2) & 3];
+    ProcessInboundRecord(CurrentSocket, command, command + 1);
+    fuzz::DropSent();
+    fuzz::CheckModelInvariants("a read reply through the language file's table");
     RestoreBuiltInTables();
     return 0;
 }

@@ -4,7 +4,8 @@
 // language file it names. Then a key written into the same file must read
 // back and leave every other key as it was.
 //
-// Input: one byte n (n % 64 bytes of command line follow), then the INI file.
+// Input: one byte n (n % 64 bytes of command line follow; bit 6: also the
+// write check), then the INI file.
 #include "core_harness.h"
 
 #include "core/screen_model.h"
@@ -48,11 +49,15 @@ void CheckSettings() {
 
 void CheckWriteLeavesOthers(const std::string& ini) {
     std::vector<std::string> before;
-    for (const KeyRef& k : Keys)
-        before.push_back(plat::GetPrivateProfileString(k.section, k.key, "\x01", 256, ini));
+    {
+        const plat::ProfileReadScope oneReading;
+        for (const KeyRef& k : Keys)
+            before.push_back(plat::GetPrivateProfileString(k.section, k.key, "\x01", 256, ini));
+    }
     if (!plat::WritePrivateProfileString("MRX3270", "FUZZPROBE", "value 17", ini)) return;
     if (plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "", 64, ini) != "value 17")
         fuzz::Fail("a profile write", "the written key does not read back");
+    const plat::ProfileReadScope oneReading;
     for (std::size_t i = 0; i < std::size(Keys); ++i) {
         const std::string after =
             plat::GetPrivateProfileString(Keys[i].section, Keys[i].key, "\x01", 256, ini);
@@ -76,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in{data, size};
     const std::uint8_t first = in.Byte();
     const std::size_t commandLength = first % 64u;
+    const bool writeCheck = first & 64; // four file writes: half the inputs
     const std::uint8_t* bytes = nullptr;
     const std::size_t n = in.Take(commandLength, bytes);
     std::string commandLine(reinterpret_cast<const char*>(bytes), n);
@@ -90,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAllSettings(commandLine);
     CheckSettings();
     fuzz::CheckModelInvariants("start-up");
-    CheckWriteLeavesOthers(ini);
+    if (writeCheck) CheckWriteLeavesOthers(ini);
 
     plat::Colour colour = 0;
     const std::string sample = iniText.substr(0, 40);

@@ -4,6 +4,7 @@
 
 #include "core/code_tables.h"
 #include "core/screen_model.h"
+#include "core/session.h"
 #include "core/settings.h"
 
 #include <algorithm>
@@ -68,17 +69,21 @@ int OracleScreen::Next(int p) const {
     return p + 1 == size ? 0 : p + 1;
 }
 
-bool OracleScreen::IsProtectedPosition(int p) const {
-    // Back from p, around the screen once, to the attribute that starts its field.
-    int q = p;
-    for (int steps = 0; steps < size; ++steps) {
-        if (IsAttribute(q)) return (attrs[static_cast<std::size_t>(q)] & 0x20) != 0;
-        q = q == 0 ? size - 1 : q - 1;
+std::vector<bool> OracleScreen::ProtectedPositions() const {
+    // The field before the first attribute is the one of the last attribute.
+    bool isProtected = false;
+    for (int p = 0; p < size; ++p)
+        if (IsAttribute(p)) isProtected = (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
+    std::vector<bool> map(static_cast<std::size_t>(size));
+    for (int p = 0; p < size; ++p) {
+        if (IsAttribute(p)) isProtected = (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
+        map[static_cast<std::size_t>(p)] = isProtected;
     }
-    return false;
+    return map;
 }
 
 void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
+    lastRecord.assign(record, record + n);
     applied = true;
     comparable = true;
     replyExpected = false;
@@ -100,14 +105,12 @@ void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
 }
 
 void OracleScreen::EraseAllUnprotected() {
-    bool formatted = false;
-    for (int p = 0; p < size; ++p)
-        if (IsAttribute(p)) formatted = true;
+    const std::vector<bool> isProtected = ProtectedPositions();
     for (int p = 0; p < size; ++p) {
         auto& a = attrs[static_cast<std::size_t>(p)];
         if (IsAttribute(p)) {
             if (!(a & 0x20)) a = static_cast<std::uint8_t>(a & ~0x01);
-        } else if (!formatted || !IsProtectedPosition(p)) {
+        } else if (!isProtected[static_cast<std::size_t>(p)]) {
             chars[static_cast<std::size_t>(p)] = 0;
         }
     }
@@ -205,8 +208,10 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             i += 2;
             afterData = false;
             if (stop >= size) continue;
+            const std::vector<bool> isProtected = ProtectedPositions();
             do {
-                if (!IsAttribute(bufferAddress) && !IsProtectedPosition(bufferAddress))
+                if (!IsAttribute(bufferAddress) &&
+                    !isProtected[static_cast<std::size_t>(bufferAddress)])
                     chars[static_cast<std::size_t>(bufferAddress)] = 0;
                 bufferAddress = Next(bufferAddress);
             } while (bufferAddress != stop);
@@ -238,6 +243,17 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
 
 void OracleScreen::ReadBuffer() {
     const bool yale = IsOn(Settings.yaleNulls);
+    // Whether a character follows each position in its stretch (up to the
+    // next attribute or the end of the screen).
+    std::vector<bool> characterFollows(static_cast<std::size_t>(size));
+    bool seen = false;
+    for (int p = size - 1; p >= 0; --p) {
+        characterFollows[static_cast<std::size_t>(p)] = seen;
+        if (IsAttribute(p))
+            seen = false;
+        else if (chars[static_cast<std::size_t>(p)] != 0)
+            seen = true;
+    }
     std::vector<std::uint8_t> body;
     body.push_back(lastAid);
     body.push_back(AddressCode[(cursor >> 6) & 0x3F]);
@@ -254,11 +270,8 @@ void OracleScreen::ReadBuffer() {
             continue;
         }
         // A null reads as a blank with that setting on, unless only nulls
-        // follow it in its stretch (up to the next attribute or the end).
-        bool characterFollows = false;
-        for (int q = p + 1; q < size && !IsAttribute(q); ++q)
-            if (chars[static_cast<std::size_t>(q)] != 0) characterFollows = true;
-        body.push_back(yale && characterFollows ? 0x40 : 0x00);
+        // follow it in its stretch.
+        body.push_back(yale && characterFollows[static_cast<std::size_t>(p)] ? 0x40 : 0x00);
     }
     reply.clear();
     for (std::uint8_t b : body) {
@@ -273,11 +286,16 @@ void OracleScreen::ReadBuffer() {
 void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, const char* where) {
     if (!applied) return;
     applied = false;
-    if (!comparable) {
+    // Back in line mode the character plane gathers the host's lines.
+    if (!comparable || MainWindow.ConnectionState != Mode3270) {
         CopyFromProgram();
         return;
     }
     if (Screen.ScreenSize != size) Fail(where, "the screen size changed");
+    // The record in the message, so that a disagreement can be read off.
+    const std::string after = std::string(where) + " of " + std::to_string(lastRecord.size()) +
+                              " bytes: " + Hex(lastRecord, 0, lastRecord.size()) + "\n";
+    where = after.c_str();
     for (int p = 0; p < size; ++p) {
         const auto i = static_cast<std::size_t>(p);
         if (Screen.AttrBuffer[i] != attrs[i])

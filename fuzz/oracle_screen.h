@@ -31,7 +31,8 @@ class OracleScreen {
     void EraseAllUnprotected();
     void ReadBuffer();
     bool IsAttribute(int p) const;
-    bool IsProtectedPosition(int p) const; // the field holding p (none: unprotected)
+    // For each position, whether its field is protected (no field: unprotected).
+    std::vector<bool> ProtectedPositions() const;
     int Next(int p) const;
 
     int size = 0;
@@ -40,6 +41,7 @@ class OracleScreen {
     int bufferAddress = 0;
     std::uint8_t lastAid = 0;
 
+    std::vector<std::uint8_t> lastRecord;
     bool applied = false;      // a record since the last comparison
     bool comparable = true;    // false: the program did what the oracle leaves out
     std::vector<std::uint8_t> reply; // the Read Buffer reply expected, if any

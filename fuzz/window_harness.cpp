@@ -35,11 +35,6 @@ int hostEnd = -1;
 
 WireCheck wire;
 
-void RemoveScratch() {
-    std::error_code ignored;
-    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
-}
-
 const char* TermTypeFor(int rows) {
     return rows == 43 ? "IBM-3278-4" : rows == 32 ? "IBM-3278-3" : "IBM-3278-2";
 }
@@ -57,12 +52,7 @@ void StartProgramOnce(int*, char***) {
     QApplication::setQuitOnLastWindowClosed(false);
     (void)application;
 
-    char pattern[] = "/tmp/mrx3270-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) Fail("start", "no scratch directory");
-    scratch = pattern;
-    std::atexit(RemoveScratch);
-    if (::chdir(scratch.c_str()) != 0) Fail("start", "cannot enter the scratch directory");
-    setenv("MRX3270", scratch.c_str(), 1);
+    scratch = EnterScratchDirectory();
 
     plat::SetMessageBoxResponder([](const std::string&, const std::string&, unsigned) {
         return 1; // IDOK

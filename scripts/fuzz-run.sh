@@ -11,7 +11,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?seconds per target}
 shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(inbound transparent profile language keys)
 build=${MRX_FUZZ_BUILD:-$top/build-fuzz}
 out="$top/fuzz-out"
 jobs=${MRX_JOBS:-$(nproc)}
@@ -26,6 +25,9 @@ cmake --build "$build" -j"$jobs" >/dev/null || {
     exit 1
 }
 
+# Every target fuzz/CMakeLists.txt declares, unless some are named.
+[ ${#targets[@]} -eq 0 ] && mapfile -t targets < "$build/fuzz-targets.txt"
+
 export QT_QPA_PLATFORM=offscreen
 # Print files the inputs make stay in the run's own folder, emptied each run.
 export TMPDIR="$out/tmp"
@@ -35,7 +37,9 @@ mkdir -p "$TMPDIR"
 # and its caches grow per input): off unless MRX_FUZZ_LEAKS=1. The
 # sanitizer test build checks for leaks.
 leaks=${MRX_FUZZ_LEAKS:-0}
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=$leaks"
+# A smaller quarantine keeps freed memory in the cache: with the default
+# every input pays for fresh pages. Use after free is still caught within it.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=$leaks:quarantine_size_mb=16"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 failed=0

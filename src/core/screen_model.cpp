@@ -29,10 +29,43 @@ bool IsAttributePosition(int p) {
            (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
 }
 
+namespace {
+
+constexpr std::uint64_t AttributeBits = 0xC0C0C0C0C0C0C0C0ull;
+
+// The last attribute position in from..to-1, or -1.
+int LastAttributeIn(int from, int to) {
+    const std::uint8_t* attrs = Screen.AttrBuffer.data();
+    int p = to;
+    for (; p - 8 >= from; p -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, attrs + p - 8, sizeof word);
+        if (word & AttributeBits) break;
+    }
+    for (; p > from; --p)
+        if (attrs[p - 1] & 0xC0) return p - 1;
+    return -1;
+}
+
+} // namespace
+
+int FirstAttributeIn(int from, int to) {
+    const std::uint8_t* attrs = Screen.AttrBuffer.data();
+    int p = from;
+    // Eight positions at a time: most of a screen holds no attribute.
+    for (; p + 8 <= to; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, attrs + p, sizeof word);
+        if (word & AttributeBits) break;
+    }
+    for (; p < to; ++p)
+        if (attrs[p] & 0xC0) return p;
+    return to;
+}
+
 bool IsFormatted() {
-    for (int p = 0; p < Screen.ScreenSize; ++p)
-        if (IsAttributePosition(p)) return true;
-    return false;
+    const int size = std::clamp(Screen.ScreenSize, 0, MaxScreenSize);
+    return FirstAttributeIn(0, size) != size;
 }
 
 int NextAddress(int p) {
@@ -44,10 +77,12 @@ int PreviousAddress(int p) {
 }
 
 int FieldAttributeOf(int p) {
-    int q = PreviousAddress(p);
-    while (q != p && !IsAttributePosition(q))
-        q = PreviousAddress(q);
-    return q;
+    const int size = std::clamp(Screen.ScreenSize, 0, MaxScreenSize);
+    if (p < 0 || p >= size) return p;
+    // Back from p, wrapping from 0 to the end; p itself when no other position is one.
+    int q = LastAttributeIn(0, p);
+    if (q < 0) q = LastAttributeIn(p + 1, size);
+    return q < 0 ? p : q;
 }
 
 void SetFieldModified(int p) {

@@ -89,6 +89,8 @@ void SetStatusText(int column, const char* text);
 
 bool IsAttributePosition(int p);
 bool IsFormatted();
+// The first attribute position in from..to-1 (within the planes), or to.
+int FirstAttributeIn(int from, int to);
 int NextAddress(int p);
 int PreviousAddress(int p);
 int FieldAttributeOf(int p);

@@ -193,6 +193,8 @@ void ReadHostSettings() {
 
 void ReadAllSettings(const std::string& commandLine) {
     Settings.iniPath = LocateIniFile();
+    // Every key below comes from one reading of the file.
+    const plat::ProfileReadScope oneReading;
     if (!commandLine.empty()) ParseCommandLine(commandLine);
     ReadFontSection();
     ReadTermType();

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <map>
+#include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace plat {
@@ -15,34 +17,96 @@ namespace {
 
 // The lines of a profile file as they stand, so that a write keeps every
 // other line (comments, other sections, odd lines) exactly.
-struct ProfileText {
-    std::vector<std::string> lines;
-    std::string lineEnd = "\n";
-    bool exists = false;
+struct ProfileKey {
+    std::string name, value;
+    std::size_t line;
 };
 
-ProfileText ReadProfileText(const std::string& file) {
+// A section as read: its header line, the line after its last non-blank
+// line, and its keys in file order.
+struct ProfileSection {
+    std::string name;
+    std::size_t header;
+    std::size_t lastKeyEnd;
+    std::vector<ProfileKey> keys;
+};
+
+// Each line is kept as it stands before its LF, a CR of a CRLF included,
+// so that a write gives back every other line byte for byte.
+struct ProfileText {
+    std::vector<std::string> lines;
+    std::string lineEnd = "\n"; // "\r\n" when the file holds any
+    bool exists = false;
+    std::vector<ProfileSection> sections; // as read; a write reads anew
+};
+
+void IndexSections(ProfileText& text);
+
+// A line without the CR of its line end.
+std::string_view Content(const std::string& line) {
+    std::string_view view = line;
+    if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
+    return view;
+}
+
+// The whole file in one string, read with the plain calls: no stream buffers.
+bool ReadWholeFile(const std::string& file, std::string& all) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        all.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteWholeFile(const std::string& file, const std::string& all) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < all.size()) {
+        const ssize_t n = ::write(fd, all.data() + done, all.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && done == all.size();
+}
+
+ProfileText ReadProfileFile(const std::string& file) {
     ProfileText text;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return text;
+    std::string all;
+    if (!ReadWholeFile(file, all)) return text;
     text.exists = true;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string all = buffer.str();
     if (all.find("\r\n") != std::string::npos) text.lineEnd = "\r\n";
     std::size_t start = 0;
     while (start < all.size()) {
         std::size_t end = all.find('\n', start);
         if (end == std::string::npos) end = all.size();
         std::string line = all.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         text.lines.push_back(line);
         start = end + 1;
     }
+    IndexSections(text);
     return text;
 }
 
-std::string Trim(const std::string& s) {
+// The readings of the open ProfileReadScopes.
+int readScopes = 0;
+std::map<std::string, ProfileText> readings;
+
+const ProfileText& ReadProfileText(const std::string& file, ProfileText& fresh) {
+    if (readScopes == 0) return fresh = ReadProfileFile(file);
+    auto found = readings.find(file);
+    if (found == readings.end()) found = readings.emplace(file, ReadProfileFile(file)).first;
+    return found->second;
+}
+
+std::string_view Trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t'))
         ++b;
@@ -59,79 +123,76 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 // "[name]" gives name; anything else is not a section header.
-bool SectionName(const std::string& line, std::string& name) {
-    std::string t = Trim(line);
+bool SectionName(std::string_view line, std::string& name) {
+    const std::string_view t = Trim(line);
     if (t.size() < 2 || t.front() != '[') return false;
-    std::size_t close = t.find(']');
-    if (close == std::string::npos) return false;
+    const std::size_t close = t.find(']');
+    if (close == std::string_view::npos) return false;
     name = Trim(t.substr(1, close - 1));
     return true;
 }
 
-bool KeyLine(const std::string& line, std::string& key, std::string& value) {
-    std::string t = Trim(line);
+bool KeyLine(std::string_view line, std::string& key, std::string& value) {
+    const std::string_view t = Trim(line);
     if (t.empty() || t[0] == ';' || t[0] == '#') return false;
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos) return false;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    std::string_view v = Trim(line.substr(eq + 1));
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     key = Trim(line.substr(0, eq));
-    value = Trim(line.substr(eq + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-        value = value.substr(1, value.size() - 2);
+    value = v;
     return !key.empty();
 }
 
-// Index range of the section's body: [first, last) with last just after its
-// last key line; first == npos when the section is absent.
+void IndexSections(ProfileText& text) {
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
+        std::string name, key, value;
+        const std::string_view line = Content(text.lines[i]);
+        if (SectionName(line, name)) {
+            text.sections.push_back({name, i, i + 1, {}});
+            continue;
+        }
+        if (text.sections.empty()) continue;
+        ProfileSection& section = text.sections.back();
+        if (!Trim(line).empty()) section.lastKeyEnd = i + 1;
+        if (KeyLine(line, key, value)) section.keys.push_back({key, value, i});
+    }
+}
+
+// The first section of that name; header == npos when there is none.
 struct SectionSpan {
     std::size_t header = std::string::npos;
     std::size_t lastKeyEnd = 0;
+    const ProfileSection* section = nullptr;
 };
 
 SectionSpan FindSection(const ProfileText& text, const std::string& section) {
-    SectionSpan span;
-    for (std::size_t i = 0; i < text.lines.size(); ++i) {
-        std::string name;
-        if (SectionName(text.lines[i], name)) {
-            if (span.header != std::string::npos) break;
-            if (SameName(name, section)) {
-                span.header = i;
-                span.lastKeyEnd = i + 1;
-            }
-            continue;
-        }
-        if (span.header == std::string::npos) continue;
-        if (!Trim(text.lines[i]).empty()) span.lastKeyEnd = i + 1;
-    }
-    return span;
+    for (const ProfileSection& s : text.sections)
+        if (SameName(s.name, section)) return {s.header, s.lastKeyEnd, &s};
+    return {};
 }
 
-bool FindKey(const ProfileText& text, const SectionSpan& span, const std::string& key,
+// The first key of that name in the section.
+bool FindKey(const ProfileText&, const SectionSpan& span, const std::string& key,
              std::size_t& index, std::string& value) {
-    if (span.header == std::string::npos) return false;
-    for (std::size_t i = span.header + 1; i < span.lastKeyEnd; ++i) {
-        std::string k, v, name;
-        if (SectionName(text.lines[i], name)) break;
-        if (KeyLine(text.lines[i], k, v) && SameName(k, key)) {
-            index = i;
-            value = v;
+    if (!span.section) return false;
+    for (const ProfileKey& k : span.section->keys)
+        if (SameName(k.name, key)) {
+            index = k.line;
+            value = k.value;
             return true;
         }
-    }
     return false;
 }
 
 bool WriteAtomically(const std::string& file, const ProfileText& text) {
     const std::string temp = file + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const std::string& line : text.lines)
-            out << line << text.lineEnd;
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
+    std::string all;
+    for (const std::string& line : text.lines)
+        all += line + "\n";
+    if (!WriteWholeFile(temp, all)) {
+        std::remove(temp.c_str());
+        return false;
     }
     if (std::rename(temp.c_str(), file.c_str()) != 0) {
         std::remove(temp.c_str());
@@ -149,7 +210,8 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
                                     const std::string& file) {
     if (size <= 0) return {};
     const std::size_t room = static_cast<std::size_t>(size - 1);
-    ProfileText text = ReadProfileText(file);
+    ProfileText fresh;
+    const ProfileText& text = ReadProfileText(file, fresh);
     SectionSpan span = FindSection(text, section);
     std::size_t index = 0;
     std::string value;
@@ -159,7 +221,8 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& file) {
-    ProfileText text = ReadProfileText(file);
+    ProfileText fresh;
+    const ProfileText& text = ReadProfileText(file, fresh);
     SectionSpan span = FindSection(text, section);
     std::size_t index = 0;
     std::string value;
@@ -179,7 +242,8 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const char* value, const std::string& file) {
-    ProfileText text = ReadProfileText(file);
+    readings.erase(file);
+    ProfileText text = ReadProfileFile(file);
     SectionSpan span = FindSection(text, section);
     std::size_t index = 0;
     std::string old;
@@ -189,17 +253,30 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
         text.lines.erase(text.lines.begin() + static_cast<std::ptrdiff_t>(index));
         return WriteAtomically(file, text);
     }
+    // New lines end as the file's lines do; a changed line keeps its own end.
+    const std::string cr = text.lineEnd == "\r\n" ? "\r" : "";
     const std::string line = key + "=" + value;
     if (found) {
-        text.lines[index] = line;
+        const bool hadCr = Content(text.lines[index]).size() != text.lines[index].size();
+        text.lines[index] = line + (hadCr ? "\r" : "");
     } else if (span.header != std::string::npos) {
-        text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(span.lastKeyEnd), line);
+        text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(span.lastKeyEnd),
+                          line + cr);
     } else {
-        if (!text.lines.empty() && !Trim(text.lines.back()).empty()) text.lines.emplace_back();
-        text.lines.push_back("[" + section + "]");
-        text.lines.push_back(line);
+        if (!text.lines.empty() && !Trim(Content(text.lines.back())).empty())
+            text.lines.push_back(cr);
+        text.lines.push_back("[" + section + "]" + cr);
+        text.lines.push_back(line + cr);
     }
     return WriteAtomically(file, text);
+}
+
+ProfileReadScope::ProfileReadScope() {
+    ++readScopes;
+}
+
+ProfileReadScope::~ProfileReadScope() {
+    if (--readScopes == 0) readings.clear();
 }
 
 void SetSystemProfilePath(const std::string& path) {

@@ -17,6 +17,17 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const char* value, const std::string& file);
 
+// While one lives, each profile file is read once and later reads are
+// served from that reading; a write through WritePrivateProfileString reads
+// the file anew. For a run of many reads, such as the start-up's.
+class ProfileReadScope {
+  public:
+    ProfileReadScope();
+    ~ProfileReadScope();
+    ProfileReadScope(const ProfileReadScope&) = delete;
+    ProfileReadScope& operator=(const ProfileReadScope&) = delete;
+};
+
 // The system profile (section "windows": device, spooler) is a file of the
 // same form; its path is set by start-up.
 void SetSystemProfilePath(const std::string& path);

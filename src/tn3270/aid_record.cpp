@@ -5,7 +5,7 @@
 #include "core/screen_model.h"
 #include "net/connection.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -14,6 +14,17 @@ constexpr std::uint8_t EOR = 0xEF;
 
 // Set when an append found the buffer full: such a record is never sent cut short.
 bool overflow = false;
+
+// The bytes 0xFF among the first length bytes (memchr: replies are mostly without).
+int CountIac(const std::uint8_t* bytes, int length) {
+    int count = 0;
+    const std::uint8_t* const end = bytes + length;
+    while (const void* hit = std::memchr(bytes, IAC, static_cast<std::size_t>(end - bytes))) {
+        ++count;
+        bytes = static_cast<const std::uint8_t*>(hit) + 1;
+    }
+    return count;
+}
 
 } // namespace
 
@@ -30,6 +41,16 @@ void AppendByte(std::uint8_t b) {
     Screen.SendBuffer[static_cast<std::size_t>(Screen.SendLength++)] = b;
 }
 
+void AppendRun(std::uint8_t b, int count) {
+    if (count <= 0) return;
+    if (count > SendBufferSize - Screen.SendLength) {
+        overflow = true;
+        return;
+    }
+    std::memset(Screen.SendBuffer.data() + Screen.SendLength, b, static_cast<std::size_t>(count));
+    Screen.SendLength += count;
+}
+
 void AppendAddress(int p) {
     AppendByte(AddressCode[static_cast<std::size_t>((p >> 6) & 0x3F)]);
     AppendByte(AddressCode[static_cast<std::size_t>(p & 0x3F)]);
@@ -42,7 +63,7 @@ void AppendCharacter(std::uint8_t c) {
 int SendRecord(int socket) {
     auto& buffer = Screen.SendBuffer;
     const int length = Screen.SendLength;
-    const int doubled = static_cast<int>(std::count(buffer.begin(), buffer.begin() + length, IAC));
+    const int doubled = CountIac(buffer.data(), length);
     const int total = length + doubled + 2;
     if (overflow || total > SendBufferSize) {
         MessageLogAppend("Reply to the host too long for the send buffer; not sent");

@@ -6,6 +6,8 @@
 // SendLength := 0 and a fresh overflow check.
 void BeginRecord();
 void AppendByte(std::uint8_t b);
+// The same byte count times.
+void AppendRun(std::uint8_t b, int count);
 // A buffer position in the 12-bit address format (two bytes).
 void AppendAddress(int p);
 // A character of the screen, translated to EBCDIC.

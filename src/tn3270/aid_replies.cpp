@@ -100,22 +100,22 @@ std::uint8_t Untranslated(std::uint8_t c) {
 }
 
 // One stretch of Read Buffer data from 'from' up to the next attribute
-// position or the end of the screen; returns where it stopped.
+// position or the end of the screen; returns where it stopped. The nulls
+// after its last character go as one run.
 int AppendBufferStretch(int from) {
-    int end = from;
-    int last = -1; // last non-null position of the stretch
-    while (end < Screen.ScreenSize && !IsAttributePosition(end)) {
-        if (CharAt(end) != 0x00) last = end;
-        ++end;
-    }
-    const bool yale = YaleNulls();
-    for (int p = from; p < end; ++p) {
+    const int end = FirstAttributeIn(from, Screen.ScreenSize);
+    int last = end - 1; // last non-null position of the stretch
+    while (last >= from && CharAt(last) == 0x00)
+        --last;
+    const std::uint8_t innerNull = YaleNulls() ? EbcdicBlank : 0x00;
+    for (int p = from; p <= last; ++p) {
         const std::uint8_t c = CharAt(p);
         if (c != 0x00)
             AppendCharacter(c);
         else
-            AppendByte(yale && p < last ? EbcdicBlank : 0x00);
+            AppendByte(innerNull);
     }
+    AppendRun(0x00, end - (last + 1));
     return end;
 }
 

@@ -56,6 +56,22 @@ TEST_F(ProfileTest, WritesReplaceAddAndRemoveKeysKeepingEverythingElse) {
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp" + std::to_string(::getpid())));
 }
 
+// A value that ends in a carriage return of its own kept it only until the
+// first write of another key, which took one CR off every line.
+TEST_F(ProfileTest, AWriteKeepsTheCarriageReturnsOfOtherLines) {
+    Write("[MRX3270]\nA=1\n[fontdata]\nfontname=F\r\r");
+    EXPECT_EQ(plat::GetPrivateProfileString("fontdata", "fontname", "", 64, file), "F\r");
+    ASSERT_TRUE(plat::WritePrivateProfileString("MRX3270", "B", "2", file));
+    EXPECT_EQ(plat::GetPrivateProfileString("fontdata", "fontname", "", 64, file), "F\r");
+    EXPECT_EQ(Read(), "[MRX3270]\nA=1\nB=2\n[fontdata]\nfontname=F\r\r\n");
+
+    Write("[s]\r\nk=v\r\n");
+    ASSERT_TRUE(plat::WritePrivateProfileString("s", "k", "w", file));
+    ASSERT_TRUE(plat::WritePrivateProfileString("s", "n", "1", file));
+    ASSERT_TRUE(plat::WritePrivateProfileString("t", "m", "2", file));
+    EXPECT_EQ(Read(), "[s]\r\nk=w\r\nn=1\r\n\r\n[t]\r\nm=2\r\n");
+}
+
 TEST_F(ProfileTest, FileIsCreatedByTheFirstWriteOnly) {
     EXPECT_EQ(plat::GetPrivateProfileString("s", "k", "d", 10, file), "d");
     EXPECT_TRUE(plat::WritePrivateProfileString("s", "k", nullptr, file));
