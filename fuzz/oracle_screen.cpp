@@ -8,6 +8,7 @@
 #include "core/settings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace fuzz {
@@ -296,17 +297,21 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
     const std::string after = std::string(where) + " of " + std::to_string(lastRecord.size()) +
                               " bytes: " + Hex(lastRecord, 0, lastRecord.size()) + "\n";
     where = after.c_str();
-    for (int p = 0; p < size; ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        if (Screen.AttrBuffer[i] != attrs[i])
-            Fail(where, "oracle: attribute at " + std::to_string(p) + " is " +
-                            std::to_string(Screen.AttrBuffer[i]) + ", expected " +
-                            std::to_string(attrs[i]));
-        if (Screen.CharBuffer[i] != chars[i])
-            Fail(where, "oracle: character at " + std::to_string(p) + " is " +
-                            std::to_string(Screen.CharBuffer[i]) + ", expected " +
-                            std::to_string(chars[i]));
-    }
+    const bool same =
+        std::memcmp(Screen.AttrBuffer.data(), attrs.data(), attrs.size()) == 0 &&
+        std::memcmp(Screen.CharBuffer.data(), chars.data(), chars.size()) == 0;
+    if (!same)
+        for (int p = 0; p < size; ++p) {
+            const auto i = static_cast<std::size_t>(p);
+            if (Screen.AttrBuffer[i] != attrs[i])
+                Fail(where, "oracle: attribute at " + std::to_string(p) + " is " +
+                                std::to_string(Screen.AttrBuffer[i]) + ", expected " +
+                                std::to_string(attrs[i]));
+            if (Screen.CharBuffer[i] != chars[i])
+                Fail(where, "oracle: character at " + std::to_string(p) + " is " +
+                                std::to_string(Screen.CharBuffer[i]) + ", expected " +
+                                std::to_string(chars[i]));
+        }
     if (Screen.CursorAddress != cursor)
         Fail(where, "oracle: cursor at " + std::to_string(Screen.CursorAddress) + ", expected " +
                         std::to_string(cursor));
