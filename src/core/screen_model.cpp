@@ -24,11 +24,6 @@ void SetStatusText(int column, const char* text) {
         Screen.StatusLine[static_cast<std::size_t>(column + i)] = text[i];
 }
 
-bool IsAttributePosition(int p) {
-    return p >= 0 && p < MaxScreenSize &&
-           (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
-}
-
 namespace {
 
 constexpr std::uint64_t AttributeBits = 0xC0C0C0C0C0C0C0C0ull;

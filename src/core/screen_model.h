@@ -87,7 +87,10 @@ void ResetStatusLine();
 // Writes text into the status line at a column, without painting.
 void SetStatusText(int column, const char* text);
 
-bool IsAttributePosition(int p);
+inline bool IsAttributePosition(int p) {
+    return static_cast<unsigned>(p) < static_cast<unsigned>(MaxScreenSize) &&
+           (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
+}
 bool IsFormatted();
 // The first attribute position in from..to-1 (within the planes), or to.
 int FirstAttributeIn(int from, int to);

@@ -26,17 +26,21 @@ bool YaleNulls() {
     return IsOn(Settings.yaleNulls);
 }
 
+// Only attribute positions carry the MDT bit: the first attribute with it set.
 int FirstModifiedAttribute() {
-    for (int p = 0; p < Screen.ScreenSize; ++p)
+    const int size = Screen.ScreenSize;
+    for (int p = FirstAttributeIn(0, size); p < size; p = FirstAttributeIn(p + 1, size))
         if (AttributeAt(p) & 0x01) return p;
     return -1;
 }
 
+// The next attribute position after p, wrapping, or stop if that comes first.
 int NextAttributeAfter(int p, int stop) {
-    int q = NextAddress(p);
-    while (q != stop && !IsAttributePosition(q))
-        q = NextAddress(q);
-    return q;
+    const int size = Screen.ScreenSize;
+    const int from = NextAddress(p);
+    if (from <= stop) return FirstAttributeIn(from, stop);
+    const int beforeEnd = FirstAttributeIn(from, size);
+    return beforeEnd < size ? beforeEnd : FirstAttributeIn(0, stop);
 }
 
 // Appends the data of one field from its first position up to the next

@@ -120,12 +120,21 @@ bool RepeatToAddress(WriteCursor& c) { // RA
     c.next += escaped ? 2 : 1;
     c.dataCharacter = false;
     if (!valid) return true;
-    int ba = Screen.BufferAddress;
-    do {
-        StoreCharacter(ba, host);
-        ba = Advance(ba);
-    } while (ba != stop);
-    Screen.BufferAddress = ba;
+    // From BA up to the stop, wrapping at the end; all of the buffer when they meet.
+    const std::uint8_t character = CodeTables.EbcdicToAscii[host];
+    const int ba = Screen.BufferAddress;
+    const int size = Screen.ScreenSize;
+    auto fill = [character](int from, int to) {
+        std::memset(Chars() + from, character, static_cast<std::size_t>(to - from));
+        std::memset(Attrs() + from, 0, static_cast<std::size_t>(to - from));
+    };
+    if (stop > ba) {
+        fill(ba, stop);
+    } else {
+        fill(ba, size);
+        fill(0, stop);
+    }
+    Screen.BufferAddress = stop;
     return true;
 }
 
