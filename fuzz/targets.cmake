@@ -1,0 +1,11 @@
+# The fuzz targets: one line each, the name (fuzz_<name>.cpp) and the floor
+# it runs on. core: the protocol floors alone, at memory speed; window: the
+# whole program on Qt's offscreen platform. Included by fuzz/CMakeLists.txt
+# (libFuzzer builds) and tests/CMakeLists.txt (the core targets replay their
+# seeds and saved fault inputs as normal tests).
+mrx_fuzz_target(inbound core)
+mrx_fuzz_target(transparent core)
+mrx_fuzz_target(keys core)
+mrx_fuzz_target(language core)
+mrx_fuzz_target(profile core)
+mrx_fuzz_target(paint window)
