@@ -1,11 +1,12 @@
 // Keyboard actions against host screens, on the protocol core alone:
 // queued KeyAction codes, the actions of keys and buttons, typed characters,
 // the editing operations themselves, host writes, reads and unlocks in any
-// order. After every step the model must
-// hold: the cursor within the screen, the type-ahead indices within the
-// queue, field attributes only where the host put them (keys change no more
-// than their MDT bit), protected fields and the display class bytes of the
-// attribute positions untouched, nothing written past the screen.
+// order. After every step the cursor lies within the screen and the
+// type-ahead indices within the queue; before every host write, after a
+// Clear and at the end the screen must show that the keys left field
+// attributes only where the host put them (changing no more than their MDT
+// bit), protected fields and the display class bytes of the attribute
+// positions untouched, and nothing written past the screen.
 //
 // Input: one set-up byte (bits 0-1 model, bit 2 nulls off), then steps:
 //   00-3F  host write: command Erase/Write or Write (bit 5), WCC, then
@@ -85,9 +86,10 @@ void TakeSnapshot() {
 }
 
 bool ScreenCleared() {
-    for (int p = 0; p < Screen.ScreenSize; ++p)
-        if (Screen.AttrBuffer[p] != 0 || Screen.CharBuffer[p] != 0) return false;
-    return true;
+    static const std::array<std::uint8_t, MaxScreenSize> empty{};
+    const auto size = static_cast<std::size_t>(Screen.ScreenSize);
+    return std::memcmp(Screen.AttrBuffer.data(), empty.data(), size) == 0 &&
+           std::memcmp(Screen.CharBuffer.data(), empty.data(), size) == 0;
 }
 
 void CheckKeysKeptTheHostScreen(const char* where) {
@@ -112,7 +114,18 @@ void CheckKeysKeptTheHostScreen(const char* where) {
     }
 }
 
+// The screen check is a scan of the whole screen: it runs before the host
+// changes the screen and at the end of the input, and at once when the Clear
+// key may have emptied it.
+bool keysUnchecked = false;
+
+void CheckKeysSoFar() {
+    if (keysUnchecked) CheckKeysKeptTheHostScreen("the keyboard steps before it");
+    keysUnchecked = false;
+}
+
 void HostRecord(const std::uint8_t* bytes, std::size_t n) {
+    CheckKeysSoFar();
     ProcessInboundRecord(CurrentSocket, bytes, bytes + n);
     fuzz::DropSent();
     fuzz::CheckModelInvariants("a host record");
@@ -179,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings.beep = "off";
     fuzz::Negotiate3270();
     TakeSnapshot();
+    keysUnchecked = false;
 
     while (!in.Done()) {
         const std::uint8_t op = in.Byte();
@@ -214,6 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (op < 0xF0) {
             // A Write without orders only renews the display class bytes (they
             // may hold transparent text); anything else is the replay's doing.
+            CheckKeysSoFar();
             for (int p = 0; p < Screen.ScreenSize; ++p)
                 if (IsField(p))
                     hostScreen.characters[p] =
@@ -222,7 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ProcessInboundRecord(CurrentSocket, restore, restore + sizeof restore);
         }
         fuzz::DropSent();
-        CheckKeysKeptTheHostScreen("a keyboard step");
+        fuzz::CheckModelInvariants("a keyboard step");
+        keysUnchecked = true;
+        if (Screen.LastAid == 0x6D && ScreenCleared()) CheckKeysSoFar();
     }
+    CheckKeysSoFar();
     return 0;
 }

@@ -1,7 +1,7 @@
-// The painting: received blocks through the real window's socket events
-// path, the Telnet reader and the 3270 interpreter, in
+// The painting: the real main window on Qt's offscreen platform, fed
+// received blocks through the Telnet reader and the 3270 interpreter, in
 // line mode or after a 3270 negotiation, with the replies they trigger and
-// keys, buttons and read commands in between.
+// keys, buttons, read commands, status ticks and paints in between.
 //
 // Input: one set-up byte (bits 0-1 model, bit 2 negotiate 3270, bit 3 nulls
 // off, bit 4 beep off, bit 5 button bars), then steps, each an operation byte:

@@ -32,7 +32,7 @@ class OracleScreen {
     void ReadBuffer();
     bool IsAttribute(int p) const;
     // For each position, whether its field is protected (no field: unprotected).
-    std::vector<bool> ProtectedPositions() const;
+    std::vector<char> ProtectedPositions() const;
     int Next(int p) const;
 
     int size = 0;
