@@ -59,8 +59,8 @@ void WireCheck::Check(const std::uint8_t* bytes, std::size_t n) {
             else if (b == 0xFA)
                 wire = Wire::Sub;
             else
-                Fail("a send to the host", "IAC followed by " + std::to_string(b) + " at byte " +
-                                               std::to_string(offset));
+                Fail("a send to the host",
+                     "IAC followed by " + std::to_string(b) + " at byte " + std::to_string(offset));
             break;
         case Wire::Option:
             wire = Wire::Data;

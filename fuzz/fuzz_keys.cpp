@@ -44,13 +44,12 @@ constexpr std::uint16_t ActionCodes[] = {
 
 // What the keys and the buttons ask for, as the window routes them.
 constexpr std::uint16_t KeyActions[16] = {
-    KA_Enter, KA_Tab,    KA_Backspace, KA_Left,   KA_Right,      KA_Up,      KA_Down, KA_Home,
-    KA_End,   KA_Insert, KA_Delete,    KA_F1,     KA_F1 + 11,    KA_F1 + 7,  KA_Backtab,
-    KA_KeypadMinus,
+    KA_Enter, KA_Tab,    KA_Backspace, KA_Left, KA_Right,   KA_Up,     KA_Down,    KA_Home,
+    KA_End,   KA_Insert, KA_Delete,    KA_F1,   KA_F1 + 11, KA_F1 + 7, KA_Backtab, KA_KeypadMinus,
 };
 constexpr std::uint16_t ButtonActions[12] = {
-    KA_Clear, KA_PA1,        KA_PA2,        KA_PA3,  KA_SysReq,  KA_EraseEof,
-    KA_Dup,   KA_FieldMark,  KA_EraseInput, KA_Attn, KA_NewLine, KA_Space,
+    KA_Clear, KA_PA1,       KA_PA2,        KA_PA3,  KA_SysReq,  KA_EraseEof,
+    KA_Dup,   KA_FieldMark, KA_EraseInput, KA_Attn, KA_NewLine, KA_Space,
 };
 
 // The harness's own test, so that its scans of the screen stay out of the

@@ -1,7 +1,7 @@
 // Transparent data of 3270 writes through the text display, pass-through
-// printing and the vector graphics decoder, on the protocol core alone, with status ticks that end print
-// jobs, attention keys that answer a pending reply and ordinary writes that
-// end a transparent session.
+// printing and the vector graphics decoder, on the protocol core alone, with status ticks that end
+// print jobs, attention keys that answer a pending reply and ordinary writes that end a transparent
+// session.
 //
 // Input: one set-up byte (bits 0-1 model, bit 2 reply pending after each
 // write, bit 3 print through the spooler), two bytes of buffer address,

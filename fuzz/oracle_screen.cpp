@@ -128,7 +128,8 @@ void OracleScreen::EraseAllUnprotected() {
 void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint8_t* data,
                          std::size_t n) {
     const bool write = command == 0x01 || command == 0xF1;
-    const bool eraseWrite = command == 0x05 || command == 0xF5 || command == 0x0D || command == 0x7E;
+    const bool eraseWrite =
+        command == 0x05 || command == 0xF5 || command == 0x0D || command == 0x7E;
     const bool eraseUnprotected = command == 0x0F || command == 0x6F;
     if (write && (wcc & 0x01))
         for (int p = 0; p < size; ++p)
@@ -297,9 +298,8 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
     const std::string after = std::string(where) + " of " + std::to_string(lastRecord.size()) +
                               " bytes: " + Hex(lastRecord, 0, lastRecord.size()) + "\n";
     where = after.c_str();
-    const bool same =
-        std::memcmp(Screen.AttrBuffer.data(), attrs.data(), attrs.size()) == 0 &&
-        std::memcmp(Screen.CharBuffer.data(), chars.data(), chars.size()) == 0;
+    const bool same = std::memcmp(Screen.AttrBuffer.data(), attrs.data(), attrs.size()) == 0 &&
+                      std::memcmp(Screen.CharBuffer.data(), chars.data(), chars.size()) == 0;
     if (!same)
         for (int p = 0; p < size; ++p) {
             const auto i = static_cast<std::size_t>(p);

@@ -42,8 +42,8 @@ class OracleScreen {
     std::uint8_t lastAid = 0;
 
     std::vector<std::uint8_t> lastRecord;
-    bool applied = false;      // a record since the last comparison
-    bool comparable = true;    // false: the program did what the oracle leaves out
+    bool applied = false;            // a record since the last comparison
+    bool comparable = true;          // false: the program did what the oracle leaves out
     std::vector<std::uint8_t> reply; // the Read Buffer reply expected, if any
     bool replyExpected = false;
 };

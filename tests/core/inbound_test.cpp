@@ -90,7 +90,9 @@ TEST_F(InboundTest, OrdersChangeThePlanesAndAddresses) {
         {"PT after data nulls the rest of the field", true, Record{W, 0}.SBA(3).Text("Y").PT(), 21,
          0, 0, "\x01XXY......\x03"},
         {"PT after PT keeps the field it skips", true, Record{W, 0}.SBA(3).Text("Y").PT().PT(), 0,
-         0, 20, "\x01" "abc"},
+         0, 20,
+         "\x01"
+         "abc"},
         {"PT right after SBA keeps the field", true, Record{W, 0}.SBA(3).PT(), 21, 0, 0,
          "\x01XXXXXXXX.\x03"},
         {"PT with no unprotected field after BA goes to 0", true, Record{W, 0}.SBA(22).PT(), 0, 0,
