@@ -157,6 +157,8 @@ int CloseConnection(int socket) {
     if (MainWindow.ConnectionState == NotConnected) return -1;
     MainWindow.ConnectionState = NotConnected;
     NoSessionMenus();
+    WindowCaption = LoadString(IDS_SHORT_TITLE);
+    plat::SetWindowText(MainWindow.window, WindowCaption);
     plat::HideCaret(MainWindow.window);
     DestroyButtonBars();
     if (!plat::IsIconic(MainWindow.window)) FitMainWindow();

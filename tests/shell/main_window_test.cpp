@@ -34,7 +34,8 @@ TEST_F(MainWindowTest, MenuStartsInTheStatesOfTheResource) {
         EXPECT_EQ(plat::IsMenuCommandEnabled(w, item.id), item.enabled) << item.id;
     EXPECT_FALSE(plat::IsMenuPositionEnabled(w, EditMenuPosition));
     EXPECT_TRUE(plat::IsMenuPositionEnabled(w, SetupMenuPosition));
-    EXPECT_EQ(plat::GetWindowText(w), WindowCaption);
+    EXPECT_EQ(plat::GetWindowText(w), "MRX3270");
+    EXPECT_EQ(WindowCaption, "MRX3270"); // also the title of every message box
 }
 
 TEST_F(MainWindowTest, DisableSetupGreysTheSetupMenu) {
