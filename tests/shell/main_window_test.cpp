@@ -9,6 +9,9 @@
 #include "support/program_fixture.h"
 #include "tn3270/screen_model.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +93,36 @@ TEST_F(MainWindowTest, ExitWritesTheWindowPosition) {
     EXPECT_NE(ini.find("windowleft="), std::string::npos) << ini;
     EXPECT_NE(ini.find("windowtop="), std::string::npos) << ini;
     EXPECT_TRUE(boxes.empty()); // no question without a session
+}
+
+// A position saved on a monitor that has gone is brought back whole; one on
+// a screen is kept as it was.
+TEST_F(MainWindowTest, SavedPositionOffEveryScreenIsMovedOntoOne) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+        int left, top;
+        bool kept;
+    } cases[] = {
+        {30, 40, true},
+        {screen.right() + 2000, 100, false},
+        {-3000, -3000, false},
+        {100, screen.bottom() + 500, false},
+    };
+    for (const auto& c : cases) {
+        WriteIni("[MRX3270]\nwindowleft=" + std::to_string(c.left) +
+                 "\nwindowtop=" + std::to_string(c.top) + "\n");
+        ASSERT_TRUE(Start());
+        const plat::Rect r = plat::GetWindowRect(MainWindow.window);
+        if (c.kept) {
+            EXPECT_EQ(r.left, c.left);
+            EXPECT_EQ(r.top, c.top);
+        } else {
+            EXPECT_TRUE(screen.contains(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)))
+                << c.left << "," << c.top << " -> " << r.left << "," << r.top << " " << r.right << "," << r.bottom << " screen " << screen.width() << "x" << screen.height();
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(MainWindowTest, ClosingALiveSessionAsksFirst) {
