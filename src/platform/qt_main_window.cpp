@@ -19,6 +19,9 @@ namespace {
 
 MainWindowData* mainData = nullptr;
 
+// How soon after the activation its click arrives at the latest.
+constexpr qint64 ActivationClickMs = 300;
+
 LParam MouseLParam(const QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     return MakeLParam(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
@@ -128,6 +131,13 @@ void TopLevelWindow::closeEvent(QCloseEvent* event) {
 
 void TopLevelWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && mainData) {
+        if (isActiveWindow())
+            mainData->activatedAt.start();
+        else
+            mainData->activationClickDue = true;
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange || !mainData) return;
     const bool minimised = windowState() & Qt::WindowMinimized;
     if (minimised == mainData->iconic) return;
@@ -202,9 +212,14 @@ void ClientArea::keyReleaseEvent(QKeyEvent* event) {
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
     if (!mainData) return;
-    if (mainData->mouseActivatePending) {
-        mainData->mouseActivatePending = false;
-        Dispatch(WM_MOUSEACTIVATE, static_cast<WParam>(mainData->handle), 0);
+    if (mainData->activationClickDue) {
+        // The window manager may activate the window before it hands on the
+        // click or after: either way it is the click that brought it forward.
+        mainData->activationClickDue = false;
+        const bool activating = !mainData->top->isActiveWindow() ||
+                                (mainData->activatedAt.isValid() &&
+                                 mainData->activatedAt.elapsed() < ActivationClickMs);
+        if (activating) Dispatch(WM_MOUSEACTIVATE, static_cast<WParam>(mainData->handle), 0);
     }
     switch (event->button()) {
     case Qt::LeftButton:
@@ -230,15 +245,25 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
         Dispatch(WM_LBUTTONUP, MouseKeyState(event), MouseLParam(event));
 }
 
+namespace {
+
+// The window's own menus and pop-ups borrow the keyboard without the window
+// losing the focus: the caret and the clock keep running behind them.
+bool OwnPopupFocus(const QFocusEvent* event) {
+    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
+}
+
+} // namespace
+
 void ClientArea::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    // A click that brings the window forward first only activates it.
-    if (mainData && event->reason() == Qt::MouseFocusReason) mainData->mouseActivatePending = true;
+    if (OwnPopupFocus(event)) return;
     Dispatch(WM_SETFOCUS, 0, 0);
 }
 
 void ClientArea::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    if (OwnPopupFocus(event)) return;
     Dispatch(WM_KILLFOCUS, 0, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/drawing.h"
 #include "platform/window.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -74,7 +75,9 @@ struct MainWindowData {
     bool paintPending = false;
     bool erasePending = false;
     bool iconic = false;
-    bool mouseActivatePending = false;
+    // The window was inactive: the click that activates it only activates.
+    bool activationClickDue = false;
+    QElapsedTimer activatedAt;
     unsigned sizeMessagesPending = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "net/connection.h"
+#include "platform/caret.h"
 #include "platform/drawing.h"
+#include "platform/qt_main_window.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/layout.h"
@@ -7,9 +9,13 @@
 #include "shell/message_log.h"
 #include "shell/settings.h"
 #include "support/program_fixture.h"
+#include "support/scripted_host.h"
 #include "tn3270/screen_model.h"
 
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -163,6 +169,36 @@ TEST_F(MainWindowTest, AutoConnectFromTheCommandLineTriesTheHostAtOnce) {
     }));
     EXPECT_TRUE(plat::IsTimerRunning(MainWindow.window, TIMER_STATUS_TICK));
     EXPECT_EQ(CurrentSocket, -1);
+}
+
+// A line-mode session with the Setup menu open, then closed again: the
+// caret and the status clock run all along.
+TEST_F(MainWindowTest, OpenMenuKeepsTheCaretAndTheClock) {
+    ScriptedHost host;
+    host.Send("hello\r\n");
+    host.Start();
+    ASSERT_TRUE(Start("127.0.0.1 " + std::to_string(host.Port())));
+    ASSERT_TRUE(PumpUntil([] { return MainWindow.ConnectionState == LineMode; }));
+    QWidget* client = plat::MainData()->client;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(client->window()));
+    ASSERT_TRUE(client->hasFocus());
+    auto running = [] {
+        const plat::CaretInfo caret = plat::GetCaretInfo();
+        return caret.exists && caret.visible &&
+               plat::IsTimerRunning(MainWindow.window, TIMER_STATUS_TICK);
+    };
+    ASSERT_TRUE(PumpUntil(running));
+    QMenu* setup = plat::MainData()->menuBar->actions().at(SetupMenuPosition)->menu();
+    ASSERT_NE(setup, nullptr);
+    setup->popup(client->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(PumpUntil([&] { return setup->isVisible(); }));
+    Pump(50);
+    EXPECT_TRUE(running());
+    EXPECT_NE(MainWindow.CaretState, 0);
+    setup->close();
+    ASSERT_TRUE(PumpUntil([&] { return !setup->isVisible() && client->hasFocus(); }));
+    Pump(50);
+    EXPECT_TRUE(running());
 }
 
 } // namespace
