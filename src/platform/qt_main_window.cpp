@@ -12,6 +12,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace plat {
 
@@ -265,6 +268,36 @@ void ClientArea::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     if (OwnPopupFocus(event)) return;
     Dispatch(WM_KILLFOCUS, 0, 0);
+}
+
+namespace {
+
+constexpr int WheelNotch = 120; // eighths of a degree
+constexpr int LinesPerNotch = 3;
+
+// Each notch of the wheel scrolls the log view three lines.
+void ScrollByWheel(QWheelEvent* event) {
+    event->accept();
+    if (!mainData || mainData->scrollBar->isHidden()) return;
+    mainData->wheelRemainder += event->angleDelta().y();
+    while (std::abs(mainData->wheelRemainder) >= WheelNotch) {
+        const bool up = mainData->wheelRemainder > 0;
+        mainData->wheelRemainder += up ? -WheelNotch : WheelNotch;
+        for (int i = 0; i < LinesPerNotch; ++i)
+            Dispatch(WM_VSCROLL, up ? SB_LINEUP : SB_LINEDOWN, 0);
+    }
+}
+
+} // namespace
+
+void ClientArea::wheelEvent(QWheelEvent* event) {
+    ScrollByWheel(event);
+}
+
+bool ScrollBarWheel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+    ScrollByWheel(static_cast<QWheelEvent*>(event));
+    return true;
 }
 
 bool ClientArea::event(QEvent* event) {

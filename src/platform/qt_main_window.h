@@ -51,8 +51,16 @@ class ClientArea : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+};
+
+// The mouse wheel over the scroll bar scrolls as it does over the view.
+class ScrollBarWheel : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Everything the platform keeps about the one main window.
@@ -79,6 +87,7 @@ struct MainWindowData {
     bool activationClickDue = false;
     QElapsedTimer activatedAt;
     unsigned sizeMessagesPending = 0;
+    int wheelRemainder = 0; // eighths of a degree short of a whole notch
 };
 
 MainWindowData* MainData();

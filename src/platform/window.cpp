@@ -110,6 +110,7 @@ WindowHandle CreateMainWindow(const MainWindowSpec& spec) {
     data->scrollBar = new QScrollBar(Qt::Vertical, data->top);
     data->scrollBar->hide();
     data->scrollBar->setFocusPolicy(Qt::NoFocus);
+    data->scrollBar->installEventFilter(new ScrollBarWheel(data->scrollBar));
     data->client = new ClientArea(data->top);
     data->handle = RegisterWidget(data->top);
     SetMainData(data);
