@@ -91,6 +91,16 @@ void EndBackingPainter(MainWindowData& data) {
     data.painter.reset();
 }
 
+QImage ShownImage(const MainWindowData& data) {
+    if (data.inverted.isEmpty()) return data.backing;
+    QImage shown = data.backing.copy();
+    QPainter painter(&shown);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    for (const QRect& area : data.inverted)
+        painter.fillRect(area, Qt::white);
+    return shown;
+}
+
 void EraseBacking(MainWindowData& data) {
     QPainter& painter = BackingPainter(data);
     painter.fillRect(data.backing.rect(), QColor(RedOf(data.background), GreenOf(data.background),
@@ -167,8 +177,9 @@ void ClientArea::paintEvent(QPaintEvent*) {
     RunFlush(*mainData);
     EndBackingPainter(*mainData);
     QPainter painter(this);
-    painter.drawImage(0, 0, mainData->backing);
-    PaintCaretOver(painter, mainData->handle);
+    const QImage shown = ShownImage(*mainData);
+    painter.drawImage(0, 0, shown);
+    PaintCaretOver(painter, shown, mainData->handle);
 }
 
 void ClientArea::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <map>
@@ -76,6 +77,9 @@ struct MainWindowData {
     std::map<unsigned, QTimer*> timers;
     QTimer* showTimer = nullptr; // paces shows of the backing image
     QImage backing;
+    // Inverted areas, kept apart from the image so that drawing under them
+    // neither wipes them nor is inverted by their removal.
+    QRegion inverted;
     std::unique_ptr<QPainter> painter; // open on the backing image between shows
     FlushHook flush = nullptr;
     bool flushing = false;
@@ -113,7 +117,9 @@ struct ModalScope {
     ~ModalScope() { ReturnFocusToMainWindow(); }
 };
 // Caret drawing over the shown image.
-void PaintCaretOver(QPainter& painter, WindowHandle window);
+void PaintCaretOver(QPainter& painter, const QImage& shown, WindowHandle window);
+// The backing image as the window shows it: its inverted areas applied.
+QImage ShownImage(const MainWindowData& data);
 // Fills the backing image with the class background (the old erase).
 void EraseBacking(MainWindowData& data);
 
