@@ -272,6 +272,7 @@ bool OwnPopupFocus(const QFocusEvent* event) {
 void ClientArea::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (OwnPopupFocus(event)) return;
+    ReadLockKeyStates();
     Dispatch(WM_SETFOCUS, 0, 0);
 }
 

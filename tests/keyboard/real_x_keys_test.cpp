@@ -1,6 +1,7 @@
 // Real key presses through an X server (XTEST via xdotool): keysyms, the
-// keypad, lock states and Alt keys as X11 reports them. Runs only on the
-// xcb platform with xdotool at hand, e.g. under xvfb-run.
+// keypad, lock states and Alt keys as X11 reports them. They run on the xcb
+// platform with xdotool at hand; the offscreen run starts a virtual desktop
+// for them.
 #include "keyboard_fixture.h"
 
 #include "net/connection.h"
@@ -8,6 +9,7 @@
 #include "platform/qt_main_window.h"
 #include "shell/main_window_state.h"
 #include "support/program_fixture.h"
+#include "support/x_desktop.h"
 #include "tn3270/screen_model.h"
 
 #include <QGuiApplication>
@@ -17,6 +19,10 @@
 #include <string>
 
 namespace {
+
+TEST(XDesktop, RealKeysPassOnARealDesktop) {
+    ExpectPassOnXDesktop("RealXKeysTest.*");
+}
 
 class RealXKeysTest : public ProgramTest, public ScreenHelpers {
   protected:
