@@ -1,12 +1,12 @@
 // The window on a real X desktop (Xvfb with a window manager): the click
 // that activates it, and the lock keys read when it gets the focus. The
 // offscreen run starts the desktop and runs the XDesktopTest cases on it.
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/qt_main_window.h"
-#include "shell/main_window_state.h"
 #include "shell/selection.h"
 #include "support/program_fixture.h"
 #include "support/x_desktop.h"
-#include "tn3270/screen_model.h"
 
 #include <QTest>
 #include <QWidget>
