@@ -8,6 +8,7 @@
 #include "resources/command_ids.h"
 #include "selection_fixture.h"
 #include "shell/selection.h"
+#include "shell/layout.h"
 #include "shell/render.h"
 
 #include <QApplication>
@@ -191,6 +192,23 @@ TEST_F(MouseSelectionTest, TheLogViewDropsTheSelection) {
     EXPECT_FALSE(Enabled(IDM_COPY));
     EXPECT_NE(CellPixel(1, 1), before);
     EXPECT_EQ(CellPixel(1, 1), CellPixel(10, 60)); // the log's blank background
+}
+
+// A new font gives new cells: the old highlight goes with the selection.
+TEST_F(MouseSelectionTest, ANewCellSizeDropsTheSelection) {
+    StartIn3270();
+    Screen.ScreenShown = 1;
+    const plat::Colour plain = CellPixel(1, 1);
+    Drag(1, 0, 1, 3);
+    ASSERT_NE(CellPixel(1, 1), plain);
+    const int x = Screen.CellWidth + Screen.CellWidth / 2;
+    const int y = Screen.CellHeight + Screen.CellHeight / 2;
+    plat::OverrideFontMetrics(MainWindow.screenFont,
+                              plat::TextMetrics{Screen.CellHeight + 4, 0, Screen.CellWidth + 2});
+    FitMainWindow();
+    EXPECT_EQ(Selection.SelectionState, SelectionIdle);
+    EXPECT_FALSE(Enabled(IDM_COPY));
+    EXPECT_EQ(plat::GetBackingPixel(MainWindow.window, x, y), plain);
 }
 
 TEST_F(MouseSelectionTest, RealMouseDragOnTheWindowSelectsAndCopies) {
