@@ -23,7 +23,7 @@ namespace {
 MainWindowData* mainData = nullptr;
 
 // How soon after the activation its click arrives at the latest.
-constexpr qint64 ActivationClickMs = 300;
+constexpr qint64 ActivationClickMs = 500;
 
 LParam MouseLParam(const QMouseEvent* event) {
     const QPoint p = event->position().toPoint();

@@ -71,7 +71,7 @@ TEST_F(XDesktopTest, TheClickThatActivatesTheWindowOnlyActivatesIt) {
     ActivateOther();
     Click(5, 10);
     ASSERT_TRUE(PumpUntil([&] { return client->hasFocus(); }));
-    Pump(400);
+    Pump(600); // past the time in which a click can still be the activating one
     EXPECT_EQ(Screen.CursorAddress, 0);
     EXPECT_EQ(Selection.SelectionState, SelectionIdle);
     // Once the window is active a click moves the cursor.
