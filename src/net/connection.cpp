@@ -10,6 +10,7 @@
 #include "shell/main_window_state.h"
 #include "shell/message_log.h"
 #include "shell/settings.h"
+#include "shell/terminal_type.h"
 #include "telnet/telnet_reader.h"
 #include "tn3270/screen_model.h"
 
@@ -156,6 +157,7 @@ int CloseConnection(int socket) {
 
     if (MainWindow.ConnectionState == NotConnected) return -1;
     MainWindow.ConnectionState = NotConnected;
+    FollowTerminalType();
     NoSessionMenus();
     plat::HideCaret(MainWindow.window);
     DestroyButtonBars();

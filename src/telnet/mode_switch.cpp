@@ -8,6 +8,7 @@
 #include "shell/main_window_state.h"
 #include "shell/message_log.h"
 #include "shell/settings.h"
+#include "shell/terminal_type.h"
 #include "telnet/telnet_reader.h"
 #include "tn3270/screen_model.h"
 
@@ -43,9 +44,11 @@ void Enter3270Mode() {
 }
 
 // Only the view and the menus go back; the screen and the flags stay, so
-// that binary mode granted again re-enters without a new terminal type.
+// that binary mode granted again re-enters without a new terminal type. The
+// rows follow the configured type again, as anywhere outside 3270 mode.
 void ReturnToLineMode() {
     MainWindow.ConnectionState = LineMode;
+    FollowTerminalType();
     const plat::WindowHandle w = MainWindow.window;
     plat::EnableMenuPosition(w, EditMenuPosition, false);
     plat::EnableMenuCommand(w, IDM_PRINT_SCREEN, false);

@@ -48,7 +48,6 @@ inline void ClickDialog(plat::WindowHandle dialog, int x, int y) {
 #include "platform/profile.h"
 #include "shell/settings.h"
 #include "support/program_fixture.h"
-#include "tn3270/code_tables.h"
 
 #include <QListWidget>
 
@@ -64,8 +63,6 @@ class DialogsTest : public ProgramTest {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
     }
-    // Ok ends the host and options dialogs only once a language is accepted.
-    static bool LanguageSelectionWorks() { return SelectLanguage(Settings.languageFile); }
     static QString Text(plat::WindowHandle dialog, int id) {
         return QString::fromStdString(plat::GetDlgItemText(dialog, id, 256));
     }
