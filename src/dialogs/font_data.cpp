@@ -22,7 +22,8 @@ SettingsWrites WriteFontData(const plat::LogFont& font) {
     WriteFontKey(writes, "height", std::to_string(font.lfHeight));
     WriteFontKey(writes, "width", std::to_string(font.lfWidth));
     WriteFontKey(writes, "weight", std::to_string(font.lfWeight));
-    WriteFontKey(writes, "italic", font.lfItalic != 0 ? std::optional<std::string>("1") : std::nullopt);
+    WriteFontKey(writes, "italic",
+                 font.lfItalic != 0 ? std::optional<std::string>("1") : std::nullopt);
     WriteFontKey(writes, "charset", FontByteValue(font.lfCharSet));
     WriteFontKey(writes, "outprec", FontByteValue(font.lfOutPrecision));
     WriteFontKey(writes, "clipprec", FontByteValue(font.lfClipPrecision));
