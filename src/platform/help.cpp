@@ -31,11 +31,11 @@ constexpr const char* IndexPage = "index.html";
 
 // A window of its own beside the main window and the dialogs: they stay
 // usable while it is open. Back and Forward walk the pages seen; Esc and
-// Ctrl+W close it.
+// Ctrl+W close it. Closing only hides it, so that help asked for again at
+// once finds it whole, with its history.
 class HelpWindow : public QWidget {
   public:
     HelpWindow() {
-        setAttribute(Qt::WA_DeleteOnClose);
         setObjectName(QStringLiteral("helpViewer"));
         setWindowTitle(QStringLiteral("MRX3270 Help"));
         auto* back = new QPushButton(QStringLiteral("Back"), this);

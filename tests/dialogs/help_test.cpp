@@ -161,7 +161,7 @@ TEST_F(HelpTest, ViewerBesideADialogBlocksNeitherAndClosesWithEscOrCtrlW) {
     DialogHook hook([&](WindowHandle dialog) {
         for (int i = 0; i < 2; ++i) {
             ClickControl(dialog, IDC_HELP);
-            if (!HelpViewerOpen() || !QTest::qWaitForWindowActive(Viewer())) return;
+            if (!Viewer() || !QTest::qWaitForWindowActive(Viewer())) return;
             KeyToWindow(Viewer(), closeKeys[i].key, closeKeys[i].modifiers);
             Pump();
             closedByKey[i] = !HelpViewerOpen() && IsDialogOpen(dialog);
