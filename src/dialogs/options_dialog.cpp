@@ -2,6 +2,9 @@
 // and written to the INI file.
 #include "dialogs/dialogs.h"
 
+#include "core/code_tables.h"
+#include "core/settings.h"
+#include "core/terminal_type.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/relayout.h"
 #include "dialogs/settings_writes.h"
@@ -9,9 +12,6 @@
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
-#include "shell/settings.h"
-#include "shell/terminal_type.h"
-#include "tn3270/code_tables.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "dialogs/settings_writes.h"
 
+#include "core/settings.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
-#include "shell/settings.h"
 
 void SettingsWrites::Program(const char* key, const std::string& value) {
     Key(ProgramName, key, value.c_str());

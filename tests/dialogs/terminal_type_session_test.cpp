@@ -4,18 +4,18 @@
 // told the type that matches the screen.
 #include "dialog_test_support.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "dialogs/dialogs.h"
 #include "net/connection.h"
 #include "platform/qt_main_window.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
 #include "support/message_pump.h"
 #include "support/scripted_host.h"
 #include "support/tn3270_negotiation.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // the file, and what it set holds for this run.
 #include "dialog_test_support.h"
 
+#include "core/settings.h"
 #include "dialogs/colours_dialog.h"
 #include "dialogs/dialogs.h"
 #include "platform/choose_colour.h"
@@ -10,7 +11,6 @@
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/printer_access.h"
-#include "shell/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/dialog.h"
 #include "platform/drawing.h"
@@ -7,13 +10,10 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
 #include "shell/message_log.h"
-#include "shell/settings.h"
 #include "support/message_pump.h"
 #include "support/program_fixture.h"
 #include "support/scripted_host.h"
-#include "tn3270/screen_model.h"
 
 #include <QTest>
 

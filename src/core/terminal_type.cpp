@@ -1,8 +1,8 @@
-#include "shell/terminal_type.h"
+#include "core/terminal_type.h"
 
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 
 int TerminalTypeRows(const std::string& termType) {
     if (MatchesWord(termType, "IBM-3278-3", 10)) return 32;
