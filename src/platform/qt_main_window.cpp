@@ -98,6 +98,7 @@ QImage ShownImage(const MainWindowData& data) {
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     for (const QRect& area : data.inverted)
         painter.fillRect(area, Qt::white);
+    painter.end();
     return shown;
 }
 
