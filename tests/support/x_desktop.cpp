@@ -88,6 +88,15 @@ std::string ThisProgram() {
     return n > 0 ? std::string(path.data(), static_cast<std::size_t>(n)) : std::string();
 }
 
+// The keymap reader of the X platform bounds its strndup calls by length, not
+// by a terminating NUL, which the sanitizer's strict string checks take for
+// an overrun: the X run keeps every other check.
+std::string SanitizerOptions() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    if (!options) return {};
+    return "ASAN_OPTIONS='" + std::string(options) + ":strict_string_checks=0' ";
+}
+
 } // namespace
 
 void ExpectPassOnXDesktop(const std::string& filter) {
@@ -121,8 +130,8 @@ XDesktopRun RunTestsOnXDesktop(const std::string& filter) {
     if (!display.empty()) {
         manager = Spawn({"openbox", "--sm-disable"}, display);
         if (WaitForWindowManager(display)) {
-            run.output = Run("DISPLAY=" + display + " QT_QPA_PLATFORM=xcb '" + ThisProgram() +
-                                 "' --gtest_filter='" + filter + "' 2>&1",
+            run.output = Run("DISPLAY=" + display + " QT_QPA_PLATFORM=xcb " + SanitizerOptions() +
+                                 "'" + ThisProgram() + "' --gtest_filter='" + filter + "' 2>&1",
                              run.exitCode);
         } else {
             run.output = "the window manager did not start";
