@@ -48,7 +48,8 @@ struct GraphicsState {
 extern GraphicsState Graphics;
 
 void BeginGraphics();
-// Feeds bytes from 'start'; returns the index after ESC CAN, or 'length'.
+// Feeds bytes from 'start'; returns the index after ESC CAN, that of an ESC
+// that ends the block (to be read with the next one), or 'length'.
 std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_t length);
 void DecodeGraphicsByte(std::uint8_t byte);
 void DrawVector(int x1, int y1, int x2, int y2);

@@ -36,7 +36,8 @@ void BeginGraphics() {
 std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_t length) {
     for (std::size_t i = start; i < length; ++i) {
         const std::uint8_t byte = data[i] & 0x7F;
-        if (byte == ESC && i + 1 < length && (data[i + 1] & 0x7F) == CAN) {
+        if (byte == ESC && i + 1 == length) return i; // held until the next write
+        if (byte == ESC && (data[i + 1] & 0x7F) == CAN) {
             Transparent.TransparentDisplayMode = DisplayText;
             Graphics.drawing = false;
             return i + 2;

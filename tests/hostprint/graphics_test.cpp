@@ -3,9 +3,11 @@
 #include "hostprint_fixture.h"
 
 #include "hostprint/graphics.h"
+#include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
 #include "platform/drawing.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
 #include "shell/main_window_state.h"
 #include "shell/settings.h"
 #include "tn3270/screen_model.h"
@@ -247,4 +249,34 @@ TEST_F(GraphicsTest, ArbitraryBytesNeitherCrashNorLeaveTheTable) {
                   std::end(known));
         EXPECT_LE(D().CharSize, 5);
     }
+}
+
+TEST_F(GraphicsTest, EntryCutBetweenTwoWritesStillStartsGraphics) {
+    for (std::size_t cut = 1; cut < GraphicsOn.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        EndTransparentSession();
+        plat::FillRectangle(MainWindow.window, plat::GetClientRect(MainWindow.window),
+                            Settings.colours.background);
+        Write(Bytes(GraphicsOn.begin(), GraphicsOn.begin() + static_cast<std::ptrdiff_t>(cut)));
+        Write(Bytes(GraphicsOn.begin() + static_cast<std::ptrdiff_t>(cut), GraphicsOn.end()) +
+              Bytes{GS} + Address(0, 0) + Address(1000, 500));
+        EXPECT_EQ(Transparent.TransparentDisplayMode, DisplayGraphics);
+        EXPECT_TRUE(Lit(0, 400));
+        EXPECT_EQ(Row(0), std::string(80, ' '));
+    }
+}
+
+TEST_F(GraphicsTest, EscapeEndingAWriteWaitsForTheNextByte) {
+    // ESC CAN cut in two still ends graphics.
+    Graph(Bytes{GS} + Address(0, 0) + Bytes{ESC});
+    EXPECT_EQ(Transparent.TransparentDisplayMode, DisplayGraphics);
+    Write(Bytes{CAN} + B("Text after"));
+    EXPECT_EQ(Transparent.TransparentDisplayMode, DisplayText);
+    EXPECT_FALSE(Graphics.drawing);
+    EXPECT_EQ(Row(0), "Text after" + std::string(70, ' '));
+    // Any other escape goes on as if it had come in one piece.
+    Graph(Bytes{US, ESC});
+    Write(Bytes{';'});
+    EXPECT_EQ(D().CharSize, 3);
+    EXPECT_EQ(Graphics.DecoderState, 5);
 }
