@@ -154,5 +154,4 @@ void FinishPrintJob() {
 void FinishPrintJobNow() {
     StopPrinting();
     if (Transparent.PrintFile != -1) ClosePrintFile();
-    plat::WaitForSpoolJobs(10000);
 }

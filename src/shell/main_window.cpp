@@ -55,6 +55,7 @@ void Connect() {
 
 void OnCreate(WindowHandle window) {
     MainWindow.window = window;
+    SetTimer(window, TIMER_PRINT_TICK, StatusTickMs);
     MessageLog.LogTopLine = 0;
     ResetStatusLine();
     if (IniSwitchIsYes("DISABLESETUP")) EnableMenuPosition(window, SetupMenuPosition, false);
@@ -129,6 +130,7 @@ void OnClose(WindowHandle window) {
         }
         MessageLogAppend("Connection to host " + Settings.hostName + " closed");
     }
+    FinishPrintJobNow();
     WinHelp(window, LoadString(IDS_HELP_FILE), HELP_QUIT, 0);
     const bool isMain = window == MainWindow.window;
     DestroyMainWindow(window);
@@ -142,6 +144,7 @@ void CloseCommand() {
     if (!AskCloseSession()) return;
     CurrentSocket = CloseConnection(CurrentSocket);
     StopStatusTick();
+    FinishPrintJobNow();
     if (IsYes(Settings.exitOnClose))
         PostMessage(MainWindow.window, WM_CLOSE);
     else
@@ -208,6 +211,7 @@ void OnTimer(unsigned id) {
         }
     } else if (id == TIMER_STATUS_TICK) {
         DrawStatusClock();
+    } else if (id == TIMER_PRINT_TICK) {
         FinishPrintJob();
     }
 }
@@ -225,6 +229,7 @@ void OnSocketClosed() {
         MessageLogAppend("Connection closed by host " + Settings.hostName);
         CurrentSocket = CloseConnection(CurrentSocket);
         StopStatusTick();
+        FinishPrintJobNow();
         if (IsYes(Settings.exitOnClose))
             PostMessage(MainWindow.window, WM_CLOSE);
         else

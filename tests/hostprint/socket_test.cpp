@@ -73,10 +73,32 @@ TEST_F(HostPrintTest, HostTextAndPrintJobThroughTheRealSocket) {
     EXPECT_EQ(Screen.TransparentReplyPending, 0);
 
     for (int i = 0; i < 5; ++i)
-        plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_STATUS_TICK, 0);
+        plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_PRINT_TICK, 0);
     ASSERT_TRUE(WaitForSpooling());
     EXPECT_EQ(LpData(), "On paper\r\n");
     CloseConnection(CurrentSocket);
     CurrentSocket = -1;
+    ::unsetenv("TMPDIR");
+}
+
+TEST_F(HostPrintTest, JobOfAHostThatLogsOffIsPrinted) {
+    InstallFakeLp();
+    const std::string tmp = directory + "/tmp";
+    std::filesystem::create_directory(tmp);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    WriteSystemProfile("[windows]\nspooler=yes\n");
+    const std::string ack = Text({0xE8, AddressCode[0], AddressCode[0], 0xFF, 0xEF});
+
+    ScriptedHost host;
+    Negotiate(host);
+    host.Send(TransparentWrite("\x1b[5iLast words\r\n")).Expect(ack).Close();
+    host.Start();
+    Settings.hostName = "127.0.0.1";
+    CurrentSocket = OpenConnection("127.0.0.1", host.Port());
+    ASSERT_TRUE(PumpUntil([&] { return host.Done() && CurrentSocket == -1; }));
+    EXPECT_EQ(host.Failure(), "");
+    ASSERT_TRUE(WaitForSpooling());
+    EXPECT_EQ(LpData(), "Last words\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
     ::unsetenv("TMPDIR");
 }
