@@ -1,30 +1,17 @@
 // Graphics periods and drawing: the hand-over from transparent data, and
-// lines scaled from the 4096 x 3120 space onto 79 x 25 character cells.
+// lines and points of the picture.
 #include "hostprint/graphics.h"
 
+#include "hostprint/graphics_picture.h"
 #include "hostprint/transparent_state.h"
-#include "platform/drawing.h"
 #include "platform/message_box.h"
-#include "shell/main_window_state.h"
 #include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 GraphicsState Graphics;
 
 namespace {
 
 constexpr std::uint8_t BEL = 0x07, ESC = 0x1B, CAN = 0x18;
-constexpr int SpaceWidth = 4096, SpaceHeight = 3120;
-constexpr int PictureColumns = 79, PictureRows = 25;
-
-struct Pixel {
-    int x, y;
-};
-Pixel ToPixel(int x, int y) {
-    const int w = PictureColumns * Screen.CellWidth;
-    const int h = PictureRows * Screen.CellHeight;
-    return {w * x / SpaceWidth, h - h * y / SpaceHeight};
-}
 
 } // namespace
 
@@ -50,17 +37,12 @@ std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_
     return length;
 }
 
-// MoveTo and LineTo: the end point itself stays unpainted.
 void DrawVector(int x1, int y1, int x2, int y2) {
-    if (!Graphics.drawing) return;
-    const Pixel from = ToPixel(x1, y1), to = ToPixel(x2, y2);
-    plat::DrawLine(MainWindow.window, from.x, from.y, to.x, to.y, Graphics.pen);
+    AddStroke(x1, y1, x2, y2, false);
 }
 
 void DrawGraphicsPoint(int x, int y) {
-    if (!Graphics.drawing) return;
-    const Pixel p = ToPixel(x, y);
-    plat::DrawLine(MainWindow.window, p.x, p.y, p.x + 1, p.y, Graphics.pen);
+    AddStroke(x, y, x, y, true);
 }
 
 void CommitAddress() {

@@ -1,5 +1,6 @@
 #include "hostprint/print_job.h"
 
+#include "hostprint/graphics_picture.h"
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
 #include "platform/drawing.h"
@@ -140,6 +141,7 @@ void PrinterControl(std::uint8_t code) {
 
 void EndTransparentSession() {
     StopPrinting();
+    EndPicture();
     Transparent.TransparentSession = SessionNone;
     Transparent.heldCount = 0;
     Transparent.crPending = false;

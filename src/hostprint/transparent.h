@@ -14,8 +14,9 @@ int ProcessTransparentData(int socket, int bufferAddress, const std::uint8_t* da
 void FinishPrintJob(); // on every status tick
 void ResetTransparent();
 
-// An ordinary 3270 write ends the transparent session; a print job that was
-// running stops as with ESC [ 4 i, so that its file is still finished.
+// An ordinary 3270 write ends the transparent session and the graphics; a
+// print job that was running stops as with ESC [ 4 i, so that its file is
+// still finished.
 void EndTransparentSession();
 // Closes and spools a pending print file at once, a running job included
 // (when the connection closes and at program end). The hand-over to the

@@ -1,4 +1,5 @@
 #include "hostprint/transparent_display.h"
+#include "hostprint/graphics_picture.h"
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
 #include "platform/drawing.h"
@@ -31,4 +32,6 @@ void DrawTransparentText() {
                           Screen.CharBuffer.data() + row * Screen.ScreenColumns,
                           static_cast<std::size_t>(Screen.ScreenColumns),
                           Settings.colours.unprotectedDim, Settings.colours.background);
+    // Text shown after ESC CAN lies under the picture, as on a repaint.
+    RedrawPicture();
 }

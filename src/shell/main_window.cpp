@@ -3,6 +3,7 @@
 #include "shell/main_window_state.h"
 
 #include "dialogs/dialogs.h"
+#include "hostprint/graphics_picture.h"
 #include "hostprint/transparent.h"
 #include "net/connection.h"
 #include "platform/caret.h"
@@ -105,6 +106,7 @@ void OnPaint(WindowHandle window) {
         HideCaret(window);
         MainWindow.BusyFlag = 0;
         PaintScreen(window);
+        RedrawPicture();
         SetCaretPos(Screen.CaretX, Screen.CaretY);
         ShowCaret(window);
     } else {
