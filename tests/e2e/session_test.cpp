@@ -168,7 +168,7 @@ TEST_F(SessionTest, LogonFormBrowsePrintGraphicsLogoff) {
     ASSERT_TRUE(WaitForScreen(22, "The terminal acknowledged print job 1.")) << AllRows();
     EXPECT_TRUE(host.LogHas("AID TRANSPARENT-REPLY"));
     for (int tick = 0; tick < 5; ++tick)
-        plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_STATUS_TICK, 0);
+        plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_PRINT_TICK, 0);
     EXPECT_EQ(Transparent.PrintFile, -1) << "closed five ticks after the job";
     const std::string printed = ReadFile(printPath);
     EXPECT_EQ(printed.rfind("MRX3270 DEMO HOST - PASS-THROUGH PRINT TEST\r\n", 0), 0u) << printed;
