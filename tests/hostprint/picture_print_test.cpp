@@ -2,6 +2,8 @@
 // window goes into a PDF file, read back with pdfimages.
 #include "hostprint_fixture.h"
 
+#include "support/command_output.h"
+
 #include "platform/drawing.h"
 #include "resources/command_ids.h"
 #include "shell/main_window_state.h"
@@ -24,18 +26,6 @@ Bytes Address(int x, int y) {
             static_cast<std::uint8_t>(0x60 | ((y >> 2) & 31)),
             static_cast<std::uint8_t>(0x20 | (x >> 7)),
             static_cast<std::uint8_t>(0x40 | ((x >> 2) & 31))};
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
 }
 
 bool Near(QRgb pixel, plat::Colour colour) {
@@ -61,9 +51,9 @@ TEST_F(HostPrintTest, PrintScreenPrintsThePictureAsItIsShown) {
     ASSERT_TRUE(std::filesystem::exists(pdf));
 
     const std::string prefix = directory + "/page";
-    RunCommand("pdfimages -png '" + pdf + "' '" + prefix + "' 2>/dev/null");
+    CommandOutput("pdfimages -png '" + pdf + "' '" + prefix + "' 2>/dev/null");
     QImage printed(QString::fromStdString(prefix + "-000.png"));
-    ASSERT_FALSE(printed.isNull()) << RunCommand("pdfimages -list '" + pdf + "' 2>&1");
+    ASSERT_FALSE(printed.isNull()) << CommandOutput("pdfimages -list '" + pdf + "' 2>&1");
     // The whole graphics area, pixel for pixel.
     ASSERT_EQ(printed.width(), 79 * 8);
     ASSERT_EQ(printed.height(), 25 * 16 + 1);
