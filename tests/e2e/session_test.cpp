@@ -191,6 +191,16 @@ TEST_F(SessionTest, LogonFormBrowsePrintGraphicsLogoff) {
     Select("6");
     ASSERT_TRUE(WaitForLog("graphics acknowledged by the terminal")) << host.Log();
     EXPECT_FALSE(Graphics.drawing) << "ESC CAN ended the graphics";
+    // The chart is kept: a repaint draws it again.
+    const std::size_t strokes = Graphics.picture.size();
+    EXPECT_GT(strokes, 100u);
+    plat::InvalidateWindow(MainWindow.window, true);
+    Pump(50);
+    int lit = 0;
+    for (int y = 0; y < 25 * Screen.CellHeight; y += 2)
+        for (int x = 0; x < 79 * Screen.CellWidth; x += 2)
+            lit += plat::GetBackingPixel(MainWindow.window, x, y) == Settings.colours.unprotectedDim;
+    EXPECT_GT(lit, 100) << "the chart after a repaint";
     Press(Qt::Key_Return);
 
     // Logoff: the host says goodbye and closes; the program sees the close.
