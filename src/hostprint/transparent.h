@@ -11,7 +11,7 @@ int ProcessTransparentData(int socket, int bufferAddress);
 // top bit of each byte is ignored. The acknowledgement is built in SendBuffer.
 int ProcessTransparentData(int socket, int bufferAddress, const std::uint8_t* data,
                            std::size_t length);
-void FinishPrintJob(); // on every status tick
+void FinishPrintJob(); // on every print tick of the window
 void ResetTransparent();
 
 // An ordinary 3270 write ends the transparent session and the graphics; a
