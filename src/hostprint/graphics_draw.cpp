@@ -2,10 +2,10 @@
 // lines and points of the picture.
 #include "hostprint/graphics.h"
 
+#include "core/settings.h"
+#include "core/terminal_view.h"
 #include "hostprint/graphics_picture.h"
 #include "hostprint/transparent_state.h"
-#include "platform/message_box.h"
-#include "shell/settings.h"
 
 GraphicsState Graphics;
 
@@ -30,7 +30,7 @@ std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_
             return i + 2;
         }
         if (byte == BEL)
-            plat::MessageBeep(0);
+            View().Beep();
         else
             DecodeGraphicsByte(byte);
     }

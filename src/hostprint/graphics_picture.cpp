@@ -1,12 +1,10 @@
 #include "hostprint/graphics_picture.h"
 
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/settings.h"
+#include "core/terminal_view.h"
 #include "hostprint/graphics.h"
-#include "platform/drawing.h"
-#include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 #include <string>
@@ -32,7 +30,7 @@ Pixel ToPixel(int x, int y) {
 void Paint(const PictureStroke& stroke) {
     const Pixel from = ToPixel(stroke.x1, stroke.y1);
     const Pixel to = stroke.point ? Pixel{from.x + 1, from.y} : ToPixel(stroke.x2, stroke.y2);
-    plat::DrawLine(MainWindow.window, from.x, from.y, to.x, to.y, stroke.pen);
+    View().DrawLine(from.x, from.y, to.x, to.y, stroke.pen);
 }
 
 void Keep(const PictureStroke& stroke) {
@@ -57,7 +55,6 @@ void AddStroke(int x1, int y1, int x2, int y2, bool point) {
 }
 
 void RedrawPicture() {
-    if (!plat::IsWindowAlive(MainWindow.window)) return;
     for (const PictureStroke& stroke : Graphics.picture)
         Paint(stroke);
 }
@@ -70,8 +67,7 @@ void ErasePicture() {
     for (int r = 0; r < rows; ++r)
         std::fill_n(Screen.CharBuffer.begin() + r * Screen.ScreenColumns, std::max(columns, 0),
                     std::uint8_t{' '});
-    if (plat::IsWindowAlive(MainWindow.window))
-        plat::FillRectangle(MainWindow.window, PictureArea(), Settings.colours.background);
+    View().FillArea(PictureArea(), Settings.colours.background);
 }
 
 void EndPicture() {

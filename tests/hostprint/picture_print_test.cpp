@@ -4,11 +4,11 @@
 
 #include "support/command_output.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/drawing.h"
 #include "resources/command_ids.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <QImage>
 
