@@ -4,9 +4,9 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "dialogs/settings_writes.h"
 #include "hostprint/graphics_picture.h"
 #include "platform/printer.h"
-#include "platform/profile.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/printer_access.h"
@@ -198,8 +198,11 @@ void PrinterSetupCommand() {
     const std::string device =
         choice->names.device + "," + choice->names.driver + "," + choice->names.port;
     // A text too long to be read back is not written; the choice holds for this run.
-    if (device.size() <= static_cast<std::size_t>(DeviceTextLimit))
-        plat::WritePrivateProfileString(ProgramName, "device", device.c_str(), Settings.iniPath);
+    if (device.size() <= static_cast<std::size_t>(DeviceTextLimit)) {
+        SettingsWrites writes;
+        writes.Program("device", device);
+        writes.ReportFailure(MainWindow.window);
+    }
 }
 
 void ReleasePrinterSetup() {
