@@ -219,9 +219,10 @@ void KeepWindowOnScreen(WindowHandle window) {
         const int dy = std::max({area.top() - corner.y(), 0, corner.y() - area.bottom()});
         return static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
     };
-    const QScreen* nearest = *std::min_element(
-        screens.begin(), screens.end(),
-        [&](const QScreen* a, const QScreen* b) { return distance(a) < distance(b); });
+    const QScreen* nearest =
+        *std::min_element(screens.begin(), screens.end(), [&](const QScreen* a, const QScreen* b) {
+            return distance(a) < distance(b);
+        });
     const QRect area = nearest->availableGeometry();
     // A window larger than the screen keeps its top-left corner visible.
     const int x = std::max(area.left(), std::min(corner.x(), area.right() + 1 - frame.width()));

@@ -15,8 +15,8 @@ const plat::DialogTemplate& DLG_ABOUT() {
         350,
         220,
         {
-            DialogControl{ControlKind::CentredStatic, none, "MRX3270 TN3270 Terminal Emulator", 0, 4,
-                          144, 10},
+            DialogControl{ControlKind::CentredStatic, none, "MRX3270 TN3270 Terminal Emulator", 0,
+                          4, 144, 10},
             DialogControl{ControlKind::Static, none, "Copyright (C) the MRX3270 developers.", 6,
                           24},
             DialogControl{ControlKind::Static, none, "Free to use, copy and change;", 6, 32},

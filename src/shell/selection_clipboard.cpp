@@ -10,9 +10,9 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
+#include "shell/render.h"
 #include "shell/selection_internal.h"
 #include "tn3270/editing.h"
-#include "shell/render.h"
 
 #include <string>
 

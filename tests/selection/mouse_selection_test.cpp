@@ -7,9 +7,9 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "selection_fixture.h"
-#include "shell/selection.h"
 #include "shell/layout.h"
 #include "shell/render.h"
+#include "shell/selection.h"
 
 #include <QApplication>
 #include <QMouseEvent>

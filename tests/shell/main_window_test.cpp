@@ -169,7 +169,8 @@ TEST_F(MainWindowTest, SavedPositionOffEveryScreenIsMovedOntoOne) {
             EXPECT_EQ(r.top, c.top);
         } else {
             EXPECT_TRUE(screen.contains(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)))
-                << c.left << "," << c.top << " -> " << r.left << "," << r.top << " " << r.right << "," << r.bottom << " screen " << screen.width() << "x" << screen.height();
+                << c.left << "," << c.top << " -> " << r.left << "," << r.top << " " << r.right
+                << "," << r.bottom << " screen " << screen.width() << "x" << screen.height();
         }
         TearDown();
         SetUp();

@@ -21,9 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -143,8 +143,7 @@ TEST_F(LogScrollBarTest, DraggingTheThumbMovesTheViewLineByLine) {
         // The thumb stays where it was dragged.
         EXPECT_EQ(bar->value(), std::min(static_cast<int>(MessageLog.LogTopLine), 10));
     }
-    SendMouse(bar, QEvent::MouseButtonRelease, QPoint(start.x(), bar->height() - 1),
-              Qt::NoButton);
+    SendMouse(bar, QEvent::MouseButtonRelease, QPoint(start.x(), bar->height() - 1), Qt::NoButton);
     const std::vector<unsigned> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11};
     EXPECT_EQ(tops, expected);
     EXPECT_EQ(MessageLog.LogTopLine, 11u);

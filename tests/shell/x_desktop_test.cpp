@@ -55,9 +55,9 @@ class XDesktopTest : public ProgramTest {
     }
     // A real click of the left button on a cell of the screen.
     void Click(int row, int column) {
-        const QPoint global = client->mapToGlobal(
-            QPoint(column * Screen.CellWidth + Screen.CellWidth / 2,
-                   row * Screen.CellHeight + Screen.CellHeight / 2));
+        const QPoint global =
+            client->mapToGlobal(QPoint(column * Screen.CellWidth + Screen.CellWidth / 2,
+                                       row * Screen.CellHeight + Screen.CellHeight / 2));
         ASSERT_TRUE(Xdotool("mousemove " + std::to_string(global.x()) + " " +
                             std::to_string(global.y()) + " click 1"));
     }

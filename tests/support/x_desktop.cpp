@@ -1,5 +1,7 @@
 #include "support/x_desktop.h"
 
+#include "support/command_output.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -7,9 +9,9 @@
 #include <array>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
@@ -46,19 +48,6 @@ void Stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
-std::string Run(const std::string& command, int& exitCode) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
-}
-
 // The display number Xvfb writes once it accepts clients.
 std::string ReadDisplay(int fd) {
     std::string number;
@@ -73,9 +62,8 @@ std::string ReadDisplay(int fd) {
 
 bool WaitForWindowManager(const std::string& display) {
     for (int i = 0; i < 100; ++i) {
-        int code = 0;
-        const std::string out =
-            Run("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", code);
+        const std::string out = CommandOutput("DISPLAY=" + display +
+                                              " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null");
         if (out.find("window id") != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -114,8 +102,7 @@ bool OnXServer() {
 
 XDesktopRun RunTestsOnXDesktop(const std::string& filter) {
     XDesktopRun run;
-    if (!Installed("Xvfb") || !Installed("openbox") || !Installed("xdotool") ||
-        !Installed("xprop"))
+    if (!Installed("Xvfb") || !Installed("openbox") || !Installed("xdotool") || !Installed("xprop"))
         return run;
     run.ran = true; // from here on, a desktop that does not come up is a failure
     int fds[2];
@@ -130,9 +117,10 @@ XDesktopRun RunTestsOnXDesktop(const std::string& filter) {
     if (!display.empty()) {
         manager = Spawn({"openbox", "--sm-disable"}, display);
         if (WaitForWindowManager(display)) {
-            run.output = Run("DISPLAY=" + display + " QT_QPA_PLATFORM=xcb " + SanitizerOptions() +
-                                 "'" + ThisProgram() + "' --gtest_filter='" + filter + "' 2>&1",
-                             run.exitCode);
+            run.output =
+                CommandOutput("DISPLAY=" + display + " QT_QPA_PLATFORM=xcb " + SanitizerOptions() +
+                                  "'" + ThisProgram() + "' --gtest_filter='" + filter + "' 2>&1",
+                              run.exitCode);
         } else {
             run.output = "the window manager did not start";
         }

@@ -6,9 +6,9 @@
 #include <string>
 
 struct XDesktopRun {
-    bool ran = false;    // false: Xvfb, openbox or xdotool is missing
-    int exitCode = -1;   // of the test program run on the desktop
-    std::string output;  // what it printed
+    bool ran = false;   // false: Xvfb, openbox or xdotool is missing
+    int exitCode = -1;  // of the test program run on the desktop
+    std::string output; // what it printed
 };
 
 // Runs the tests matching the gtest filter on a new virtual desktop and
