@@ -1,32 +1,20 @@
 #include "shell/message_log.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 
-MessageLogState MessageLog;
-
 namespace {
 
-// Counts appends, so that the line editor notices when its input line is no
-// longer the last line of the log.
-unsigned long appendSerial = 0;
 unsigned long inputLineSerial = 0;
 std::string typedLine;
-
-void AddLine(const std::string& text) {
-    if (static_cast<int>(MessageLog.lines.size()) >= MessageLogCapacity)
-        MessageLog.lines.pop_front();
-    MessageLog.lines.push_back(text);
-    ++appendSerial;
-}
 
 int LogCount() {
     return static_cast<int>(MessageLog.lines.size());
@@ -56,9 +44,9 @@ void OpenInputLine() {
     // Host text still waiting for its line end keeps its own line rather
     // than being emptied with the line buffer.
     const std::string pending = TakePendingHostLine();
-    if (!pending.empty()) AddLine(pending);
-    AddLine(std::string(LineInputRoom, ' '));
-    inputLineSerial = appendSerial;
+    if (!pending.empty()) MessageLogAppendQuiet(pending);
+    MessageLogAppendQuiet(std::string(LineInputRoom, ' '));
+    inputLineSerial = MessageLogAppendCount();
     MessageLog.LineInputLength = 0;
     typedLine.clear();
     ClearScreenModel();
@@ -67,12 +55,12 @@ void OpenInputLine() {
 // Lines added after the input line push it up: it moves, with the text
 // typed so far, to a new last line below them.
 void KeepInputLineLast() {
-    const unsigned long after = appendSerial - inputLineSerial;
+    const unsigned long after = MessageLogAppendCount() - inputLineSerial;
     if (after == 0) return;
     const long index = LogCount() - 1 - static_cast<long>(after);
     if (index >= 0) MessageLog.lines.erase(MessageLog.lines.begin() + index);
-    AddLine(typedLine);
-    inputLineSerial = appendSerial;
+    MessageLogAppendQuiet(typedLine);
+    inputLineSerial = MessageLogAppendCount();
 }
 
 // The typed text goes into the last line, the input line.
@@ -97,19 +85,9 @@ void SendTypedLine() {
 
 } // namespace
 
-void MessageLogAppendQuiet(const std::string& text) {
-    AddLine(text);
-}
-
-void MessageLogAppend(const std::string& text) {
-    AddLine(text);
+void ShowLogGrowth() {
     plat::InvalidateWindow(MainWindow.window, true);
     FollowLogEnd();
-}
-
-void MessageLogFree() {
-    MessageLog.lines.clear();
-    MessageLog.LogTopLine = 0;
 }
 
 int VisibleLogRows() {
@@ -231,8 +209,7 @@ void EndOfLineModeRead() {
     plat::UpdateWindow(MainWindow.window);
 }
 
-void ResetMessageLog() {
-    MessageLog = MessageLogState{};
-    appendSerial = inputLineSerial = 0;
+void ResetLineEditor() {
+    inputLineSerial = 0;
     typedLine.clear();
 }
