@@ -212,8 +212,9 @@ int OnTtypeRequest(int socket, const std::uint8_t* p, const std::uint8_t*) {
 }
 
 // Dropping a subnegotiation: IAC IAC is one of its data bytes and IAC SE its
-// end. Any other command after IAC means the host left out the SE; the
-// command is carried out, so that a record or a session is not swallowed.
+// end. A Telnet command after IAC means the host left out the SE; it is
+// carried out, so that a record or a session is not swallowed. Any other
+// byte after IAC is dropped with the rest.
 int OnSbSkip(int, const std::uint8_t* p, const std::uint8_t* end) {
     if (State() == ReaderState::SbSkip) {
         const auto* iac =
@@ -222,12 +223,12 @@ int OnSbSkip(int, const std::uint8_t* p, const std::uint8_t* end) {
         State() = ReaderState::SbSkipIac;
         return static_cast<int>(iac - p) + 1;
     }
-    if (*p == IAC) {
-        State() = ReaderState::SbSkip;
-        return 1;
-    }
     if (*p == SE) {
         State() = ReaderState::Data;
+        return 1;
+    }
+    if (*p == IAC || *p < EOR) {
+        State() = ReaderState::SbSkip;
         return 1;
     }
     State() = ReaderState::AfterIac;

@@ -136,6 +136,19 @@ TEST_F(SubnegotiationTest, OtherOptionIsReportedAndDroppedUpToIacSe) {
     }
 }
 
+// A host that leaves out the IAC SE loses only the rest of that record: the
+// next Telnet command ends the subnegotiation (IAC and a byte that is no
+// command are dropped with it).
+TEST_F(SubnegotiationTest, OneLeftOpenEndsAtTheNextCommand) {
+    const std::string stream = Bytes({0xF5, 0xC3, IAC, SB, 0x1F, 0x00, IAC, 0x05, 0x50, IAC, EOR,
+                                      0xF1, 0x40, IAC, EOR});
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        FeedCut(stream, cut, 1);
+        EXPECT_EQ(records, (std::vector<std::string>{Bytes({0xF5, 0xC3}), Bytes({0xF1, 0x40})}));
+    }
+}
+
 // Only SEND is answered; any other terminal-type subnegotiation is reported
 // and dropped up to its IAC SE, and a real request after it is answered.
 TEST_F(SubnegotiationTest, OnlyATerminalTypeSendIsAnswered) {
