@@ -5,6 +5,7 @@
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "dialogs/dialogs.h"
+#include "hostprint/graphics_picture.h"
 #include "hostprint/transparent.h"
 #include "net/connection.h"
 #include "platform/caret.h"
@@ -50,6 +51,7 @@ void Connect() {
 
 void OnCreate(WindowHandle window) {
     MainWindow.window = window;
+    SetTimer(window, TIMER_PRINT_TICK, StatusTickMs);
     MessageLog.LogTopLine = 0;
     ResetStatusLine();
     if (IniSwitchIsYes("DISABLESETUP")) EnableMenuPosition(window, SetupMenuPosition, false);
@@ -99,6 +101,7 @@ void OnPaint(WindowHandle window) {
         HideCaret(window);
         MainWindow.BusyFlag = 0;
         PaintScreen(window);
+        RedrawPicture();
         SetCaretPos(Screen.CaretX, Screen.CaretY);
         ShowCaret(window);
     } else {
@@ -124,6 +127,7 @@ void OnClose(WindowHandle window) {
         }
         MessageLogAppend("Connection to host " + Settings.hostName + " closed");
     }
+    FinishPrintJobNow();
     WinHelp(window, LoadString(IDS_HELP_FILE), HELP_QUIT, 0);
     const bool isMain = window == MainWindow.window;
     DestroyMainWindow(window);
@@ -137,6 +141,7 @@ void CloseCommand() {
     if (!AskCloseSession()) return;
     CurrentSocket = CloseConnection(CurrentSocket);
     StopStatusTick();
+    FinishPrintJobNow();
     if (IsYes(Settings.exitOnClose))
         PostMessage(MainWindow.window, WM_CLOSE);
     else
@@ -203,6 +208,7 @@ void OnTimer(unsigned id) {
         }
     } else if (id == TIMER_STATUS_TICK) {
         DrawStatusClock();
+    } else if (id == TIMER_PRINT_TICK) {
         FinishPrintJob();
     }
 }
@@ -230,6 +236,7 @@ void OnSocketClosed(int error) {
             LogWinsockError(error);
         CurrentSocket = CloseConnection(CurrentSocket);
         StopStatusTick();
+        FinishPrintJobNow();
         if (IsYes(Settings.exitOnClose))
             PostMessage(MainWindow.window, WM_CLOSE);
         else
