@@ -241,6 +241,8 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
     for (int p = 0; p < size; ++p)
         if (IsAttribute(p))
             chars[static_cast<std::size_t>(p)] = DisplayClass(attrs[static_cast<std::size_t>(p)]);
+    // Restoring the keyboard resets the AID: the host has taken the attention in.
+    if (wcc & 0x02) lastAid = 0x60;
 }
 
 void OracleScreen::ReadBuffer() {

@@ -24,6 +24,10 @@ void SetStatusText(int column, const char* text) {
         Screen.StatusLine[static_cast<std::size_t>(column + i)] = text[i];
 }
 
+void SetKeyboardIndicator(bool locked, bool insert) {
+    SetStatusText(50, locked ? "x SYS " : insert ? "INSERT" : "      ");
+}
+
 namespace {
 
 constexpr std::uint64_t AttributeBits = 0xC0C0C0C0C0C0C0C0ull;

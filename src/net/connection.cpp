@@ -5,6 +5,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_type.h"
 #include "core/terminal_view.h"
 #include "platform/caret.h"
 #include "platform/sockets.h"
@@ -141,7 +142,10 @@ int CloseConnection(int socket) {
         MessageLogAppend("Cancelled blocking call");
         plat::CancelBlockingCall();
     }
-    if (plat::ShutdownSocket(socket, plat::SD_BOTH) != 0) LogLastError();
+    // A socket the host has already reset is not connected: nothing to report.
+    if (plat::ShutdownSocket(socket, plat::SD_BOTH) != 0 &&
+        plat::LastSocketError() != plat::WSAENOTCONN)
+        LogLastError();
     if (plat::CloseSocket(socket) != 0) {
         LogLastError();
         return socket;
@@ -154,7 +158,10 @@ int CloseConnection(int socket) {
 
     if (MainWindow.ConnectionState == NotConnected) return -1;
     MainWindow.ConnectionState = NotConnected;
+    FollowTerminalType();
     NoSessionMenus();
+    WindowCaption = LoadString(IDS_SHORT_TITLE);
+    plat::SetWindowText(MainWindow.window, WindowCaption);
     plat::HideCaret(MainWindow.window);
     View().DestroyButtonBars();
     return -1;

@@ -185,6 +185,24 @@ TEST_F(RoutingTest, EscapePrefixSelectsAnOperation) {
     EXPECT_EQ(Chars(12, 1), ";");
 }
 
+// The keyboard help page says which keys end the prefix: only a typed
+// character does; keys that type none act and leave it waiting.
+TEST_F(RoutingTest, KeysThatTypeNoCharacterLeaveTheEscPrefixWaiting) {
+    LayOutStandardScreen();
+    Screen.CursorAddress = 11;
+    Key(VK_ESCAPE);
+    Key(VK_TAB); // to the next input field, 31
+    Char(9);
+    Key(VK_RIGHT);
+    Char(14, 0x31, true); // Ctrl+N: New Line, to 161
+    EXPECT_EQ(Screen.CursorAddress, 161);
+    EXPECT_EQ(KeyRouting.EscapePrefix, 1);
+    Char('1'); // a character that selects nothing: beeps, is not typed, ends the prefix
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(Chars(161, 1), "_");
+    EXPECT_EQ(KeyRouting.EscapePrefix, 0);
+}
+
 TEST_F(RoutingTest, LockedKeyboardQueuesAndTheSixtyFifthBeeps) {
     Screen.KeyboardLocked = 1;
     for (int i = 0; i < 64; ++i)
@@ -251,11 +269,29 @@ TEST_F(RoutingTest, ReplayedEnterStopsTheReplay) {
     EXPECT_EQ(Screen.KeyboardLocked, 1);
     EXPECT_EQ(Chars(11, 2), "A_");
     EXPECT_EQ(QueuedCount(), 2);
-    EXPECT_EQ(Screen.TypeAheadQueue.readIndex, 2); // consumed slots stay used
+    EXPECT_EQ(Screen.TypeAheadQueue.readIndex, 0); // the waiting keys move to the front
     HostRestoresKeyboard();
     EXPECT_EQ(Chars(11, 2), "AB");
     EXPECT_EQ(Screen.TypeAheadQueue.writeIndex, 0);
     EXPECT_EQ(Screen.InsertMode, 1);
+}
+
+TEST_F(RoutingTest, AStoppedReplayLeavesRoomForTheFullQueue) {
+    LayOutStandardScreen();
+    Screen.CursorAddress = 11;
+    Screen.KeyboardLocked = 1;
+    Queue({'A', KA_Enter, 'B'});
+    HostRestoresKeyboard(); // types A, sends Enter, stops with B waiting
+    ASSERT_EQ(Screen.KeyboardLocked, 1);
+    const int beeps = Beeps();
+    for (int i = 1; i < TypeAheadCapacity; ++i)
+        QueueKeyAction('C');
+    EXPECT_EQ(Beeps(), beeps); // B and 63 more: all 64 slots
+    EXPECT_EQ(QueuedCount(), TypeAheadCapacity);
+    QueueKeyAction('D');
+    EXPECT_EQ(Beeps(), beeps + 1);
+    HostRestoresKeyboard();
+    EXPECT_EQ(Chars(12, 4), "BCCC"); // the waiting key comes first
 }
 
 TEST_F(RoutingTest, QueueEndingInAnAttentionLeavesInsertOff) {

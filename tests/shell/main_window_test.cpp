@@ -2,12 +2,25 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/connection.h"
+#include "platform/caret.h"
+#include "platform/dialog.h"
 #include "platform/drawing.h"
+#include "platform/message_box.h"
+#include "platform/qt_main_window.h"
+#include "platform/qt_window_registry.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/layout.h"
 #include "shell/message_log.h"
+#include "support/message_pump.h"
 #include "support/program_fixture.h"
+#include "support/scripted_host.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +47,8 @@ TEST_F(MainWindowTest, MenuStartsInTheStatesOfTheResource) {
         EXPECT_EQ(plat::IsMenuCommandEnabled(w, item.id), item.enabled) << item.id;
     EXPECT_FALSE(plat::IsMenuPositionEnabled(w, EditMenuPosition));
     EXPECT_TRUE(plat::IsMenuPositionEnabled(w, SetupMenuPosition));
-    EXPECT_EQ(plat::GetWindowText(w), WindowCaption);
+    EXPECT_EQ(plat::GetWindowText(w), "MRX3270");
+    EXPECT_EQ(WindowCaption, "MRX3270"); // also the title of every message box
 }
 
 TEST_F(MainWindowTest, DisableSetupGreysTheSetupMenu) {
@@ -56,12 +70,26 @@ TEST_F(MainWindowTest, WindowFitsTheCharacterGridOfTheModel) {
 }
 
 TEST_F(MainWindowTest, BusyFlagIgnoresMenuCommandsButNotButtons) {
+    WriteIni("[MRX3270]\nBUTTON LINE 2=1\n");
     ASSERT_TRUE(Start());
+    // A 3270 screen waiting for the host's answer to an attention.
+    MainWindow.ConnectionState = Mode3270;
+    CreateButtonBars();
+    Screen.KeyboardLocked = 1;
     MainWindow.BusyFlag = 1;
     Command(IDM_EXIT);
     Pump();
     EXPECT_TRUE(plat::IsWindowAlive(MainWindow.window));
-    MainWindow.BusyFlag = 0;
+    // A click on the Reset button still gets through, and frees the menus.
+    plat::WindowHandle reset = plat::NoWindow;
+    for (int i = 0; i < 12; ++i)
+        if (ButtonTable[i].commandId == IDB_RESET) reset = Layout.buttons[i];
+    ASSERT_NE(reset, plat::NoWindow);
+    QTest::mouseClick(plat::WidgetOf(reset), Qt::LeftButton);
+    EXPECT_EQ(Screen.KeyboardLocked, 0);
+    EXPECT_EQ(MainWindow.BusyFlag, 0);
+    DestroyButtonBars();
+    MainWindow.ConnectionState = NotConnected;
     Command(IDM_EXIT);
     Pump();
     EXPECT_FALSE(plat::IsWindowAlive(MainWindow.window));
@@ -70,15 +98,42 @@ TEST_F(MainWindowTest, BusyFlagIgnoresMenuCommandsButNotButtons) {
 
 TEST_F(MainWindowTest, CloseEndsASessionWhoseHostNeverAnswers) {
     ASSERT_TRUE(Start());
-    MainWindow.ConnectionState = LineMode;
-    MainWindow.BusyFlag = 1; // a line was sent and no answer came
-    Command(IDM_OPTIONS);    // other menu commands stay blocked
+    ScriptedHost host;
+    host.Expect("hello\r\n").ExpectClose();
+    host.Start();
+    Settings.hostName = "127.0.0.1";
+    Settings.port = host.Port();
+    plat::PostMessage(MainWindow.window, WM_AUTO_CONNECT);
+    ASSERT_TRUE(PumpMessagesUntil([] { return MainWindow.ConnectionState == LineMode; }));
+    // A line is sent and no answer comes.
+    QTest::keyClicks(plat::MainData()->client, "hello");
+    QTest::keyClick(plat::MainData()->client, Qt::Key_Return);
+    ASSERT_TRUE(PumpMessagesUntil([&] { return host.Received() == "hello\r\n"; }));
+    ASSERT_EQ(MainWindow.BusyFlag, 1);
+    int dialogs = 0;
+    plat::SetDialogShownHook([&](plat::WindowHandle dialog) {
+        ++dialogs;
+        plat::EndDialog(dialog, 0);
+    });
+    Command(IDM_OPTIONS); // other menu commands stay blocked
+    plat::SetDialogShownHook({});
+    EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(boxes.empty());
-    answer = 2; // the question is asked; Cancel keeps the session
+    answer = plat::IDCANCEL; // the question is asked; Cancel keeps the session
     Command(IDM_CLOSE);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].first, "Do you really want to close your Telnet session?            ");
-    MainWindow.ConnectionState = NotConnected;
+    EXPECT_EQ(MainWindow.ConnectionState, LineMode);
+    EXPECT_NE(CurrentSocket, -1);
+    answer = plat::IDOK; // OK ends the session
+    Command(IDM_CLOSE);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(MainWindow.ConnectionState, NotConnected);
+    EXPECT_EQ(CurrentSocket, -1);
+    EXPECT_EQ(MainWindow.BusyFlag, 0);
+    EXPECT_TRUE(plat::IsWindowAlive(MainWindow.window));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return host.Done(); }));
+    EXPECT_EQ(host.Failure(), "");
 }
 
 TEST_F(MainWindowTest, ExitWritesTheWindowPosition) {
@@ -89,6 +144,37 @@ TEST_F(MainWindowTest, ExitWritesTheWindowPosition) {
     EXPECT_NE(ini.find("windowleft="), std::string::npos) << ini;
     EXPECT_NE(ini.find("windowtop="), std::string::npos) << ini;
     EXPECT_TRUE(boxes.empty()); // no question without a session
+}
+
+// A position saved on a monitor that has gone is brought back whole; one on
+// a screen is kept as it was.
+TEST_F(MainWindowTest, SavedPositionOffEveryScreenIsMovedOntoOne) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+        int left, top;
+        bool kept;
+    } cases[] = {
+        {30, 40, true},
+        {screen.right() + 2000, 100, false},
+        {-3000, -3000, false},
+        {100, screen.bottom() + 500, false},
+    };
+    for (const auto& c : cases) {
+        WriteIni("[MRX3270]\nwindowleft=" + std::to_string(c.left) +
+                 "\nwindowtop=" + std::to_string(c.top) + "\n");
+        ASSERT_TRUE(Start());
+        const plat::Rect r = plat::GetWindowRect(MainWindow.window);
+        if (c.kept) {
+            EXPECT_EQ(r.left, c.left);
+            EXPECT_EQ(r.top, c.top);
+        } else {
+            EXPECT_TRUE(screen.contains(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)))
+                << c.left << "," << c.top << " -> " << r.left << "," << r.top << " " << r.right
+                << "," << r.bottom << " screen " << screen.width() << "x" << screen.height();
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(MainWindowTest, ClosingALiveSessionAsksFirst) {
@@ -129,6 +215,36 @@ TEST_F(MainWindowTest, AutoConnectFromTheCommandLineTriesTheHostAtOnce) {
     }));
     EXPECT_TRUE(plat::IsTimerRunning(MainWindow.window, TIMER_STATUS_TICK));
     EXPECT_EQ(CurrentSocket, -1);
+}
+
+// A line-mode session with the Setup menu open, then closed again: the
+// caret and the status clock run all along.
+TEST_F(MainWindowTest, OpenMenuKeepsTheCaretAndTheClock) {
+    ScriptedHost host;
+    host.Send("hello\r\n");
+    host.Start();
+    ASSERT_TRUE(Start("127.0.0.1 " + std::to_string(host.Port())));
+    ASSERT_TRUE(PumpUntil([] { return MainWindow.ConnectionState == LineMode; }));
+    QWidget* client = plat::MainData()->client;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(client->window()));
+    ASSERT_TRUE(client->hasFocus());
+    auto running = [] {
+        const plat::CaretInfo caret = plat::GetCaretInfo();
+        return caret.exists && caret.visible &&
+               plat::IsTimerRunning(MainWindow.window, TIMER_STATUS_TICK);
+    };
+    ASSERT_TRUE(PumpUntil(running));
+    QMenu* setup = plat::MainData()->menuBar->actions().at(SetupMenuPosition)->menu();
+    ASSERT_NE(setup, nullptr);
+    setup->popup(client->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(PumpUntil([&] { return setup->isVisible(); }));
+    Pump(50);
+    EXPECT_TRUE(running());
+    EXPECT_NE(MainWindow.CaretState, 0);
+    setup->close();
+    ASSERT_TRUE(PumpUntil([&] { return !setup->isVisible() && client->hasFocus(); }));
+    Pump(50);
+    EXPECT_TRUE(running());
 }
 
 } // namespace
