@@ -26,8 +26,10 @@ std::string Hex(const std::vector<std::uint8_t>& bytes, std::size_t from, std::s
     return out;
 }
 
-// The 12-bit address of two address bytes.
+// The address of two address bytes: 14-bit binary when the first byte's top
+// two bits are clear, else 12-bit, six bits in each byte.
 int AddressOf(std::uint8_t first, std::uint8_t second) {
+    if ((first & 0xC0) == 0) return (first & 0x3F) * 256 + second;
     return (first & 0x3F) * 64 + (second & 0x3F);
 }
 

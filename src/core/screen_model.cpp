@@ -62,6 +62,19 @@ int FirstAttributeIn(int from, int to) {
     return to;
 }
 
+int FirstCharacterIn(int from, int to) {
+    const std::uint8_t* chars = Screen.CharBuffer.data();
+    int p = from;
+    for (; p + 8 <= to; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, chars + p, sizeof word);
+        if (word != 0) break;
+    }
+    for (; p < to; ++p)
+        if (chars[p] != 0) return p;
+    return to;
+}
+
 bool IsFormatted() {
     const int size = std::clamp(Screen.ScreenSize, 0, MaxScreenSize);
     return FirstAttributeIn(0, size) != size;

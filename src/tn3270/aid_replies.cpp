@@ -83,14 +83,15 @@ template <typename ByteOf> void AppendModifiedFieldsWith(ByteOf byteOf) {
 template <typename ByteOf> void AppendScreenTextWith(ByteOf byteOf, bool blanksAreTrailing) {
     int endMark = Screen.SendLength;
     const bool yale = YaleNulls();
-    for (int p = 0; p < Screen.ScreenSize; ++p) {
-        const std::uint8_t c = CharAt(p);
-        if (c != 0x00) {
-            AppendByte(byteOf(c));
-            if (!(blanksAreTrailing && c == 0x20)) endMark = Screen.SendLength;
-        } else if (yale) {
-            AppendByte(EbcdicBlank);
-        }
+    const int size = Screen.ScreenSize;
+    for (int p = 0; p < size;) {
+        const int next = FirstCharacterIn(p, size); // the nulls before it as one run
+        if (yale) AppendRun(EbcdicBlank, next - p);
+        if (next == size) break;
+        const std::uint8_t c = CharAt(next);
+        AppendByte(byteOf(c));
+        if (!(blanksAreTrailing && c == 0x20)) endMark = Screen.SendLength;
+        p = next + 1;
     }
     Screen.SendLength = endMark;
 }

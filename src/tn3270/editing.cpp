@@ -6,6 +6,8 @@
 #include "core/terminal_view.h"
 #include "tn3270/editing_fields.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int OemCharSet = 255;
@@ -102,23 +104,28 @@ void EraseEof() {
 }
 
 void EraseInput() {
-    if (!IsFormatted()) {
-        for (int p = 0; p < Screen.ScreenSize; ++p)
-            CharAt(p) = 0x00;
+    const int size = Screen.ScreenSize;
+    std::uint8_t* chars = Screen.CharBuffer.data();
+    auto null = [chars](int from, int to) {
+        if (to > from) std::memset(chars + from, 0, static_cast<std::size_t>(to - from));
+    };
+    const int first = FirstAttributeIn(0, size);
+    if (first == size) {
+        null(0, size);
     } else {
-        int first = 0;
-        while (!IsAttributePosition(first))
-            ++first;
-        bool isProtected = false;
-        int p = first;
-        for (int steps = 0; steps < Screen.ScreenSize; ++steps, p = NextAddress(p)) {
-            auto& attribute = Screen.AttrBuffer[static_cast<std::size_t>(p)];
-            if (IsAttributePosition(p)) {
-                isProtected = (attribute & 0x20) != 0;
-                if (!isProtected) attribute &= static_cast<std::uint8_t>(~0x01);
-            } else if (!isProtected) {
-                CharAt(p) = 0x00;
+        // Field by field from the first attribute; the positions before it
+        // belong to the last field, which wraps.
+        for (int a = first;;) {
+            auto& attribute = Screen.AttrBuffer[static_cast<std::size_t>(a)];
+            const bool isProtected = (attribute & 0x20) != 0;
+            if (!isProtected) attribute &= static_cast<std::uint8_t>(~0x01);
+            const int next = FirstAttributeIn(a + 1, size);
+            if (!isProtected) null(a + 1, next);
+            if (next == size) {
+                if (!isProtected) null(0, first);
+                break;
             }
+            a = next;
         }
     }
     CursorHome();

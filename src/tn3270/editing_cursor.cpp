@@ -13,8 +13,11 @@ bool IsUnprotectedAttribute(int p) {
 // The first data position of the next unprotected field, searching forward
 // from p itself for one full circle; 0 when the screen has none.
 int NextUnprotectedFieldStart(int p) {
-    for (int steps = 0; steps < Screen.ScreenSize; ++steps, p = NextAddress(p))
-        if (IsUnprotectedAttribute(p)) return NextAddress(p);
+    const int size = Screen.ScreenSize;
+    for (int a = FirstAttributeIn(p, size); a < size; a = FirstAttributeIn(a + 1, size))
+        if (!FieldIsProtected(a)) return NextAddress(a);
+    for (int a = FirstAttributeIn(0, p); a < p; a = FirstAttributeIn(a + 1, p))
+        if (!FieldIsProtected(a)) return NextAddress(a);
     return 0;
 }
 
