@@ -45,13 +45,20 @@ void SetSpooler(bool on) {
                                     plat::SystemProfilePath());
 }
 
+// The scratch directory as last emptied: a print file created or removed
+// since changes its modification time, and only then is it listed.
+std::filesystem::file_time_type emptied{};
+
 void RemovePrintFiles() {
     std::error_code ignored;
+    const auto changed = std::filesystem::last_write_time(fuzz::ScratchDirectory(), ignored);
+    if (changed == emptied) return;
     for (const auto& entry :
          std::filesystem::directory_iterator(fuzz::ScratchDirectory(), ignored)) {
         const std::string name = entry.path().filename().string();
         if (name != "MRX3270.ini" && name != "WIN.INI") std::filesystem::remove_all(entry, ignored);
     }
+    emptied = std::filesystem::last_write_time(fuzz::ScratchDirectory(), ignored);
 }
 
 } // namespace

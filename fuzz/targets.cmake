@@ -1,6 +1,7 @@
 # The fuzz targets: one line each, the name (fuzz_<name>.cpp) and the floor
-# it runs on. core: the protocol floors alone, at memory speed; window: the
-# whole program on Qt's offscreen platform. Included by fuzz/CMakeLists.txt
+# it runs on. core: the protocol floors alone, at memory speed; app: the
+# core's harness with the whole program linked, for parsers above the core
+# that need no window; window: the whole program on Qt's offscreen platform. Included by fuzz/CMakeLists.txt
 # (libFuzzer builds) and tests/CMakeLists.txt (the core targets replay their
 # seeds and saved fault inputs as normal tests).
 mrx_fuzz_target(inbound core)
