@@ -88,10 +88,13 @@ template <typename ByteOf> void AppendScreenTextWith(ByteOf byteOf, bool blanksA
         const int next = FirstCharacterIn(p, size); // the nulls before it as one run
         if (yale) AppendRun(EbcdicBlank, next - p);
         if (next == size) break;
-        const std::uint8_t c = CharAt(next);
-        AppendByte(byteOf(c));
-        if (!(blanksAreTrailing && c == 0x20)) endMark = Screen.SendLength;
-        p = next + 1;
+        // The characters up to the next null in one stretch.
+        p = next;
+        while (p < size && CharAt(p) != 0x00) {
+            const std::uint8_t c = CharAt(p++);
+            AppendByte(byteOf(c));
+            if (!(blanksAreTrailing && c == 0x20)) endMark = Screen.SendLength;
+        }
     }
     Screen.SendLength = endMark;
 }

@@ -145,8 +145,14 @@ void DeleteChar() {
     }
     Screen.RepaintStart = Screen.CursorAddress;
     Screen.RepaintEnd = e;
-    for (int p = Screen.CursorAddress; p != e; p = NextAddress(p))
-        CharAt(p) = CharAt(NextAddress(p));
+    const int from = Screen.CursorAddress;
+    if (e >= from) {
+        std::memmove(Screen.CharBuffer.data() + from, Screen.CharBuffer.data() + from + 1,
+                     static_cast<std::size_t>(e - from));
+    } else { // the field wraps from the last position to 0
+        for (int p = from; p != e; p = NextAddress(p))
+            CharAt(p) = CharAt(NextAddress(p));
+    }
     CharAt(e) = 0x00;
     View().RepaintRange();
 }

@@ -19,9 +19,10 @@ bool FieldIsNumeric(int attribute) {
 
 int FieldLastPosition(int p) {
     if (!IsFormatted()) return Screen.ScreenSize - 1;
-    int q = p;
-    for (int steps = 0; steps < Screen.ScreenSize && !IsAttributePosition(q); ++steps)
-        q = NextAddress(q);
+    // The next attribute from p on, wrapping; p itself when there is no other.
+    const int size = Screen.ScreenSize;
+    int q = FirstAttributeIn(p, size);
+    if (q == size) q = FirstAttributeIn(0, p);
     return PreviousAddress(q);
 }
 

@@ -94,12 +94,14 @@ bool ProgramTab(WriteCursor& c) { // PT
     const int size = Screen.ScreenSize;
     int ba = Screen.BufferAddress;
     // After data, the rest of the field is nulled, up to the end of the buffer at most.
-    if (c.dataCharacter)
-        for (int p = ba; p < size && !IsAttributePosition(p); ++p)
-            Chars()[p] = Attrs()[p] = 0;
+    if (c.dataCharacter) {
+        const int fieldEnd = FirstAttributeIn(ba, size);
+        std::memset(Chars() + ba, 0, static_cast<std::size_t>(fieldEnd - ba));
+        std::memset(Attrs() + ba, 0, static_cast<std::size_t>(fieldEnd - ba));
+    }
     int found = -1;
-    for (int p = ba; p < size; ++p)
-        if (IsAttributePosition(p) && !(Attrs()[p] & ProtectedBit)) {
+    for (int p = FirstAttributeIn(ba, size); p < size; p = FirstAttributeIn(p + 1, size))
+        if (!(Attrs()[p] & ProtectedBit)) {
             found = p;
             break;
         }
