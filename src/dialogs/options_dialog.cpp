@@ -12,6 +12,7 @@
 #include "shell/settings.h"
 #include "tn3270/code_tables.h"
 #include "tn3270/screen_model.h"
+#include "tn3270/terminal_model.h"
 
 namespace {
 
@@ -41,9 +42,6 @@ constexpr CheckBoxFlag CheckBoxes[] = {
     {IDC_YALE_NULLS, &OptionsFlags::yaleNulls},
 };
 
-constexpr const char* TerminalModels[] = {"IBM-3278-2", "IBM-3278-3", "IBM-3278-4"};
-constexpr std::size_t ModelNameLength = 10;
-
 const char* YesNo(int flag) {
     return flag ? "yes" : "no";
 }
@@ -68,7 +66,7 @@ void InitOptionsDialog(WindowHandle dialog) {
         CheckDlgButton(dialog, box.id, Working.*box.flag);
     SetDlgItemText(dialog, IDC_TERM_TYPE, Settings.termType);
     SetControlRedraw(dialog, IDC_TERM_TYPE_LIST, false);
-    for (const char* model : TerminalModels)
+    for (const char* model : TerminalTypeNames)
         AddListBoxString(dialog, IDC_TERM_TYPE_LIST, model);
     SetControlRedraw(dialog, IDC_TERM_TYPE_LIST, true);
     SetDlgItemText(dialog, IDC_LANGUAGE_FILE, Settings.languageFile);
@@ -93,19 +91,15 @@ void TakeListSelection(WindowHandle dialog) {
     InvalidateDialog(dialog);
 }
 
-std::string ChosenTermType(const std::string& typed) {
-    for (const char* model : TerminalModels)
-        if (MatchesWord(typed, model, ModelNameLength)) return typed;
-    return TerminalModels[0];
+// The model of the chosen type; an unknown type becomes IBM-3278-2.
+TerminalModel ChooseTermType(const std::string& typed) {
+    Settings.termType = typed;
+    return ModelOfTermType(Settings.termType);
 }
 
-void ApplyScreenSize() {
+void ApplyScreenSize(const TerminalModel& model) {
     if (MainWindow.ConnectionState == Mode3270) return; // until the session leaves 3270 mode
-    int rows = 24;
-    if (MatchesWord(Settings.termType, TerminalModels[1], ModelNameLength)) rows = 32;
-    if (MatchesWord(Settings.termType, TerminalModels[2], ModelNameLength)) rows = 43;
-    Screen.ScreenColumns = 80;
-    SetScreenGeometry(rows);
+    UseTerminalModel(model);
 }
 
 // Every value but the language file is applied and written before the
@@ -127,8 +121,7 @@ void ConfirmOptionsDialog(WindowHandle dialog) {
     WriteProgramKey("EXITONCLOSE", Settings.exitOnClose);
     Settings.yaleNulls = OnOff(Working.yaleNulls);
     WriteProgramKey("YALENULLS", Settings.yaleNulls);
-    Settings.termType = ChosenTermType(GetDlgItemText(dialog, IDC_TERM_TYPE, TermTypeSize));
-    ApplyScreenSize();
+    ApplyScreenSize(ChooseTermType(GetDlgItemText(dialog, IDC_TERM_TYPE, TermTypeSize)));
     WriteProgramKey("termtype", Settings.termType);
     const std::string candidate = GetDlgItemText(dialog, IDC_LANGUAGE_FILE, LanguageFileSize);
     if (!SelectLanguage(candidate)) {

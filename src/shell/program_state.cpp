@@ -10,7 +10,9 @@
 #include "shell/settings.h"
 #include "telnet/telnet_reader.h"
 #include "tn3270/code_tables.h"
+#include "tn3270/extended_attributes.h"
 #include "tn3270/screen_model.h"
+#include "tn3270/terminal_model.h"
 
 void ResetAllState() {
     ResetSettings();
@@ -20,6 +22,8 @@ void ResetAllState() {
     ResetConnection();
     ResetTelnet();
     ResetScreenModel();
+    ResetExtendedState();
+    ResetTerminalState();
     RestoreBuiltInTables();
     ResetSelection();
     ResetTransparent();

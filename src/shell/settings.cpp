@@ -138,15 +138,37 @@ void ReadFontSection() {
 }
 
 void ReadTermType() {
-    Settings.termType = ReadKey("termtype", "IBM-3278-2", 12);
-    int rows = 24;
-    if (MatchesWord(Settings.termType, "IBM-3278-3", 10))
-        rows = 32;
-    else if (MatchesWord(Settings.termType, "IBM-3278-4", 10))
-        rows = 43;
-    else
-        Settings.termType = "IBM-3278-2";
-    SetScreenGeometry(rows);
+    Settings.termType = ReadKey("termtype", "IBM-3278-2", 13);
+    Settings.dynamicRows = ReadInt("rows", DefaultRows);
+    Settings.dynamicColumns = ReadInt("columns", DefaultColumns);
+    UseTerminalModel(ModelOfTermType(Settings.termType));
+}
+
+TerminalModel ModelOfTermType(std::string& termType) {
+    if (MatchesWord(termType, "IBM-DYNAMIC", 11)) {
+        const std::string problem =
+            DynamicSizeProblem(Settings.dynamicRows, Settings.dynamicColumns);
+        if (!problem.empty()) {
+            MessageLogAppendQuiet(("rows=" + std::to_string(Settings.dynamicRows) +
+                                   " columns=" + std::to_string(Settings.dynamicColumns) + ": " +
+                                   problem + "; 24 x 80 is used")
+                                      .c_str());
+            Settings.dynamicRows = DefaultRows;
+            Settings.dynamicColumns = DefaultColumns;
+        }
+    }
+    if (auto model = ParseTerminalType(termType, Settings.dynamicRows, Settings.dynamicColumns))
+        return *model;
+    // Any other name that begins like a basic model is that model, as typed.
+    TerminalModel basic;
+    if (MatchesWord(termType, "IBM-3278-3", 10))
+        basic.alternateRows = 32;
+    else if (MatchesWord(termType, "IBM-3278-4", 10))
+        basic.alternateRows = 43;
+    else if (!MatchesWord(termType, "IBM-3278-2", 10))
+        termType = "IBM-3278-2";
+    basic.name = termType;
+    return basic;
 }
 
 void ReadColours() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "tn3270/terminal_model.h"
 
 #include <string>
 
@@ -26,6 +27,8 @@ struct SettingsRecord {
     std::uint16_t port = 23;
     std::string autoConnect = "no"; // "auto" while a command-line host is handled
     std::string termType = "IBM-3278-2";
+    int dynamicRows = 24; // the alternate size of IBM-DYNAMIC
+    int dynamicColumns = 80;
     int buttonLine1 = 1;
     int buttonLine2 = 0;
     std::string beep = "on";
@@ -64,7 +67,10 @@ int ParseColourTriple(const std::string& text, plat::Colour& colour);
 std::string LocateIniFile(); // environment, else current directory
 void ParseCommandLine(const std::string& commandLine);
 void ReadFontSection();
-void ReadTermType(); // also sets the screen geometry
+void ReadTermType(); // also sets the terminal model and the screen geometry
+// The model a terminal type names; an unknown name becomes IBM-3278-2 (and
+// 'termType' is changed to it). A bad dynamic size is reported and 24 x 80 used.
+TerminalModel ModelOfTermType(std::string& termType);
 void ReadColours();
 void ReadSwitches();                                  // button lines, beep, exit, nulls
 void ReadLanguageSetting();                           // may load the language file

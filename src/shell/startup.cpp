@@ -7,6 +7,7 @@
 #include "platform/window.h"
 #include "resources/menu.h"
 #include "resources/strings.h"
+#include "shell/layout.h"
 #include "shell/main_window_state.h"
 #include "shell/message_log.h"
 #include "shell/settings.h"
@@ -25,6 +26,7 @@ std::string SystemProfileBeside(const std::string& iniPath) {
 
 bool StartProgram(const std::string& commandLine, int& exitCode) {
     ReadAllSettings(commandLine);
+    SetScreenSizeListener(FollowScreenSize);
     plat::SetSystemProfilePath(SystemProfileBeside(Settings.iniPath));
 
     const plat::Point units = plat::GetDialogBaseUnits();

@@ -9,7 +9,9 @@
 #include "shell/message_log.h"
 #include "shell/settings.h"
 #include "telnet/telnet_reader.h"
+#include "tn3270/extended_attributes.h"
 #include "tn3270/screen_model.h"
+#include "tn3270/terminal_model.h"
 
 namespace {
 
@@ -22,7 +24,9 @@ void Enter3270Mode() {
     Screen.LastAid = NoAid;
     MainWindow.ConnectionState = Mode3270;
     Screen.InsertMode = 0;
+    ResetToDefaultSize();
     ClearScreenModel();
+    Extended.replyMode = ReplyMode::Field;
     MessageLogAppend(LoadString(IDS_NEGOTIATION_SUCCESSFUL));
 
     const plat::WindowHandle w = MainWindow.window;

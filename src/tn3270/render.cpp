@@ -27,8 +27,8 @@ struct PendingFrame {
     CellGeometry geometry;
     ColourSet colours;
     int rows = 0, size = 0;
-    std::array<std::uint8_t, MaxScreenSize> chars{};
-    std::array<std::uint8_t, MaxScreenSize> attrs{};
+    std::array<std::uint8_t, PlaneSize> chars{};
+    std::array<std::uint8_t, PlaneSize> attrs{};
     std::array<std::uint8_t, StatusLineLength> status{};
 };
 
@@ -46,7 +46,7 @@ CellGeometry CurrentGeometry() {
 }
 
 int ScreenSizeInPlanes() {
-    return std::clamp(Screen.ScreenSize, 0, MaxScreenSize);
+    return std::clamp(Screen.ScreenSize, 0, PlaneSize);
 }
 
 void CopyStatusLine(std::array<std::uint8_t, StatusLineLength>& to) {

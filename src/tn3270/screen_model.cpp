@@ -2,16 +2,17 @@
 
 #include "platform/message_box.h"
 #include "shell/settings.h"
+#include "tn3270/extended_attributes.h"
 
 #include <algorithm>
 #include <cstring>
 
 ScreenModel Screen;
 
-void SetScreenGeometry(int rows) {
+void SetScreenGeometry(int rows, int columns) {
     Screen.ScreenRows = rows;
-    Screen.ScreenColumns = 80;
-    Screen.ScreenSize = rows * 80;
+    Screen.ScreenColumns = columns;
+    Screen.ScreenSize = std::min(rows * columns, PlaneSize);
 }
 
 void ResetStatusLine() {
@@ -25,7 +26,7 @@ void SetStatusText(int column, const char* text) {
 }
 
 bool IsAttributePosition(int p) {
-    return p >= 0 && p < MaxScreenSize &&
+    return p >= 0 && p < PlaneSize &&
            (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
 }
 
@@ -75,13 +76,14 @@ void MoveCursor(int n) {
 }
 
 void ClearScreenModel() {
-    const auto size = static_cast<std::size_t>(std::clamp(Screen.ScreenSize, 0, MaxScreenSize));
+    const auto size = static_cast<std::size_t>(std::clamp(Screen.ScreenSize, 0, PlaneSize));
     std::fill_n(Screen.CharBuffer.begin(), size, std::uint8_t{0});
     std::fill_n(Screen.AttrBuffer.begin(), size, std::uint8_t{0});
     Screen.CursorAddress = 0;
     Screen.BufferAddress = 0;
     Screen.CaretX = 0;
     Screen.CaretY = 0;
+    ResetExtendedAttributes(false);
 }
 
 void ErrorBeep() {

@@ -8,6 +8,7 @@
 #include "shell/layout.h"
 #include "shell/main_window_state.h"
 #include "tn3270/screen_model.h"
+#include "tn3270/terminal_model.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ TEST_F(OptionsTest, OpensWithTheSettingsAndCancelChangesNothing) {
         EXPECT_EQ(Text(dialog, IDC_PORT), "40000");
         EXPECT_EQ(Text(dialog, IDC_TERM_TYPE), "IBM-3278-3");
         EXPECT_EQ(Text(dialog, IDC_LANGUAGE_FILE), "English(U.S.)");
-        EXPECT_EQ(ListBoxCount(dialog, IDC_TERM_TYPE_LIST), 3);
+        EXPECT_EQ(ListBoxCount(dialog, IDC_TERM_TYPE_LIST),
+                  static_cast<int>(std::size(TerminalTypeNames)));
         const int marks[] = {1, 0, 1, 1, 1, 0};
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(IsDlgButtonChecked(dialog, Boxes[i]), marks[i]) << Boxes[i];
@@ -98,7 +100,7 @@ TEST_F(OptionsTest, OkWritesEveryKeyInItsForm) {
     EXPECT_EQ(Ini("YALENULLS"), "on");
 }
 
-TEST_F(OptionsTest, TerminalTypeIsOneOfTheThreeModels) {
+TEST_F(OptionsTest, TerminalTypeIsOneOfTheModels) {
     ASSERT_TRUE(Start());
     if (!LanguageSelectionWorks()) GTEST_SKIP() << "the code tables do not select languages yet";
     const struct {
@@ -106,7 +108,8 @@ TEST_F(OptionsTest, TerminalTypeIsOneOfTheThreeModels) {
         const char* taken;
         int rows;
     } cases[] = {
-        {"IBM-3278-5", "IBM-3278-2", 24},
+        {"IBM-3277-2", "IBM-3278-2", 24},
+        {"IBM-3279-5-E", "IBM-3279-5-E", 24}, // the default size until the host asks for more
         {"ibm-3278-3", "ibm-3278-3", 32},
         {"IBM-3278-4E", "IBM-3278-4E", 43},
         {"IBM-3278", "IBM-3278-2", 24},

@@ -78,8 +78,9 @@ TEST_F(SettingsTest, TerminalTypeDecidesTheRows) {
         int rows;
     } cases[] = {
         {"IBM-3278-2", "IBM-3278-2", 24}, {"IBM-3278-3", "IBM-3278-3", 32},
-        {"ibm-3278-4", "ibm-3278-4", 43}, {"IBM-3278-5", "IBM-3278-2", 24},
-        {"ibm-3278-2", "IBM-3278-2", 24}, {"IBM-3278-4-E", "IBM-3278-4-", 43},
+        {"ibm-3278-4", "ibm-3278-4", 43}, {"IBM-3277-2", "IBM-3278-2", 24},
+        {"ibm-3278-2", "IBM-3278-2", 24}, {"IBM-3278-4-E", "IBM-3278-4-E", 24},
+        {"IBM-3279-5", "IBM-3279-5", 24}, {"IBM-DYNAMIC", "IBM-DYNAMIC", 24},
     };
     for (const auto& c : cases) {
         WriteIni(std::string("[MRX3270]\ntermtype=") + c.value + "\n");
