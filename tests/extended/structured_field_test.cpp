@@ -202,11 +202,11 @@ TEST_F(StructuredFieldTest, EraseWriteAndAlternateChooseTheSize) {
 
 TEST_F(StructuredFieldTest, LargeScreensUseFourteenBitAddressesInReplies) {
     Use("IBM-DYNAMIC", 62, 160);
-    Feed(Record{0x7E, 0xC3}.Raw({0x11, 0x26, 0xBF, 0x1D, 0x40, 0x13}));
+    Feed(Record{0x7E, 0xC3}.Raw({0x11, 0x26, 0x80, 0x1D, 0xC1, 0x13}).Text("Q"));
     ASSERT_EQ(Screen.ScreenSize, 9920);
-    ASSERT_EQ(Screen.CursorAddress, 9920 - 64 + 1);
+    ASSERT_EQ(Screen.CursorAddress, 0x2681);
     Feed(Record{0xF6});
-    EXPECT_EQ(Sent(), B({0x60, 0x26, 0xC0, 0xFF, 0xEF}));
+    EXPECT_EQ(Sent(), B({0x60, 0x26, 0x81, 0x11, 0x26, 0x81, 0xD8, 0xFF, 0xEF}));
 }
 
 } // namespace
