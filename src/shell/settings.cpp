@@ -157,15 +157,18 @@ TerminalModel ModelOfTermType(std::string& termType) {
             Settings.dynamicColumns = DefaultColumns;
         }
     }
-    if (auto model = ParseTerminalType(termType, Settings.dynamicRows, Settings.dynamicColumns))
+    const auto model = ParseTerminalType(termType, Settings.dynamicRows, Settings.dynamicColumns);
+    if (model && !model->fixedSize) {
+        termType = model->name;
         return *model;
+    }
     // Any other name that begins like a basic model is that model, as typed.
     TerminalModel basic;
     if (MatchesWord(termType, "IBM-3278-3", 10))
         basic.alternateRows = 32;
     else if (MatchesWord(termType, "IBM-3278-4", 10))
         basic.alternateRows = 43;
-    else if (!MatchesWord(termType, "IBM-3278-2", 10))
+    else
         termType = "IBM-3278-2";
     basic.name = termType;
     return basic;
