@@ -160,6 +160,25 @@ void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::
     painter.drawText(QPoint(x, y + entry.ascent), Latin1Text(bytes, count));
 }
 
+void DrawCharacter(WindowHandle window, FontHandle font, int x, int y, char32_t character,
+                   Colour text, Colour background) {
+    MainWindowData* data = DataOf(window);
+    auto it = Fonts().find(font);
+    if (!data || it == Fonts().end()) return;
+    const FontEntry& entry = it->second;
+    QPainter& painter = BackingPainter(*data);
+    const int cellHeight = entry.metrics.tmHeight + entry.metrics.tmExternalLeading;
+    const QRect cell(x, y, entry.metrics.tmAveCharWidth, cellHeight);
+    painter.fillRect(cell, ToQColor(background));
+    painter.setPen(ToQColor(text));
+    painter.setFont(entry.font);
+    const char32_t text32[] = {character};
+    painter.save();
+    painter.setClipRect(cell);
+    painter.drawText(QPoint(x, y + entry.ascent), QString::fromUcs4(text32, 1));
+    painter.restore();
+}
+
 void FillRectangle(WindowHandle window, const Rect& area, Colour colour) {
     MainWindowData* data = DataOf(window);
     if (!data) return;

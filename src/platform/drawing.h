@@ -25,6 +25,9 @@ Point GetDialogBaseUnits();
 // Text is bytes of ISO 8859-1, drawn in one run on an opaque background.
 void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::uint8_t* bytes,
                  std::size_t count, Colour text, Colour background);
+// One character outside ISO 8859-1 in the cell at (x, y), clipped to it.
+void DrawCharacter(WindowHandle window, FontHandle font, int x, int y, char32_t character,
+                   Colour text, Colour background);
 void FillRectangle(WindowHandle window, const Rect& area, Colour colour);
 void InvertRectangle(WindowHandle window, const Rect& area);
 void DrawLine(WindowHandle window, int x1, int y1, int x2, int y2, Colour pen);

@@ -16,6 +16,14 @@ struct ColourSet {
     plat::Colour unprotectedBright = plat::MakeColour(255, 255, 0);
     plat::Colour protectedDim = plat::MakeColour(0, 255, 255);
     plat::Colour protectedBright = plat::MakeColour(255, 0, 0);
+    // The seven colours a host names on an IBM-3279; neutral is drawn as white.
+    plat::Colour blue = plat::MakeColour(90, 140, 255);
+    plat::Colour red = plat::MakeColour(255, 60, 60);
+    plat::Colour pink = plat::MakeColour(255, 120, 220);
+    plat::Colour green = plat::MakeColour(40, 230, 40);
+    plat::Colour turquoise = plat::MakeColour(60, 230, 230);
+    plat::Colour yellow = plat::MakeColour(255, 255, 60);
+    plat::Colour white = plat::MakeColour(255, 255, 255);
 };
 
 // A host name that designates no real host (RFC 2606 reserves .invalid).

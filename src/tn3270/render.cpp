@@ -10,8 +10,12 @@
 #include "platform/window.h"
 #include "shell/main_window_state.h"
 #include "shell/settings.h"
+#include "tn3270/code_tables.h"
+#include "tn3270/extended_attributes.h"
 #include "tn3270/render_cells.h"
+#include "tn3270/render_style.h"
 #include "tn3270/screen_model.h"
+#include "tn3270/terminal_model.h"
 
 #include <algorithm>
 #include <array>
@@ -30,9 +34,99 @@ struct PendingFrame {
     std::array<std::uint8_t, PlaneSize> chars{};
     std::array<std::uint8_t, PlaneSize> attrs{};
     std::array<std::uint8_t, StatusLineLength> status{};
+    // The extended data stream's attributes, for the types that take them.
+    bool extended = false;
+    bool colour = false;
+    std::array<CharacterAttributes, PlaneSize> cells{};
+    std::array<FieldAttributes, PlaneSize> fields{};
 };
 
 PendingFrame frame;
+
+// The blink phase: blinking characters are shown while it is set.
+bool blinkShown = true;
+// The last drawing showed blinking cells, so the blink tick has work.
+bool blinkOnScreen = false;
+
+// The planes and attributes one drawing of extended cells reads.
+struct CellSource {
+    const std::uint8_t* chars;
+    const std::uint8_t* attrs;
+    const CharacterAttributes* cells;
+    const FieldAttributes* fields;
+    int size;
+    bool colour;
+    const ColourSet* colours;
+};
+
+CellSource SourceOf(const PendingFrame& f) {
+    return {f.chars.data(), f.attrs.data(), f.cells.data(), f.fields.data(),
+            f.size,         f.colour,       &f.colours};
+}
+
+CellSource CurrentSource(int size) {
+    return {Screen.CharBuffer.data(), Screen.AttrBuffer.data(), Extended.cells.data(),
+            Extended.fields.data(),   size,                     Terminal.model.colour,
+            &Settings.colours};
+}
+
+FieldPaint FieldPaintAt(const CellSource& s, int p) {
+    FieldPaint field;
+    field.displayClass = DisplayClassOf(s.attrs[p]);
+    field.isProtected = (s.attrs[p] & 0x20) != 0;
+    field.extended = s.fields[p];
+    return field;
+}
+
+// The field in force at p: that of the nearest attribute position at or
+// before p, round the whole screen; an unprotected normal field without any.
+FieldPaint FieldInForce(const CellSource& s, int p) {
+    for (int n = 0; n < s.size; ++n, p = p == 0 ? s.size - 1 : p - 1)
+        if (s.attrs[p] & 0xC0) return FieldPaintAt(s, p);
+    return {};
+}
+
+// Adds the cell at p, in 'field', to the painter; 'onlyBlinking' skips the
+// cells that do not blink.
+void AddExtendedCell(const CellSource& s, RunPainter& painter, int p, const FieldPaint& field,
+                     bool onlyBlinking) {
+    const int size = s.size;
+    if (s.attrs[p] & 0xC0) {
+        if (onlyBlinking) return;
+        const CellPaint paint = AttributePaint(*s.colours);
+        painter.Add(p, ' ', false, paint.foreground, paint.background, 0, false);
+        return;
+    }
+    const CharacterAttributes& cell = s.cells[p];
+    const CellPaint paint = PaintOf(*s.colours, s.colour, field, cell);
+    if (paint.blink) blinkOnScreen = true;
+    if (onlyBlinking && !paint.blink) return;
+    std::uint8_t lines = paint.lines;
+    if (const std::uint8_t outline = field.extended.outline) {
+        lines |= outline & (LineUnder | LineOver);
+        if (s.attrs[p == 0 ? size - 1 : p - 1] & 0xC0) lines |= outline & LineLeft;
+        if (s.attrs[p + 1 >= size ? 0 : p + 1] & 0xC0) lines |= outline & LineRight;
+    }
+    bool overbar = false;
+    std::uint8_t glyph = ' ';
+    bool escaped = false;
+    if (field.displayClass != 0 && (blinkShown || !paint.blink)) {
+        const std::uint8_t set = cell.characterSet != 0 ? cell.characterSet
+                                                         : field.extended.characterSet;
+        escaped = set == CharacterSetApl && s.chars[p] != 0;
+        glyph = escaped ? CodeTables.AsciiToEbcdic[s.chars[p]] : GlyphOf(s.chars[p], overbar);
+    }
+    painter.Add(p, glyph, overbar, paint.foreground, paint.background, lines, escaped);
+}
+
+void DrawExtendedCells(const CellSource& s, RunPainter& painter, bool onlyBlinking) {
+    FieldPaint field = FieldInForce(s, s.size - 1);
+    for (int p = 0; p < s.size; ++p) {
+        if (s.attrs[p] & 0xC0) field = FieldPaintAt(s, p);
+        AddExtendedCell(s, painter, p, field, onlyBlinking);
+    }
+    painter.Finish();
+}
 
 CellGeometry CurrentGeometry() {
     CellGeometry g;
@@ -70,6 +164,12 @@ int ClassInForce(const std::uint8_t* attrs, int size, int p) {
 void DrawFrame(const PendingFrame& f) {
     const CellGeometry& g = f.geometry;
     RunPainter painter(g);
+    if (f.extended) {
+        blinkOnScreen = false;
+        DrawExtendedCells(SourceOf(f), painter, false);
+        DrawStatusLine(g, f.rows, f.status);
+        return;
+    }
     const std::uint8_t* chars = f.chars.data();
     const std::uint8_t* attrs = f.attrs.data();
     int displayClass = ClassInForce(attrs, f.size, f.size - 1);
@@ -107,6 +207,12 @@ void RecordFrame(plat::WindowHandle window) {
     std::memcpy(frame.chars.data(), Screen.CharBuffer.data(), size);
     std::memcpy(frame.attrs.data(), Screen.AttrBuffer.data(), size);
     CopyStatusLine(frame.status);
+    frame.extended = TakesExtendedOrders();
+    frame.colour = Terminal.model.colour;
+    if (frame.extended) {
+        std::copy_n(Extended.cells.begin(), size, frame.cells.begin());
+        std::copy_n(Extended.fields.begin(), size, frame.fields.begin());
+    }
     frame.pending = true;
     plat::SetDrawFlushHook(frame.geometry.window, FlushPendingFrame);
 }
@@ -146,6 +252,20 @@ void RepaintRange() {
         const int end = std::clamp(Screen.RepaintEnd, 0, size - 1);
         const std::uint8_t* chars = Screen.CharBuffer.data();
         const std::uint8_t* attrs = Screen.AttrBuffer.data();
+        if (TakesExtendedOrders()) {
+            const CellSource source = CurrentSource(size);
+            const FieldPaint field = FieldInForce(source, start);
+            RunPainter painter(g);
+            for (int p = start;; p = p + 1 >= size ? 0 : p + 1) {
+                AddExtendedCell(source, painter, p, field, false);
+                if (p == end) break;
+            }
+            painter.Finish();
+            UpdateCaretPosition();
+            plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
+            plat::ShowCaret(window);
+            return;
+        }
         // The range lies within one field: one colour for all of it.
         const int displayClass = ClassInForce(attrs, size, start);
         const plat::Colour colour = ClassColour(Settings.colours, displayClass);
@@ -174,4 +294,21 @@ void PaintStatusLine() {
     std::array<std::uint8_t, StatusLineLength> status{};
     CopyStatusLine(status);
     DrawStatusLine(CurrentGeometry(), Screen.ScreenRows, status);
+}
+
+void BlinkTick() {
+    blinkShown = !blinkShown;
+    if (!blinkOnScreen || !TakesExtendedOrders() || !plat::IsWindowAlive(MainWindow.window))
+        return;
+    FlushPendingFrame();
+    const int size = ScreenSizeInPlanes();
+    if (size == 0) return;
+    // Only the blinking cells are drawn again.
+    const CellGeometry g = CurrentGeometry();
+    RunPainter painter(g);
+    DrawExtendedCells(CurrentSource(size), painter, true);
+}
+
+bool BlinkPhaseShown() {
+    return blinkShown;
 }
