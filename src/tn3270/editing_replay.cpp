@@ -1,8 +1,8 @@
 // Carrying out the keys typed while the keyboard was locked.
+#include "core/screen_model.h"
+#include "core/terminal_view.h"
 #include "tn3270/editing.h"
 #include "tn3270/editing_fields.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
 
 namespace {
 
@@ -50,6 +50,6 @@ void ReplayTypeAhead() {
     if (!Screen.KeyboardLocked) Screen.InsertMode = state.insert;
     queue.readIndex = queue.writeIndex = 0;
     SetKeyboardIndicator(Screen.KeyboardLocked, Screen.InsertMode);
-    PaintStatusLine();
+    View().PaintStatusLine();
     PlaceSystemCaret();
 }

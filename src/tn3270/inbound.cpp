@@ -1,17 +1,16 @@
 #include "tn3270/inbound.h"
 
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/terminal_view.h"
 #include "hostprint/transparent.h"
-#include "platform/caret.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
-#include "tn3270/extended_attributes.h"
+#include "core/extended_attributes.h"
 #include "tn3270/inbound_orders.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
+#include "core/terminal_model.h"
 #include "tn3270/structured_fields.h"
-#include "tn3270/terminal_model.h"
 
 #include <algorithm>
 #include <array>
@@ -85,9 +84,9 @@ void ResetAllMdts() {
 }
 
 void EraseAllUnprotected() {
-    if (CaretShown()) plat::HideCaret(MainWindow.window);
+    if (CaretShown()) View().HideCaret();
     EraseInput();
-    if (CaretShown()) plat::ShowCaret(MainWindow.window);
+    if (CaretShown()) View().ShowCaret();
     Screen.LastAid = NoAid;
 }
 
@@ -168,13 +167,13 @@ void SetDisplayClasses() {
 void FinishWrite(std::uint8_t wcc) {
     SetDisplayClasses();
     Screen.ScreenShown = 1;
-    if (CaretShown()) plat::HideCaret(MainWindow.window);
+    if (CaretShown()) View().HideCaret();
     // The indicator shows the keyboard as this write leaves it.
     const bool restore = wcc & WccRestoreKeyboard;
     SetKeyboardIndicator(Screen.KeyboardLocked && !restore, Screen.InsertMode);
-    RepaintScreen();
+    View().RepaintScreen();
     if (wcc & WccSoundAlarm) ErrorBeep();
-    if (MainWindow.CaretState != 0) plat::ShowCaret(MainWindow.window);
+    if (MainWindow.CaretState != 0) View().ShowCaret();
     if (restore) {
         Screen.KeyboardLocked = 0;
         Screen.LastAid = NoAid; // the host has taken the attention in

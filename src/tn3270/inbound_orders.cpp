@@ -1,9 +1,9 @@
 #include "tn3270/inbound_orders.h"
 
-#include "shell/message_log.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/extended_attributes.h"
-#include "tn3270/screen_model.h"
+#include "core/code_tables.h"
+#include "core/extended_attributes.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
 
 #include <algorithm>
 #include <array>

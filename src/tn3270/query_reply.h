@@ -2,7 +2,7 @@
 // List: what the terminal model can show, in one fixed order.
 #pragma once
 
-#include "tn3270/terminal_model.h"
+#include "core/terminal_model.h"
 
 #include <cstdint>
 #include <vector>

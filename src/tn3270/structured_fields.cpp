@@ -1,13 +1,13 @@
 #include "tn3270/structured_fields.h"
 
-#include "shell/message_log.h"
+#include "core/message_log.h"
 #include "tn3270/aid.h"
 #include "tn3270/aid_record.h"
-#include "tn3270/extended_attributes.h"
+#include "core/extended_attributes.h"
 #include "tn3270/inbound.h"
 #include "tn3270/query_reply.h"
-#include "tn3270/screen_model.h"
-#include "tn3270/terminal_model.h"
+#include "core/screen_model.h"
+#include "core/terminal_model.h"
 
 #include <cstdio>
 #include <string>

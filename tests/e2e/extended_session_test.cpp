@@ -7,11 +7,11 @@
 #include "platform/drawing.h"
 #include "platform/qt_main_window.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "support/program_fixture.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
+#include "shell/render.h"
+#include "core/screen_model.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
-#include "tn3270/extended_attributes.h"
-#include "tn3270/screen_model.h"
+#include "core/extended_attributes.h"
+#include "core/screen_model.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "shell/message_log.h"
 #include "shell/program_state.h"
-#include "tn3270/screen_model.h"
-#include "tn3270/terminal_model.h"
+#include "core/screen_model.h"
+#include "core/terminal_model.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

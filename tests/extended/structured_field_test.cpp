@@ -2,9 +2,9 @@
 // Query List, Erase/Reset, Set Reply Mode, Outbound 3270DS, and bad fields.
 #include "extended/extended_fixture.h"
 
-#include "tn3270/extended_attributes.h"
-#include "tn3270/screen_model.h"
-#include "tn3270/terminal_model.h"
+#include "core/extended_attributes.h"
+#include "core/screen_model.h"
+#include "core/terminal_model.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the host chose for its reads.
 #pragma once
 
-#include "tn3270/screen_model.h"
+#include "core/screen_model.h"
 
 #include <array>
 #include <cstdint>

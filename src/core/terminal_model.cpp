@@ -1,14 +1,13 @@
-#include "tn3270/terminal_model.h"
+#include "core/terminal_model.h"
 
-#include "tn3270/screen_model.h"
+#include "core/screen_model.h"
+#include "core/terminal_view.h"
 
 #include <cctype>
 
 TerminalState Terminal;
 
 namespace {
-
-ScreenSizeListener sizeListener = nullptr;
 
 bool SameName(const std::string& a, const char* b) {
     std::size_t i = 0;
@@ -80,11 +79,7 @@ void SelectScreenSize(bool alternate) {
     if (rows == Screen.ScreenRows && columns == Screen.ScreenColumns) return;
     ClearScreenModel(); // nothing of the old size stays behind the new one
     SetScreenGeometry(rows, columns);
-    if (sizeListener) sizeListener();
-}
-
-void SetScreenSizeListener(ScreenSizeListener listener) {
-    sizeListener = listener;
+    View().ScreenSizeChanged();
 }
 
 void ResetToDefaultSize() {

@@ -3,19 +3,19 @@
 // just before the image is shown, read or drawn on otherwise. A burst of
 // host writes thus costs one drawing, and what the user sees is exactly
 // what drawing at once would have shown.
-#include "tn3270/render.h"
+#include "shell/render.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/extended_attributes.h"
-#include "tn3270/render_cells.h"
-#include "tn3270/render_style.h"
-#include "tn3270/screen_model.h"
-#include "tn3270/terminal_model.h"
+#include "core/code_tables.h"
+#include "core/extended_attributes.h"
+#include "core/terminal_model.h"
+#include "shell/render_cells.h"
+#include "shell/render_style.h"
 
 #include <algorithm>
 #include <array>

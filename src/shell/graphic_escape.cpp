@@ -1,4 +1,4 @@
-#include "tn3270/graphic_escape.h"
+#include "shell/graphic_escape.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "tn3270/render_cells.h"
+#include "shell/render_cells.h"
 
-#include "tn3270/graphic_escape.h"
-#include "tn3270/render_style.h"
+#include "shell/graphic_escape.h"
+#include "shell/render_style.h"
 
 plat::Colour ClassColour(const ColourSet& colours, int displayClass) {
     switch (displayClass) {

@@ -52,7 +52,7 @@ extern TerminalState Terminal;
 void UseTerminalModel(const TerminalModel& model);
 
 // The host's choice of size (Erase/Write, Erase/Write Alternate, Erase/Reset):
-// sets the screen geometry and tells the window when it changed.
+// sets the screen geometry and tells the view when it changed.
 void SelectScreenSize(bool alternate);
 
 // Entering 3270 mode: back to the default size, without telling the window
@@ -65,7 +65,3 @@ inline bool TakesExtendedOrders() {
 }
 
 void ResetTerminalState(); // fresh state for a new run (and for each test)
-
-// Called after the geometry changed, so the window can be laid out again.
-using ScreenSizeListener = void (*)();
-void SetScreenSizeListener(ScreenSizeListener listener);

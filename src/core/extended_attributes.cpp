@@ -1,4 +1,4 @@
-#include "tn3270/extended_attributes.h"
+#include "core/extended_attributes.h"
 
 #include <algorithm>
 

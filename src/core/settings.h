@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/win_types.h"
-#include "tn3270/terminal_model.h"
+#include "core/terminal_model.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "tn3270/render_style.h"
+#include "shell/render_style.h"
 
-#include "tn3270/render_cells.h"
+#include "shell/render_cells.h"
 
 #include <utility>
 
