@@ -260,6 +260,13 @@ void AppendExtendedModifiedFields() {
 
 } // namespace
 
+void AppendField(int attribute) {
+    CharacterModeState state;
+    AppendByte(SBA);
+    AppendAddress(NextAddress(attribute));
+    AppendExtendedFieldData(state, NextAddress(attribute), attribute);
+}
+
 void AppendModifiedFields() {
     if (RepliesAsBasicDisplay())
         AppendModifiedFieldsWith(Ebcdic);

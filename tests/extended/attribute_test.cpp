@@ -3,6 +3,7 @@
 #include "extended/extended_fixture.h"
 
 #include "tn3270/aid.h"
+#include "net/connection.h"
 #include "tn3270/editing.h"
 #include "core/extended_attributes.h"
 #include "core/screen_model.h"
@@ -167,6 +168,67 @@ TEST_F(AttributeTest, ReadBufferAndReadModifiedInEachReplyMode) {
     }
     Feed(Record{EW, 0xC3});
     EXPECT_EQ(Extended.replyMode, ReplyMode::Field) << "Erase/Write with the reset bit";
+}
+
+} // namespace
+
+namespace {
+
+// Mandatory fill and entry hold back Enter and PF keys; a trigger field is
+// sent when the cursor leaves it.
+TEST_F(AttributeTest, FieldValidation) {
+    Use("IBM-3279-2-E");
+    CurrentSocket = pair[0];
+    const Record screen = Record{EW, 0xC3}
+                              .Raw({0x29, 0x02, 0xC0, 0x40, 0xC1, 0x04}) // mandatory fill at 0
+                              .Text("")
+                              .SBA(4)
+                              .Raw({0x29, 0x02, 0xC0, 0x40, 0xC1, 0x02}) // mandatory entry at 4
+                              .SBA(8)
+                              .Raw({0x29, 0x02, 0xC0, 0x40, 0xC1, 0x01}) // trigger at 8
+                              .SBA(12)
+                              .SF(0x60);
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, std::string>> typed; // position, text
+        const char* indicator;
+        int cursor;
+    } cases[] = {
+        {"nothing typed: entry wanted", {}, "X Entr", 5},
+        {"fill field begun", {{1, "a"}, {5, "b"}}, "X Fill", 1},
+        {"all complete", {{1, "abc"}, {5, "b"}}, "x SYS ", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Feed(screen);
+        Sent();
+        for (const auto& [at, text] : c.typed) {
+            Screen.CursorAddress = at;
+            int insert = 0;
+            for (char ch : text)
+                TypeChar(static_cast<std::uint8_t>(ch), insert);
+        }
+        const bool sent = SendAid(pair[0], EnterKey) == 0;
+        EXPECT_EQ(std::string(Screen.StatusLine.data() + 50, 6), c.indicator);
+        EXPECT_EQ(sent, c.cursor < 0);
+        if (c.cursor >= 0) {
+            EXPECT_EQ(Screen.CursorAddress, c.cursor);
+            EXPECT_TRUE(Sent().empty());
+            EXPECT_EQ(Screen.KeyboardLocked, 0);
+        } else {
+            EXPECT_FALSE(Sent().empty());
+        }
+    }
+    // Leaving a modified trigger field sends it alone, with the trigger AID.
+    Feed(screen);
+    Screen.CursorAddress = 9;
+    int insert = 0;
+    TypeChar('t', insert);
+    EXPECT_TRUE(Sent().empty()) << "typing inside the field sends nothing";
+    CarryOutKeyFunction(KA_Tab, insert);
+    EXPECT_EQ(Sent(), B({0x7F, 0x40, 0xC1, 0x11, 0x40, 0xC9, 0xA3, 0xFF, 0xEF}));
+    EXPECT_EQ(Screen.KeyboardLocked, 1);
+    CurrentSocket = -1;
 }
 
 } // namespace
