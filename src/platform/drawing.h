@@ -46,5 +46,10 @@ void SetDrawFlushHook(WindowHandle window, FlushHook hook);
 
 // The colour of one pixel of the backing image (for tests and checks).
 Colour GetBackingPixel(WindowHandle window, int x, int y);
+// Counts every drawing that reaches above 'bottom' and every erase of the
+// backing image, so that a painter that draws only what changed can tell
+// whether the image still holds what it drew last.
+void WatchDrawingAbove(WindowHandle window, int bottom);
+unsigned long WatchedDrawings(WindowHandle window);
 
 } // namespace plat

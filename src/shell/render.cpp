@@ -48,6 +48,55 @@ bool blinkShown = true;
 // The last drawing showed blinking cells, so the blink tick has work.
 bool blinkOnScreen = false;
 
+// One cell as a frame draws it.
+struct DrawnCell {
+    std::uint8_t glyph = 0;
+    bool overbar = false;
+    bool escaped = false;
+    std::uint8_t lines = 0;
+    plat::Colour foreground = 0;
+    plat::Colour background = 0;
+    bool operator==(const DrawnCell&) const = default;
+};
+
+// Takes the cells of a frame as the painter would draw them.
+class CellCollector {
+  public:
+    CellCollector(DrawnCell* cells, plat::Colour background) : to(cells), screen(background) {}
+    void Add(int p, std::uint8_t glyph, bool overbar, plat::Colour colour) {
+        Add(p, glyph, overbar, colour, screen, 0, false);
+    }
+    void Add(int p, std::uint8_t glyph, bool overbar, plat::Colour colour,
+             plat::Colour background, std::uint8_t lines, bool escaped) {
+        to[p] = {glyph, overbar, escaped, lines, colour, background};
+    }
+    void Finish() {}
+
+  private:
+    DrawnCell* to;
+    plat::Colour screen;
+};
+
+// What the backing image holds of the screen since the last frame: a frame
+// draws only the rows that differ, unless something else drew there.
+struct ShownScreen {
+    bool valid = false;
+    plat::WindowHandle window = plat::NoWindow;
+    plat::FontHandle font = plat::NoFont;
+    int cellWidth = 0, cellHeight = 0, columns = 0, size = 0;
+    unsigned long drawings = 0;
+    std::array<DrawnCell, PlaneSize> cells{};
+};
+ShownScreen shown;
+std::array<DrawnCell, PlaneSize> next;
+
+bool StillShown(const CellGeometry& g, int size) {
+    return shown.valid && shown.window == g.window && shown.font == g.font &&
+           shown.cellWidth == g.cellWidth && shown.cellHeight == g.cellHeight &&
+           shown.columns == g.columns && shown.size == size &&
+           shown.drawings == plat::WatchedDrawings(g.window);
+}
+
 // The planes and attributes one drawing of extended cells reads.
 struct CellSource {
     const std::uint8_t* chars;
@@ -88,7 +137,8 @@ FieldPaint FieldInForce(const CellSource& s, int p) {
 
 // Adds the cell at p, in 'field', to the painter; 'onlyBlinking' skips the
 // cells that do not blink.
-void AddExtendedCell(const CellSource& s, RunPainter& painter, int p, const FieldPaint& field,
+template <typename Sink>
+void AddExtendedCell(const CellSource& s, Sink& painter, int p, const FieldPaint& field,
                      bool onlyBlinking) {
     const int size = s.size;
     if (s.attrs[p] & 0xC0) {
@@ -119,7 +169,8 @@ void AddExtendedCell(const CellSource& s, RunPainter& painter, int p, const Fiel
     painter.Add(p, glyph, overbar, paint.foreground, paint.background, lines, escaped);
 }
 
-void DrawExtendedCells(const CellSource& s, RunPainter& painter, bool onlyBlinking) {
+template <typename Sink>
+void DrawExtendedCells(const CellSource& s, Sink& painter, bool onlyBlinking) {
     FieldPaint field = FieldInForce(s, s.size - 1);
     for (int p = 0; p < s.size; ++p) {
         if (s.attrs[p] & 0xC0) field = FieldPaintAt(s, p);
@@ -161,33 +212,55 @@ int ClassInForce(const std::uint8_t* attrs, int size, int p) {
     return 1;
 }
 
+// Every cell of the frame is worked out; the rows that differ from what the
+// window shows are drawn.
 void DrawFrame(const PendingFrame& f) {
     const CellGeometry& g = f.geometry;
-    RunPainter painter(g);
+    CellCollector sink(next.data(), g.background);
     if (f.extended) {
         blinkOnScreen = false;
-        DrawExtendedCells(SourceOf(f), painter, false);
-        DrawStatusLine(g, f.rows, f.status);
-        return;
-    }
-    const std::uint8_t* chars = f.chars.data();
-    const std::uint8_t* attrs = f.attrs.data();
-    int displayClass = ClassInForce(attrs, f.size, f.size - 1);
-    plat::Colour colour = ClassColour(f.colours, displayClass);
-    for (int p = 0; p < f.size; ++p) {
-        std::uint8_t glyph = ' ';
-        bool overbar = false;
-        if (attrs[p] & 0xC0) {
-            displayClass = DisplayClassOf(attrs[p]);
-            // A non-display field is all blanks: it keeps the run's colour.
-            if (displayClass != 0) colour = ClassColour(f.colours, displayClass);
-        } else if (displayClass != 0) {
-            glyph = GlyphOf(chars[p], overbar);
+        DrawExtendedCells(SourceOf(f), sink, false);
+    } else {
+        const std::uint8_t* chars = f.chars.data();
+        const std::uint8_t* attrs = f.attrs.data();
+        int displayClass = ClassInForce(attrs, f.size, f.size - 1);
+        plat::Colour colour = ClassColour(f.colours, displayClass);
+        for (int p = 0; p < f.size; ++p) {
+            std::uint8_t glyph = ' ';
+            bool overbar = false;
+            if (attrs[p] & 0xC0) {
+                displayClass = DisplayClassOf(attrs[p]);
+                // A non-display field is all blanks: it keeps the run's colour.
+                if (displayClass != 0) colour = ClassColour(f.colours, displayClass);
+            } else if (displayClass != 0) {
+                glyph = GlyphOf(chars[p], overbar);
+            }
+            sink.Add(p, glyph, overbar, colour);
         }
-        painter.Add(p, glyph, overbar, colour);
+    }
+    const bool all = !StillShown(g, f.size);
+    plat::WatchDrawingAbove(g.window, f.rows * g.cellHeight);
+    RunPainter painter(g);
+    for (int start = 0; start < f.size; start += g.columns) {
+        const int end = std::min(start + g.columns, f.size);
+        if (!all && std::equal(next.begin() + start, next.begin() + end, shown.cells.begin() + start))
+            continue;
+        for (int p = start; p < end; ++p) {
+            const DrawnCell& c = next[static_cast<std::size_t>(p)];
+            painter.Add(p, c.glyph, c.overbar, c.foreground, c.background, c.lines, c.escaped);
+        }
     }
     painter.Finish();
     DrawStatusLine(g, f.rows, f.status);
+    std::copy_n(next.begin(), f.size, shown.cells.begin());
+    shown.valid = true;
+    shown.window = g.window;
+    shown.font = g.font;
+    shown.cellWidth = g.cellWidth;
+    shown.cellHeight = g.cellHeight;
+    shown.columns = g.columns;
+    shown.size = f.size;
+    shown.drawings = plat::WatchedDrawings(g.window);
 }
 
 void FlushPendingFrame() {
@@ -228,6 +301,7 @@ void PlaceCaretOnCursor() {
 
 void PaintScreen(plat::WindowHandle window) {
     plat::ShowScrollBar(window, false);
+    shown.valid = false; // a paint request draws everything
     RecordFrame(window);
     UpdateCaretPosition();
 }

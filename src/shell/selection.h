@@ -2,12 +2,14 @@
 // menu, Print Screen and the printer setup.
 #pragma once
 
+#include "core/screen_model.h"
 #include "platform/win_types.h"
 
 #include <array>
 #include <cstdint>
 
-inline constexpr int SelectionTextSize = 4096; // a 43 x 80 screen with CR LF fits
+// The largest dynamic screen with a line end after each of its rows fits.
+inline constexpr int SelectionTextSize = PlaneSize + 2 * (PlaneSize / 80) + 16;
 inline constexpr int PasteLimit = 4095;        // characters typed by one Paste
 inline constexpr int PrintLineSize = 4096;     // characters of one printed line
 
