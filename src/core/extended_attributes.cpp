@@ -1,15 +1,18 @@
 #include "core/extended_attributes.h"
 
 #include <algorithm>
+#include <cstring>
 
 ExtendedScreenState Extended;
 
 void ResetExtendedAttributes(bool resetReplyMode) {
     const auto size = static_cast<std::size_t>(std::clamp(Screen.ScreenSize, 0, PlaneSize));
-    std::fill_n(Extended.fields.begin(), size, FieldAttributes{});
-    std::fill_n(Extended.cells.begin(), size, CharacterAttributes{});
+    // All zero bytes are the defaults of both.
+    if (Extended.fieldsUsed) std::memset(static_cast<void*>(Extended.fields.data()), 0, size * sizeof(FieldAttributes));
+    if (Extended.cellsUsed) std::memset(static_cast<void*>(Extended.cells.data()), 0, size * sizeof(CharacterAttributes));
     Extended.current = {};
     Extended.cellsUsed = false;
+    Extended.fieldsUsed = false;
     if (resetReplyMode) {
         Extended.replyMode = ReplyMode::Field;
         Extended.replyTypeCount = 0;
@@ -76,6 +79,12 @@ std::uint8_t CharacterAttributeOf(const CharacterAttributes& cell, std::uint8_t 
     default:
         return 0;
     }
+}
+
+void FillCellAttributes(int p, int count) {
+    if (!Extended.cellsUsed && Extended.current == CharacterAttributes{}) return;
+    Extended.cellsUsed = true;
+    std::fill_n(Extended.cells.begin() + p, count, Extended.current);
 }
 
 void ResetExtendedState() {

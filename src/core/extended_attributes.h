@@ -35,7 +35,7 @@ inline constexpr std::uint8_t OutlineUnder = 0x01, OutlineRight = 0x02, OutlineO
                               OutlineLeft = 0x08;
 
 // What SA sets for the characters that follow; 0 everywhere means "as the field".
-struct CharacterAttributes {
+struct alignas(4) CharacterAttributes {
     std::uint8_t highlight = 0;
     std::uint8_t foreground = 0;
     std::uint8_t background = 0;
@@ -62,8 +62,10 @@ struct ExtendedScreenState {
     std::array<FieldAttributes, PlaneSize> fields{}; // at attribute positions
     // The SA attributes of the write being interpreted.
     CharacterAttributes current{};
-    // Some cell carries character attributes (until the next reset).
+    // Some cell carries character attributes, some field extended ones
+    // (until the next reset): a basic screen resets and stores nothing.
     bool cellsUsed = false;
+    bool fieldsUsed = false;
     ReplyMode replyMode = ReplyMode::Field;
     // The character attribute types that character mode reports, in the host's order.
     std::array<std::uint8_t, MaxReplyTypes> replyTypes{};
@@ -91,5 +93,8 @@ inline void StoreCellAttributes(int p) {
     Extended.cells[static_cast<std::size_t>(p)] = Extended.current;
     Extended.cellsUsed = true;
 }
+
+// The current SA state into 'count' cells from p: the data of a write.
+void FillCellAttributes(int p, int count);
 
 void ResetExtendedState(); // fresh state for a new run (and for each test)

@@ -64,10 +64,11 @@ void RunPainter::DrawExtras(int x, int y) {
             continue;
         }
         const int cx = left + w / 2, cy = y + h / 2;
-        if (glyph.arms & ArmUp) plat::DrawLine(g.window, cx, y, cx, cy + 1, colour);
-        if (glyph.arms & ArmDown) plat::DrawLine(g.window, cx, cy, cx, y + h, colour);
-        if (glyph.arms & ArmLeft) plat::DrawLine(g.window, left, cy, cx + 1, cy, colour);
-        if (glyph.arms & ArmRight) plat::DrawLine(g.window, cx, cy, left + w, cy, colour);
+        if (glyph.arms & ArmUp) plat::FillRectangle(g.window, {cx, y, cx + 1, cy + 1}, colour);
+        if (glyph.arms & ArmDown) plat::FillRectangle(g.window, {cx, cy, cx + 1, y + h}, colour);
+        if (glyph.arms & ArmLeft) plat::FillRectangle(g.window, {left, cy, cx + 1, cy + 1}, colour);
+        if (glyph.arms & ArmRight)
+            plat::FillRectangle(g.window, {cx, cy, left + w, cy + 1}, colour);
     }
     if (!anyLines) return;
     // Underscores and over-lines of neighbouring cells are one line each.
@@ -81,15 +82,17 @@ void RunPainter::DrawExtras(int x, int y) {
             int end = i;
             while (end < count && (lineFlags[static_cast<std::size_t>(end)] & bit))
                 ++end;
-            plat::DrawLine(g.window, x + i * w, ly, x + end * w, ly, colour);
+            // A one-pixel rectangle: the painter stays open, unlike a line.
+            plat::FillRectangle(g.window, {x + i * w, ly, x + end * w, ly + 1}, colour);
             i = end;
         }
     }
     for (int i = 0; i < count; ++i) {
         const std::uint8_t lines = lineFlags[static_cast<std::size_t>(i)];
         const int left = x + i * w;
-        if (lines & LineLeft) plat::DrawLine(g.window, left, y, left, y + h, colour);
-        if (lines & LineRight) plat::DrawLine(g.window, left + w - 1, y, left + w - 1, y + h, colour);
+        if (lines & LineLeft) plat::FillRectangle(g.window, {left, y, left + 1, y + h}, colour);
+        if (lines & LineRight)
+            plat::FillRectangle(g.window, {left + w - 1, y, left + w, y + h}, colour);
     }
 }
 

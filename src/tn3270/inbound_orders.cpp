@@ -63,7 +63,7 @@ void StoreEscapedCharacter(const WriteCursor& c, int p, std::uint8_t host) {
 void StartFieldAt(int ba, std::uint8_t attribute) {
     Attrs()[ba] = static_cast<std::uint8_t>(0xC0 | (attribute & 0x3F));
     Chars()[ba] = 0;
-    Extended.fields[static_cast<std::size_t>(ba)] = {};
+    if (Extended.fieldsUsed) Extended.fields[static_cast<std::size_t>(ba)] = {};
     if (Extended.cellsUsed) Extended.cells[static_cast<std::size_t>(ba)] = {};
 }
 
@@ -232,6 +232,7 @@ bool SkipExtendedField(WriteCursor& c, const char* name) {
 // Applies the pairs of an SFE or MF to the field whose attribute is at 'at'.
 void ApplyFieldPairs(WriteCursor& c, const char* order, int at, int pairs) {
     FieldAttributes& field = Extended.fields[static_cast<std::size_t>(at)];
+    Extended.fieldsUsed = true;
     for (int i = 0; i < pairs; ++i, c.next += 2) {
         const std::uint8_t type = c.next[0], value = c.next[1];
         if (type == static_cast<std::uint8_t>(AttributeType::FieldAttribute))
@@ -339,10 +340,7 @@ void StoreDataRun(WriteCursor& c) {
         for (int i = 0; i < n; ++i)
             chars[i] = table[p[i]];
         std::memset(Attrs() + ba, 0, static_cast<std::size_t>(n));
-        if (Extended.cellsUsed || !(Extended.current == CharacterAttributes{})) {
-            std::fill_n(Extended.cells.begin() + ba, n, Extended.current);
-            Extended.cellsUsed = true;
-        }
+        FillCellAttributes(ba, n);
         p += n;
         ba += n;
         if (ba >= size) ba = 0;
