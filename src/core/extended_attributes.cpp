@@ -7,12 +7,17 @@ ExtendedScreenState Extended;
 
 void ResetExtendedAttributes(bool resetReplyMode) {
     const auto size = static_cast<std::size_t>(std::clamp(Screen.ScreenSize, 0, PlaneSize));
-    // All zero bytes are the defaults of both.
-    if (Extended.fieldsUsed) std::memset(static_cast<void*>(Extended.fields.data()), 0, size * sizeof(FieldAttributes));
-    if (Extended.cellsUsed) std::memset(static_cast<void*>(Extended.cells.data()), 0, size * sizeof(CharacterAttributes));
+    // Field attributes count only at attribute positions, and every start of
+    // a field resets its own: they need no clearing here. All zero bytes
+    // are the defaults of the cells.
+    const int from = std::min(Extended.cellsFrom, static_cast<int>(size));
+    const int to = std::min(Extended.cellsTo, static_cast<int>(size));
+    if (Extended.cellsUsed && from < to)
+        std::memset(static_cast<void*>(Extended.cells.data() + from), 0,
+                    static_cast<std::size_t>(to - from) * sizeof(CharacterAttributes));
     Extended.current = {};
     Extended.cellsUsed = false;
-    Extended.fieldsUsed = false;
+    Extended.cellsFrom = Extended.cellsTo = 0;
     if (resetReplyMode) {
         Extended.replyMode = ReplyMode::Field;
         Extended.replyTypeCount = 0;
@@ -81,10 +86,32 @@ std::uint8_t CharacterAttributeOf(const CharacterAttributes& cell, std::uint8_t 
     }
 }
 
-void FillCellAttributes(int p, int count) {
-    if (!Extended.cellsUsed && Extended.current == CharacterAttributes{}) return;
+void NoteCellAttributes(int p) {
+    if (!Extended.cellsUsed || Extended.cellsFrom == Extended.cellsTo) {
+        Extended.cellsFrom = p;
+        Extended.cellsTo = p + 1;
+    } else {
+        Extended.cellsFrom = std::min(Extended.cellsFrom, p);
+        Extended.cellsTo = std::max(Extended.cellsTo, p + 1);
+    }
     Extended.cellsUsed = true;
+}
+
+void FillCellAttributes(int p, int count) {
+    if (count <= 0) return;
+    if (Extended.current == CharacterAttributes{}) {
+        // Defaults are stored only where some cell may hold other attributes.
+        if (!Extended.cellsUsed) return;
+        const int from = std::max(p, Extended.cellsFrom);
+        const int to = std::min(p + count, Extended.cellsTo);
+        if (from < to)
+            std::memset(static_cast<void*>(Extended.cells.data() + from), 0,
+                        static_cast<std::size_t>(to - from) * sizeof(CharacterAttributes));
+        return;
+    }
     std::fill_n(Extended.cells.begin() + p, count, Extended.current);
+    NoteCellAttributes(p);
+    NoteCellAttributes(p + count - 1);
 }
 
 void ResetExtendedState() {

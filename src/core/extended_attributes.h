@@ -59,13 +59,15 @@ inline constexpr int MaxReplyTypes = 8;
 
 struct ExtendedScreenState {
     std::array<CharacterAttributes, PlaneSize> cells{};
-    std::array<FieldAttributes, PlaneSize> fields{}; // at attribute positions
+    // Meaningful at attribute positions only: each start of a field resets its own.
+    std::array<FieldAttributes, PlaneSize> fields{};
     // The SA attributes of the write being interpreted.
     CharacterAttributes current{};
-    // Some cell carries character attributes, some field extended ones
-    // (until the next reset): a basic screen resets and stores nothing.
+    // Some cell carries character attributes (until the next reset): a
+    // screen without SA or GE resets and stores none.
     bool cellsUsed = false;
-    bool fieldsUsed = false;
+    // Cells outside [cellsFrom, cellsTo) hold the default attributes.
+    int cellsFrom = 0, cellsTo = 0;
     ReplyMode replyMode = ReplyMode::Field;
     // The character attribute types that character mode reports, in the host's order.
     std::array<std::uint8_t, MaxReplyTypes> replyTypes{};
@@ -87,14 +89,16 @@ bool SetCharacterAttribute(CharacterAttributes& cell, std::uint8_t type, std::ui
 // The attribute of 'type' of a cell or field as a byte (0 for none).
 std::uint8_t CharacterAttributeOf(const CharacterAttributes& cell, std::uint8_t type);
 
+// The current SA state into 'count' cells from p: the data of a write.
+void FillCellAttributes(int p, int count);
+
 // The cell attributes the host's data takes at p: the current SA state.
 inline void StoreCellAttributes(int p) {
     if (!Extended.cellsUsed && Extended.current == CharacterAttributes{}) return;
-    Extended.cells[static_cast<std::size_t>(p)] = Extended.current;
-    Extended.cellsUsed = true;
+    FillCellAttributes(p, 1);
 }
 
-// The current SA state into 'count' cells from p: the data of a write.
-void FillCellAttributes(int p, int count);
+// Cell p is given attributes of its own (a character of the GE set).
+void NoteCellAttributes(int p);
 
 void ResetExtendedState(); // fresh state for a new run (and for each test)

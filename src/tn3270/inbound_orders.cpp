@@ -56,14 +56,14 @@ void StoreEscapedCharacter(const WriteCursor& c, int p, std::uint8_t host) {
     CharacterAttributes& cell = Extended.cells[static_cast<std::size_t>(p)];
     cell = Extended.current;
     cell.characterSet = CharacterSetApl;
-    Extended.cellsUsed = true;
+    NoteCellAttributes(p);
 }
 
 // A field starts at BA with default extended attributes.
 void StartFieldAt(int ba, std::uint8_t attribute) {
     Attrs()[ba] = static_cast<std::uint8_t>(0xC0 | (attribute & 0x3F));
     Chars()[ba] = 0;
-    if (Extended.fieldsUsed) Extended.fields[static_cast<std::size_t>(ba)] = {};
+    Extended.fields[static_cast<std::size_t>(ba)] = {};
     if (Extended.cellsUsed) Extended.cells[static_cast<std::size_t>(ba)] = {};
 }
 
@@ -232,7 +232,6 @@ bool SkipExtendedField(WriteCursor& c, const char* name) {
 // Applies the pairs of an SFE or MF to the field whose attribute is at 'at'.
 void ApplyFieldPairs(WriteCursor& c, const char* order, int at, int pairs) {
     FieldAttributes& field = Extended.fields[static_cast<std::size_t>(at)];
-    Extended.fieldsUsed = true;
     for (int i = 0; i < pairs; ++i, c.next += 2) {
         const std::uint8_t type = c.next[0], value = c.next[1];
         if (type == static_cast<std::uint8_t>(AttributeType::FieldAttribute))

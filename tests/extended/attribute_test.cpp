@@ -105,12 +105,13 @@ TEST_F(AttributeTest, EraseAndClearResetAttributesButEauAndEraseInputKeepThem) {
     Feed(screen);
     EraseInput();
     EXPECT_TRUE(attributesKept()) << "Erase Input";
-    Feed(Record{EW, 0xC3}.Text("x"));
+    // A field started after the erase has none of the old attributes.
+    Feed(Record{EW, 0xC3}.SF(0xC1).Text("x"));
     EXPECT_FALSE(attributesKept()) << "Erase/Write";
     EXPECT_TRUE(FieldAt(0) == FieldAttributes{});
     Feed(screen);
     SendShortAid(pair[0], ShortAidClear);
-    EXPECT_TRUE(FieldAt(0) == FieldAttributes{}) << "Clear";
+    EXPECT_FALSE(IsFormatted()) << "Clear";
     EXPECT_TRUE(CellAt(1) == CharacterAttributes{});
 }
 
