@@ -124,8 +124,8 @@ void RunHost(int listener, int screens, HostResult& result) {
     // Every screen is built before the clock starts.
     std::vector<std::uint8_t> stream;
     for (int i = 1; i <= screens; ++i) {
-        const std::vector<std::uint8_t> record =
-            Framed(colour ? ColourScreenWrite(24, 80, 40, Label(i)) : FullScreenWrite(24, 40, Label(i)));
+        const std::vector<std::uint8_t> record = Framed(
+            colour ? ColourScreenWrite(24, 80, 40, Label(i)) : FullScreenWrite(24, 40, Label(i)));
         stream.insert(stream.end(), record.begin(), record.end());
     }
     const std::uint8_t readBuffer[] = {0xF2, 0xFF, 0xEF};

@@ -30,8 +30,7 @@ void SetKeyboardIndicator(bool locked, bool insert) {
 }
 
 bool IsAttributePosition(int p) {
-    return p >= 0 && p < PlaneSize &&
-           (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
+    return p >= 0 && p < PlaneSize && (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
 }
 
 bool IsFormatted() {

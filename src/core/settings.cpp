@@ -181,12 +181,18 @@ void ReadColours() {
         const char* key;
         plat::Colour ColourSet::*member;
     } keys[] = {
-        {"BACKGROUND", &ColourSet::background},       {"PROTDIM", &ColourSet::protectedDim},
-        {"PROTBRT", &ColourSet::protectedBright},     {"UNPROTDIM", &ColourSet::unprotectedDim},
-        {"UNPROTBRT", &ColourSet::unprotectedBright}, {"BLUE", &ColourSet::blue},
-        {"RED", &ColourSet::red},                     {"PINK", &ColourSet::pink},
-        {"GREEN", &ColourSet::green},                 {"TURQUOISE", &ColourSet::turquoise},
-        {"YELLOW", &ColourSet::yellow},               {"WHITE", &ColourSet::white},
+        {"BACKGROUND", &ColourSet::background},
+        {"PROTDIM", &ColourSet::protectedDim},
+        {"PROTBRT", &ColourSet::protectedBright},
+        {"UNPROTDIM", &ColourSet::unprotectedDim},
+        {"UNPROTBRT", &ColourSet::unprotectedBright},
+        {"BLUE", &ColourSet::blue},
+        {"RED", &ColourSet::red},
+        {"PINK", &ColourSet::pink},
+        {"GREEN", &ColourSet::green},
+        {"TURQUOISE", &ColourSet::turquoise},
+        {"YELLOW", &ColourSet::yellow},
+        {"WHITE", &ColourSet::white},
     };
     for (const auto& k : keys) {
         plat::Colour colour = 0;

@@ -3,8 +3,8 @@
 // own keys back.
 #pragma once
 
-#include "platform/win_types.h"
 #include "core/terminal_model.h"
+#include "platform/win_types.h"
 
 #include <string>
 

@@ -34,10 +34,9 @@ std::string DynamicSizeProblem(int rows, int columns);
 
 // The terminal types the Options list offers, in order.
 inline constexpr const char* TerminalTypeNames[] = {
-    "IBM-3278-2",   "IBM-3278-3",   "IBM-3278-4",   "IBM-3278-5",   "IBM-3278-2-E",
-    "IBM-3278-3-E", "IBM-3278-4-E", "IBM-3278-5-E", "IBM-3279-2",   "IBM-3279-3",
-    "IBM-3279-4",   "IBM-3279-5",   "IBM-3279-2-E", "IBM-3279-3-E", "IBM-3279-4-E",
-    "IBM-3279-5-E", "IBM-DYNAMIC",
+    "IBM-3278-2",   "IBM-3278-3",   "IBM-3278-4",   "IBM-3278-5",   "IBM-3278-2-E", "IBM-3278-3-E",
+    "IBM-3278-4-E", "IBM-3278-5-E", "IBM-3279-2",   "IBM-3279-3",   "IBM-3279-4",   "IBM-3279-5",
+    "IBM-3279-2-E", "IBM-3279-3-E", "IBM-3279-4-E", "IBM-3279-5-E", "IBM-DYNAMIC",
 };
 
 // The model in use and whether its alternate size is shown.

@@ -1,5 +1,5 @@
-// The Colours command: five screen colours and the seven host colours picked from the colour chooser,
-// with a painted sample, applied and written to the INI file on OK.
+// The Colours command: five screen colours and the seven host colours picked from the colour
+// chooser, with a painted sample, applied and written to the INI file on OK.
 #include "dialogs/colours_dialog.h"
 
 #include "core/screen_model.h"

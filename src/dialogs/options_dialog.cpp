@@ -4,6 +4,7 @@
 
 #include "core/code_tables.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "core/terminal_type.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/relayout.h"
@@ -12,7 +13,6 @@
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
-#include "core/terminal_model.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 // what drawing at once would have shown.
 #include "shell/render.h"
 
+#include "core/code_tables.h"
+#include "core/extended_attributes.h"
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
-#include "core/code_tables.h"
-#include "core/extended_attributes.h"
-#include "core/terminal_model.h"
 #include "shell/render_cells.h"
 #include "shell/render_style.h"
 
@@ -66,8 +66,8 @@ class CellCollector {
     void Add(int p, std::uint8_t glyph, bool overbar, plat::Colour colour) {
         Add(p, glyph, overbar, colour, screen, 0, false);
     }
-    void Add(int p, std::uint8_t glyph, bool overbar, plat::Colour colour,
-             plat::Colour background, std::uint8_t lines, bool escaped) {
+    void Add(int p, std::uint8_t glyph, bool overbar, plat::Colour colour, plat::Colour background,
+             std::uint8_t lines, bool escaped) {
         to[p] = {glyph, overbar, escaped, lines, colour, background};
     }
     void Finish() {}
@@ -114,8 +114,12 @@ CellSource SourceOf(const PendingFrame& f) {
 }
 
 CellSource CurrentSource(int size) {
-    return {Screen.CharBuffer.data(), Screen.AttrBuffer.data(), Extended.cells.data(),
-            Extended.fields.data(),   size,                     Terminal.model.colour,
+    return {Screen.CharBuffer.data(),
+            Screen.AttrBuffer.data(),
+            Extended.cells.data(),
+            Extended.fields.data(),
+            size,
+            Terminal.model.colour,
             &Settings.colours};
 }
 
@@ -161,8 +165,8 @@ void AddExtendedCell(const CellSource& s, Sink& painter, int p, const FieldPaint
     std::uint8_t glyph = ' ';
     bool escaped = false;
     if (field.displayClass != 0 && (blinkShown || !paint.blink)) {
-        const std::uint8_t set = cell.characterSet != 0 ? cell.characterSet
-                                                         : field.extended.characterSet;
+        const std::uint8_t set =
+            cell.characterSet != 0 ? cell.characterSet : field.extended.characterSet;
         escaped = set == CharacterSetApl && s.chars[p] != 0;
         glyph = escaped ? CodeTables.AsciiToEbcdic[s.chars[p]] : GlyphOf(s.chars[p], overbar);
     }
@@ -243,7 +247,8 @@ void DrawFrame(const PendingFrame& f) {
     RunPainter painter(g);
     for (int start = 0; start < f.size; start += g.columns) {
         const int end = std::min(start + g.columns, f.size);
-        if (!all && std::equal(next.begin() + start, next.begin() + end, shown.cells.begin() + start))
+        if (!all &&
+            std::equal(next.begin() + start, next.begin() + end, shown.cells.begin() + start))
             continue;
         for (int p = start; p < end; ++p) {
             const DrawnCell& c = next[static_cast<std::size_t>(p)];
@@ -372,8 +377,7 @@ void PaintStatusLine() {
 
 void BlinkTick() {
     blinkShown = !blinkShown;
-    if (!blinkOnScreen || !TakesExtendedOrders() || !plat::IsWindowAlive(MainWindow.window))
-        return;
+    if (!blinkOnScreen || !TakesExtendedOrders() || !plat::IsWindowAlive(MainWindow.window)) return;
     FlushPendingFrame();
     const int size = ScreenSizeInPlanes();
     if (size == 0) return;

@@ -59,8 +59,7 @@ void RunPainter::DrawExtras(int x, int y) {
         const EscapedGlyph glyph = EscapedGlyphOf(escapedCodes[static_cast<std::size_t>(e)]);
         if (glyph.arms == 0) {
             if (glyph.character != U' ')
-                plat::DrawCharacter(g.window, g.font, left, y, glyph.character, colour,
-                                    background);
+                plat::DrawCharacter(g.window, g.font, left, y, glyph.character, colour, background);
             continue;
         }
         const int cx = left + w / 2, cy = y + h / 2;

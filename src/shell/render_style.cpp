@@ -51,8 +51,8 @@ CellPaint PaintOf(const ColourSet& colours, bool colour, const FieldPaint& field
         const plat::Colour base = BaseColour(colours, field.isProtected, intensified);
         paint.foreground =
             HostColour(colours, Either(cell.foreground, field.extended.foreground), base);
-        paint.background = HostColour(
-            colours, Either(cell.background, field.extended.background), colours.background);
+        paint.background = HostColour(colours, Either(cell.background, field.extended.background),
+                                      colours.background);
     } else {
         int displayClass = field.displayClass;
         if (intensify && (displayClass == 1 || displayClass == 3)) ++displayClass;

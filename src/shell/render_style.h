@@ -3,8 +3,8 @@
 // cell's own character attributes and the terminal model.
 #pragma once
 
-#include "core/settings.h"
 #include "core/extended_attributes.h"
+#include "core/settings.h"
 
 #include <cstdint>
 

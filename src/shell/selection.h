@@ -10,8 +10,8 @@
 
 // The largest dynamic screen with a line end after each of its rows fits.
 inline constexpr int SelectionTextSize = PlaneSize + 2 * (PlaneSize / 80) + 16;
-inline constexpr int PasteLimit = 4095;        // characters typed by one Paste
-inline constexpr int PrintLineSize = 4096;     // characters of one printed line
+inline constexpr int PasteLimit = 4095;    // characters typed by one Paste
+inline constexpr int PrintLineSize = 4096; // characters of one printed line
 
 enum SelectionStateValue : int { SelectionIdle = 0, SelectionSelecting = 1, SelectionSelected = 2 };
 

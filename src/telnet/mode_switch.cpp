@@ -1,14 +1,14 @@
 #include "telnet/mode_switch.h"
 
+#include "core/extended_attributes.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/terminal_model.h"
 #include "core/terminal_type.h"
 #include "core/terminal_view.h"
 #include "resources/strings.h"
 #include "telnet/telnet_reader.h"
-#include "core/extended_attributes.h"
-#include "core/terminal_model.h"
 
 namespace {
 

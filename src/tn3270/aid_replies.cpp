@@ -1,11 +1,11 @@
 // The screen's data in replies: modified fields, unformatted text, the
 // host's Read Modified and Read Buffer, and the transparent reply.
 #include "core/code_tables.h"
+#include "core/extended_attributes.h"
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "tn3270/aid.h"
 #include "tn3270/aid_record.h"
-#include "core/extended_attributes.h"
 
 namespace {
 
@@ -123,7 +123,6 @@ int AppendBufferStretch(int from) {
     return end;
 }
 
-
 // --- the reply modes of the extended data stream ------------------------
 
 // The character attributes the reply has announced with SA so far.
@@ -171,9 +170,9 @@ void AppendExtendedCharacter(CharacterModeState& state, int p, std::uint8_t c) {
 void AppendExtendedFieldStart(int p) {
     const FieldAttributes& f = Extended.fields[static_cast<std::size_t>(p)];
     const std::pair<AttributeType, std::uint8_t> pairs[] = {
-        {AttributeType::Highlighting, f.highlight}, {AttributeType::Foreground, f.foreground},
+        {AttributeType::Highlighting, f.highlight},    {AttributeType::Foreground, f.foreground},
         {AttributeType::CharacterSet, f.characterSet}, {AttributeType::Background, f.background},
-        {AttributeType::Validation, f.validation},   {AttributeType::Outlining, f.outline},
+        {AttributeType::Validation, f.validation},     {AttributeType::Outlining, f.outline},
     };
     int count = 1;
     for (const auto& pair : pairs)

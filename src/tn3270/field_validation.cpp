@@ -57,8 +57,8 @@ bool MandatoryFieldsComplete() {
 
 void SendTriggerIfLeft(int socket, int previousCursor) {
     if (!TakesExtendedOrders() || Screen.KeyboardLocked || !IsFormatted()) return;
-    const int left = IsAttributePosition(previousCursor) ? previousCursor
-                                                         : FieldAttributeOf(previousCursor);
+    const int left =
+        IsAttributePosition(previousCursor) ? previousCursor : FieldAttributeOf(previousCursor);
     if (!IsAttributePosition(left) || !(ValidationAt(left) & ValidationTrigger) || !Modified(left))
         return;
     const int now = IsAttributePosition(Screen.CursorAddress)

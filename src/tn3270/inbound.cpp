@@ -1,15 +1,15 @@
 #include "tn3270/inbound.h"
 
+#include "core/extended_attributes.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/terminal_model.h"
 #include "core/terminal_view.h"
 #include "hostprint/transparent.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
-#include "core/extended_attributes.h"
 #include "tn3270/inbound_orders.h"
-#include "core/terminal_model.h"
 #include "tn3270/structured_fields.h"
 
 #include <algorithm>

@@ -56,8 +56,8 @@ Bytes AlphanumericPartitions(const TerminalModel& m, CellSize) {
 
 // The base set and the line-drawing and APL set that GE reaches.
 Bytes CharacterSets(const TerminalModel&, CellSize cell) {
-    Bytes b = {0x82, 0x00, CellByte(cell.width), CellByte(cell.height), 0x00, 0x00, 0x00, 0x00,
-               0x07};
+    Bytes b = {0x82, 0x00, CellByte(cell.width), CellByte(cell.height), 0x00, 0x00, 0x00,
+               0x00, 0x07};
     const Bytes base = {0x00, 0x10, 0x00, 0x02, 0xB9, 0x00, 0x25}; // GCSGID 697, code page 37
     const Bytes apl = {0x01, 0x00, 0xF1, 0x03, 0xC3, 0x01, 0x36};  // GCSGID 963, code page 310
     b.insert(b.end(), base.begin(), base.end());

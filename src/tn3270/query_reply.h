@@ -20,9 +20,14 @@ enum class QueryCode : std::uint8_t {
     Null = 0xFF,
 };
 inline constexpr QueryCode SupportedQueryCodes[] = {
-    QueryCode::Summary,      QueryCode::UsableArea,    QueryCode::AlphanumericPartitions,
-    QueryCode::CharacterSets, QueryCode::Color,        QueryCode::Highlighting,
-    QueryCode::ReplyModes,   QueryCode::ImplicitPartition,
+    QueryCode::Summary,
+    QueryCode::UsableArea,
+    QueryCode::AlphanumericPartitions,
+    QueryCode::CharacterSets,
+    QueryCode::Color,
+    QueryCode::Highlighting,
+    QueryCode::ReplyModes,
+    QueryCode::ImplicitPartition,
 };
 
 // The character cell the terminal reports (AW and AH, slot width and height).

@@ -1,13 +1,13 @@
 #include "tn3270/structured_fields.h"
 
-#include "core/message_log.h"
-#include "tn3270/aid.h"
-#include "tn3270/aid_record.h"
 #include "core/extended_attributes.h"
-#include "tn3270/inbound.h"
-#include "tn3270/query_reply.h"
+#include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/terminal_model.h"
+#include "tn3270/aid.h"
+#include "tn3270/aid_record.h"
+#include "tn3270/inbound.h"
+#include "tn3270/query_reply.h"
 
 #include <cstdio>
 #include <string>
@@ -166,8 +166,8 @@ int Outbound3270DS(int socket, RecordReport& r, const std::uint8_t* p, long n) {
 
 int SendQueryReplies(int socket, const std::uint8_t* codes, int count) {
     const std::vector<std::uint8_t> asked(codes, codes + count);
-    const std::vector<std::uint8_t> replies = BuildQueryReplies(Terminal.model, ReportedCell(),
-                                                                codes ? asked : std::vector<std::uint8_t>{});
+    const std::vector<std::uint8_t> replies = BuildQueryReplies(
+        Terminal.model, ReportedCell(), codes ? asked : std::vector<std::uint8_t>{});
     BeginRecord();
     AppendByte(StructuredFieldAid);
     for (std::uint8_t b : replies)

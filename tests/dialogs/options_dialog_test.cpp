@@ -2,13 +2,13 @@
 
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/terminal_model.h"
 #include "dialogs/dialogs.h"
 #include "platform/caret.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 #include "resources/strings.h"
 #include "shell/layout.h"
-#include "core/terminal_model.h"
 
 #include <QTest>
 

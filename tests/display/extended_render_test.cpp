@@ -40,8 +40,9 @@ class ExtendedRenderTest : public ProgramTest {
 TEST_F(ExtendedRenderTest, AWriteOfOneFieldRedrawsOnlyItsRow) {
     Record screen{0xF5, 0xC3};
     for (int row = 0; row < 24; ++row)
-        screen.SBA(row * 80).Raw({0x29, 0x01, 0x42, 0xF4}).Text("green text on row " +
-                                                                  std::to_string(row) + " xx yy zz");
+        screen.SBA(row * 80)
+            .Raw({0x29, 0x01, 0x42, 0xF4})
+            .Text("green text on row " + std::to_string(row) + " xx yy zz");
     Feed(screen);
     const unsigned long full = DrawingsOfNextFrame();
     const ColourSet& c = Settings.colours;

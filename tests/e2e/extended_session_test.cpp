@@ -4,14 +4,14 @@
 // wide screens the browse at the alternate size.
 #include "host_process.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/drawing.h"
 #include "platform/qt_main_window.h"
 #include "platform/window.h"
-#include "core/session.h"
-#include "core/settings.h"
-#include "support/program_fixture.h"
 #include "shell/render.h"
-#include "core/screen_model.h"
+#include "support/program_fixture.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ namespace {
 
 struct ModelCase {
     const char* type;
-    int rows, columns;  // the alternate size
-    int menuRows;       // the rows of the 80-column screens
+    int rows, columns; // the alternate size
+    int menuRows;      // the rows of the 80-column screens
     bool colour;
     const char* usable; // what the host logs of the Usable Area
 };
@@ -62,11 +62,14 @@ class ExtendedSessionTest : public ProgramTest, public ::testing::WithParamInter
     static int PixelsOf(plat::Colour colour, int row, int from, int count) {
         int n = 0;
         for (int y = row * Screen.CellHeight; y < (row + 1) * Screen.CellHeight; ++y)
-            for (int x = from * Screen.CellWidth + 1; x < (from + count) * Screen.CellWidth + 1; ++x)
+            for (int x = from * Screen.CellWidth + 1; x < (from + count) * Screen.CellWidth + 1;
+                 ++x)
                 n += plat::GetBackingPixel(MainWindow.window, x, y) == colour ? 1 : 0;
         return n;
     }
-    static plat::Colour Pixel(int x, int y) { return plat::GetBackingPixel(MainWindow.window, x, y); }
+    static plat::Colour Pixel(int x, int y) {
+        return plat::GetBackingPixel(MainWindow.window, x, y);
+    }
 
     DemoHostProcess host;
 };

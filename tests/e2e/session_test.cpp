@@ -199,7 +199,8 @@ TEST_F(SessionTest, LogonFormBrowsePrintGraphicsLogoff) {
     int lit = 0;
     for (int y = 0; y < 25 * Screen.CellHeight; y += 2)
         for (int x = 0; x < 79 * Screen.CellWidth; x += 2)
-            lit += plat::GetBackingPixel(MainWindow.window, x, y) == Settings.colours.unprotectedDim;
+            lit +=
+                plat::GetBackingPixel(MainWindow.window, x, y) == Settings.colours.unprotectedDim;
     EXPECT_GT(lit, 100) << "the chart after a repaint";
     Press(Qt::Key_Return);
 

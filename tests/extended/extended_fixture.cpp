@@ -1,9 +1,9 @@
 #include "extended/extended_fixture.h"
 
-#include "shell/message_log.h"
-#include "shell/program_state.h"
 #include "core/screen_model.h"
 #include "core/terminal_model.h"
+#include "shell/message_log.h"
+#include "shell/program_state.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

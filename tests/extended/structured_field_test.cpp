@@ -13,9 +13,9 @@ const Bytes EOR = B({0xFF, 0xEF});
 const Bytes Summary = B({0x00, 0x0C, 0x81, 0x80, 0x80, 0x81, 0x84, 0x85, 0x86, 0x87, 0x88, 0xA6});
 Bytes UsableArea(int columns, int rows) {
     const int cells = columns * rows;
-    return B({0x00, 0x17, 0x81, 0x81, 0x01, 0x00, columns >> 8, columns & 0xFF, rows >> 8,
-              rows & 0xFF, 0x01, 0x00, 0x0A, 0x02, 0xE5, 0x00, 0x02, 0x00, 0x6F, 0x09, 0x0C,
-              cells >> 8, cells & 0xFF});
+    return B({0x00,      0x17,        0x81, 0x81, 0x01, 0x00,       columns >> 8, columns & 0xFF,
+              rows >> 8, rows & 0xFF, 0x01, 0x00, 0x0A, 0x02,       0xE5,         0x00,
+              0x02,      0x00,        0x6F, 0x09, 0x0C, cells >> 8, cells & 0xFF});
 }
 Bytes Partitions(int cells) {
     return B({0x00, 0x08, 0x81, 0x84, 0x00, cells >> 8, cells & 0xFF, 0x00});
@@ -25,9 +25,8 @@ const Bytes CharacterSets =
        0x10, 0x00, 0x02, 0xB9, 0x00, 0x25, 0x01, 0x00, 0xF1, 0x03, 0xC3, 0x01, 0x36});
 const Bytes ColourReply = B({0x00, 0x16, 0x81, 0x86, 0x00, 0x08, 0x00, 0xF4, 0xF1, 0xF1, 0xF2,
                              0xF2, 0xF3, 0xF3, 0xF4, 0xF4, 0xF5, 0xF5, 0xF6, 0xF6, 0xF7, 0xF7});
-const Bytes MonochromeReply = B({0x00, 0x16, 0x81, 0x86, 0x00, 0x08, 0x00, 0xF4, 0xF1, 0x00,
-                                 0xF2, 0x00, 0xF3, 0x00, 0xF4, 0x00, 0xF5, 0x00, 0xF6, 0x00,
-                                 0xF7, 0x00});
+const Bytes MonochromeReply = B({0x00, 0x16, 0x81, 0x86, 0x00, 0x08, 0x00, 0xF4, 0xF1, 0x00, 0xF2,
+                                 0x00, 0xF3, 0x00, 0xF4, 0x00, 0xF5, 0x00, 0xF6, 0x00, 0xF7, 0x00});
 const Bytes Highlighting =
     B({0x00, 0x0F, 0x81, 0x87, 0x05, 0x00, 0xF0, 0xF1, 0xF1, 0xF2, 0xF2, 0xF4, 0xF4, 0xF8, 0xF8});
 const Bytes ReplyModes = B({0x00, 0x07, 0x81, 0x88, 0x00, 0x01, 0x02});
@@ -38,8 +37,8 @@ Bytes ImplicitPartition(int columns, int rows) {
 
 Bytes AllReplies(int columns, int rows, const Bytes& colour) {
     return Cat({B({0x88}), Summary, UsableArea(columns, rows), Partitions(columns * rows),
-                CharacterSets, colour, Highlighting, ReplyModes,
-                ImplicitPartition(columns, rows), EOR});
+                CharacterSets, colour, Highlighting, ReplyModes, ImplicitPartition(columns, rows),
+                EOR});
 }
 
 using StructuredFieldTest = ExtendedTest;
@@ -57,7 +56,8 @@ TEST_F(StructuredFieldTest, ReadPartitionQueryAnswersWithEveryReplyInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         Use(c.type, c.rows, c.columns);
-        const Bytes expected = AllReplies(c.columns, c.rows, c.colour ? ColourReply : MonochromeReply);
+        const Bytes expected =
+            AllReplies(c.columns, c.rows, c.colour ? ColourReply : MonochromeReply);
         Feed(Wsf({Field({0x01, 0xFF, 0x02})}));
         EXPECT_EQ(Sent(), expected);
         // Query List of all replies, also in the local command form.
@@ -116,17 +116,27 @@ TEST_F(StructuredFieldTest, BadLengthsAndUnknownFieldsAreLoggedOnceAndSkipped) {
          {"Structured field 0x0b not supported - skipped",
           "Structured field 0xf85 not supported - skipped"},
          true},
-        {"length beyond the record", Cat({B({0x00, 0x09, 0x01, 0xFF, 0x02})}),
-         {"Structured field of length 9 with 5 bytes left in the record - rest skipped"}, false},
-        {"length 1", Cat({B({0x00, 0x01, 0x01, 0xFF, 0x02})}),
-         {"Structured field of length 1 with 5 bytes left in the record - rest skipped"}, false},
-        {"only a length", B({0x00, 0x05}),
-         {"Structured field of length 2 with 2 bytes left in the record - rest skipped"}, false},
+        {"length beyond the record",
+         Cat({B({0x00, 0x09, 0x01, 0xFF, 0x02})}),
+         {"Structured field of length 9 with 5 bytes left in the record - rest skipped"},
+         false},
+        {"length 1",
+         Cat({B({0x00, 0x01, 0x01, 0xFF, 0x02})}),
+         {"Structured field of length 1 with 5 bytes left in the record - rest skipped"},
+         false},
+        {"only a length",
+         B({0x00, 0x05}),
+         {"Structured field of length 2 with 2 bytes left in the record - rest skipped"},
+         false},
         {"length 0 runs to the end", B({0x00, 0x00, 0x01, 0xFF, 0x02}), {}, true},
-        {"Query for one partition", Field({0x01, 0x00, 0x02}),
-         {"Read Partition Query for a single partition - skipped"}, false},
-        {"Set Reply Mode with a bad mode", Field({0x09, 0x00, 0x07}),
-         {"Set Reply Mode with a bad partition or mode - skipped"}, false},
+        {"Query for one partition",
+         Field({0x01, 0x00, 0x02}),
+         {"Read Partition Query for a single partition - skipped"},
+         false},
+        {"Set Reply Mode with a bad mode",
+         Field({0x09, 0x00, 0x07}),
+         {"Set Reply Mode with a bad partition or mode - skipped"},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,16 +173,14 @@ TEST_F(StructuredFieldTest, Outbound3270DSCarriesWritesForPartitionZero) {
     Use("IBM-3279-4-E");
     // EWA, then W and EAU in one record, then a write for a partition that does not exist.
     Feed(Wsf({Cat({Field({0x40, 0x00, 0x7E, 0xC3, 0x1D, 0x40}), Record{}.Text("AB").bytes}),
-              Field({0x40, 0x00, 0xF1, 0xC3, 0x11, 0x5C, 0xF0, 0xC3}),
-              Field({0x40, 0x00, 0x6F})}));
+              Field({0x40, 0x00, 0xF1, 0xC3, 0x11, 0x5C, 0xF0, 0xC3}), Field({0x40, 0x00, 0x6F})}));
     EXPECT_EQ(Screen.ScreenRows, 43);
     EXPECT_EQ(Screen.CharBuffer[1], 0) << "EAU nulled the unprotected field";
     EXPECT_EQ(Screen.CharBuffer[3440 - 80], 0);
     ClearLog();
     Feed(Wsf({Field({0x40, 0x01, 0xF5, 0xC3}), Field({0x40, 0x00, 0xF2})}));
-    EXPECT_EQ(Log(),
-              (std::vector<std::string>{
-                  "Outbound 3270DS for a partition that does not exist - skipped"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "Outbound 3270DS for a partition that does not exist - skipped"}));
     EXPECT_EQ(Screen.ScreenRows, 43);
 }
 
@@ -182,9 +190,9 @@ TEST_F(StructuredFieldTest, EraseWriteAndAlternateChooseTheSize) {
         int rows, columns;
         int altRows, altColumns;
     } cases[] = {
-        {"IBM-3278-4", 43, 80, 43, 80},      // the basic model keeps its one size
-        {"IBM-3278-3-E", 24, 80, 32, 80},    {"IBM-3279-4", 24, 80, 43, 80},
-        {"IBM-3278-5", 24, 80, 27, 132},     {"IBM-DYNAMIC", 24, 80, 50, 200},
+        {"IBM-3278-4", 43, 80, 43, 80}, // the basic model keeps its one size
+        {"IBM-3278-3-E", 24, 80, 32, 80}, {"IBM-3279-4", 24, 80, 43, 80},
+        {"IBM-3278-5", 24, 80, 27, 132},  {"IBM-DYNAMIC", 24, 80, 50, 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);

@@ -15,9 +15,10 @@ struct ColourName {
     const char* name;
 };
 constexpr ColourName kColours[] = {
-    {COLOUR_BLUE, "Blue"},           {COLOUR_RED, "Red"},       {COLOUR_PINK, "Pink"},
-    {COLOUR_GREEN, "Green"},         {COLOUR_TURQUOISE, "Turquoise"},
-    {COLOUR_YELLOW, "Yellow"},       {COLOUR_WHITE, "White"},
+    {COLOUR_BLUE, "Blue"},           {COLOUR_RED, "Red"},
+    {COLOUR_PINK, "Pink"},           {COLOUR_GREEN, "Green"},
+    {COLOUR_TURQUOISE, "Turquoise"}, {COLOUR_YELLOW, "Yellow"},
+    {COLOUR_WHITE, "White"},
 };
 
 // A protected text in one colour (and highlighting) at (row, col).
@@ -68,8 +69,8 @@ void ShowColourPanel(Session& s, Host& host, const std::string& message) {
     RecordWriter w = BeginScreen(s, Screen::ColourPanel, "EDIT  DEMO.PANEL(COLOURS)",
                                  "PF3=Back  Enter=Redraw", message);
     Text(w, 1, 1, "Command ===>", COLOUR_GREEN);
-    const int command =
-        Input(s, w, "command", 1, 14, 44, {{XA_FOREGROUND, COLOUR_TURQUOISE}, {XA_HIGHLIGHT, HL_UNDERSCORE}});
+    const int command = Input(s, w, "command", 1, 14, 44,
+                              {{XA_FOREGROUND, COLOUR_TURQUOISE}, {XA_HIGHLIGHT, HL_UNDERSCORE}});
     Text(w, 1, 60, "Scroll ===>", COLOUR_GREEN);
     Input(s, w, "scroll", 1, 72, 4,
           {{XA_FOREGROUND, COLOUR_TURQUOISE}, {XA_HIGHLIGHT, HL_UNDERSCORE}}, "CSR");
@@ -103,7 +104,8 @@ void ShowColourPanel(Session& s, Host& host, const std::string& message) {
         .StartFieldExtended(ATTR_PROTECTED, {{XA_FOREGROUND, COLOUR_WHITE}});
     for (const ColourName& c : kColours)
         w.SetAttribute(XA_BACKGROUND, c.code).Text(" ").SetAttribute(XA_BACKGROUND, 0x00).Text(" ");
-    Text(w, 15, 1, "****** **************************** Bottom of Data ****************************",
+    Text(w, 15, 1,
+         "****** **************************** Bottom of Data ****************************",
          COLOUR_BLUE);
     Text(w, 17, 1, "==MSG> This message blinks about once a second.", COLOUR_RED, HL_BLINK);
     w.SetAddress(command).InsertCursor();

@@ -63,7 +63,6 @@ void DescribeModel(const std::string& type, Session& s) {
     s.alternateColumns = model5 ? 132 : kColumns;
 }
 
-
 std::string Upper(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

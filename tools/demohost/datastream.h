@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace demohost {
@@ -59,8 +59,9 @@ class RecordWriter {
     RecordWriter& EraseUnprotectedToAddress(int stop); // EUA
     RecordWriter& GraphicEscape(std::uint8_t code);    // GE
     // SFE with the field attribute and (type, value) pairs.
-    RecordWriter& StartFieldExtended(std::uint8_t attribute,
-                                     std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> pairs);
+    RecordWriter&
+    StartFieldExtended(std::uint8_t attribute,
+                       std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> pairs);
     RecordWriter& SetAttribute(std::uint8_t type, std::uint8_t value); // SA
     RecordWriter& Raw(std::initializer_list<std::uint8_t> bytes);
 

@@ -84,8 +84,9 @@ void ShowMenu(Session& s, Host& host, const std::string& message) {
     if (s.sizeChoice) {
         w.Label(row++, 10, "7  Terminal capabilities (Query Replies)");
         w.Label(row++, 10, "8  Colour panel");
-        if (HasWideScreen(s)) w.Label(row++, 10, "9  Wide browse (" +
-                                                      std::to_string(s.alternateColumns) + " columns)");
+        if (HasWideScreen(s))
+            w.Label(row++, 10,
+                    "9  Wide browse (" + std::to_string(s.alternateColumns) + " columns)");
     }
     w.Label(row + 1, 10, "Option ===>");
     const int option = AddField(s, w, "option", row + 1, 22, 2, ATTR_INTENSIFIED);

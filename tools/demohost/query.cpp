@@ -38,16 +38,15 @@ std::string DescribeReply(std::uint8_t code, const Bytes& body, TerminalReport& 
         report.usableRows = Get16(body, 4);
         const bool bits14 = body.size() > 0 && (body[0] & 0x0F) != 0;
         return "Usable Area: " + std::to_string(report.usableColumns) + " x " +
-               std::to_string(report.usableRows) + " cells, " +
-               (bits14 ? "12/14-bit" : "12-bit") + " addressing, cell " +
+               std::to_string(report.usableRows) + " cells, " + (bits14 ? "12/14-bit" : "12-bit") +
+               " addressing, cell " +
                (body.size() > 16 ? std::to_string(body[15]) + " x " + std::to_string(body[16])
                                  : std::string("?")) +
                ", buffer " + std::to_string(Get16(body, 17));
     }
     case 0x84:
-        return "Alphanumeric Partitions: " +
-               std::to_string(body.empty() ? 0 : body[0]) + " explicit, storage " +
-               std::to_string(Get16(body, 1));
+        return "Alphanumeric Partitions: " + std::to_string(body.empty() ? 0 : body[0]) +
+               " explicit, storage " + std::to_string(Get16(body, 1));
     case 0x85: {
         const std::size_t dl = body.size() > 8 ? body[8] : 0;
         const std::size_t sets = dl ? (body.size() - 9) / dl : 0;
@@ -108,8 +107,8 @@ TerminalReport ParseQueryReplies(const Bytes& record) {
         const int length = Get16(record, i);
         if (length < 4 || i + static_cast<std::size_t>(length) > record.size() ||
             record[i + 2] != 0x81) {
-            report.lines.push_back("(reply cut short or malformed at byte " +
-                                   std::to_string(i) + ")");
+            report.lines.push_back("(reply cut short or malformed at byte " + std::to_string(i) +
+                                   ")");
             break;
         }
         const Bytes body(record.begin() + static_cast<long>(i) + 4,
@@ -146,9 +145,9 @@ void QueryReplyReceived(Session& s, const Bytes& record, Host& host) {
 void ShowCapabilities(Session& s, Host& host, const std::string& message) {
     RecordWriter w = BeginScreen(s, Screen::Capabilities, "TERMINAL CAPABILITIES",
                                  "PF3=Back  Enter=Ask again", message);
-    w.Label(2, 1, "Terminal type " + s.terminalType + ", alternate size " +
-                      std::to_string(s.alternateColumns) + " x " +
-                      std::to_string(s.alternateRows));
+    w.Label(2, 1,
+            "Terminal type " + s.terminalType + ", alternate size " +
+                std::to_string(s.alternateColumns) + " x " + std::to_string(s.alternateRows));
     int row = 4;
     if (!s.report.received)
         w.Label(row, 1, "The terminal has not answered a Read Partition Query.");

@@ -69,7 +69,7 @@ struct Session {
     // than 80 columns draws its menus at 24 x 80 and only its wide browse
     // at the alternate size.
     int alternateRows = 24, alternateColumns = 80;
-    bool extended = false;  // "-E" or IBM-DYNAMIC: answers Read Partition Query
+    bool extended = false;   // "-E" or IBM-DYNAMIC: answers Read Partition Query
     bool sizeChoice = false; // Erase/Write and Erase/Write Alternate choose the size
     bool dynamic = false;
     TerminalReport report;

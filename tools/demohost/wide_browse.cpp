@@ -59,8 +59,8 @@ void ShowWideBrowse(Session& s, Host& host, const std::string& message) {
     Protected(w, s, 0, 1, "DEMOHOST", ATTR_INTENSIFIED);
     Protected(w, s, 0, 11,
               "BROWSE  DEMO.TEXT  " + std::to_string(columns) + " x " + std::to_string(rows) +
-                  "  Lines " + std::to_string(s.wideTop + 1) + "-" + std::to_string(last) +
-                  " of " + std::to_string(total));
+                  "  Lines " + std::to_string(s.wideTop + 1) + "-" + std::to_string(last) + " of " +
+                  std::to_string(total));
     Protected(w, s, 1, 1, Ruler(columns - 2));
     for (int i = s.wideTop; i < last; ++i) {
         const int row = kFirstTextRow + i - s.wideTop;
@@ -80,7 +80,8 @@ void WideBrowseKey(Session& s, const AidRecord& r, Host& host) {
     const int total = static_cast<int>(BrowseText().size());
     if (pf == 3) return ShowMenu(s, host);
     if (pf == 8 || pf == 20) {
-        if (s.wideTop + PageLines(s) >= total) return ShowWideBrowse(s, host, "Bottom of the text.");
+        if (s.wideTop + PageLines(s) >= total)
+            return ShowWideBrowse(s, host, "Bottom of the text.");
         s.wideTop += PageLines(s);
         return ShowWideBrowse(s, host);
     }
