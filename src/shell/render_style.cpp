@@ -18,26 +18,19 @@ std::uint8_t Either(std::uint8_t own, std::uint8_t field) {
 
 } // namespace
 
+namespace {
+
+// The host's colour codes F0 to F7; neutral (F0) is drawn as white.
+constexpr plat::Colour ColourSet::*HostColours[] = {
+    &ColourSet::white, &ColourSet::blue,      &ColourSet::red,    &ColourSet::pink,
+    &ColourSet::green, &ColourSet::turquoise, &ColourSet::yellow, &ColourSet::white,
+};
+
+} // namespace
+
 plat::Colour HostColour(const ColourSet& c, std::uint8_t code, plat::Colour fallback) {
-    switch (code) {
-    case 0xF1:
-        return c.blue;
-    case 0xF2:
-        return c.red;
-    case 0xF3:
-        return c.pink;
-    case 0xF4:
-        return c.green;
-    case 0xF5:
-        return c.turquoise;
-    case 0xF6:
-        return c.yellow;
-    case 0xF0: // neutral
-    case 0xF7:
-        return c.white;
-    default:
-        return fallback;
-    }
+    if (code < 0xF0 || code > 0xF7) return fallback;
+    return c.*HostColours[code - 0xF0];
 }
 
 CellPaint PaintOf(const ColourSet& colours, bool colour, const FieldPaint& field,

@@ -45,15 +45,15 @@ int NextAttributeAfter(int p, int stop) {
 
 // Appends the data of one field from its first position up to the next
 // attribute position and returns that position; nulls after its last
-// character are not sent. The character bytes come from 'byteOf'.
-template <typename ByteOf> int AppendFieldData(int first, int start, ByteOf byteOf) {
+// character are not sent. 'append' adds the bytes of the character at p.
+template <typename AppendChar> int AppendFieldData(int first, int start, AppendChar append) {
     int endMark = Screen.SendLength;
     const bool yale = YaleNulls();
     int p = first;
     for (; p != start && !IsAttributePosition(p); p = NextAddress(p)) {
         const std::uint8_t c = CharAt(p);
         if (c != 0x00) {
-            AppendByte(byteOf(c));
+            append(p, c);
             endMark = Screen.SendLength;
         } else if (yale) {
             AppendByte(EbcdicBlank);
@@ -64,7 +64,7 @@ template <typename ByteOf> int AppendFieldData(int first, int start, ByteOf byte
 }
 
 // Every modified field, in screen order from the first one, wrapping.
-template <typename ByteOf> void AppendModifiedFieldsWith(ByteOf byteOf) {
+template <typename AppendChar> void AppendModifiedFieldsWith(AppendChar append) {
     const int start = FirstModifiedAttribute();
     if (start < 0) return;
     int p = start;
@@ -72,7 +72,7 @@ template <typename ByteOf> void AppendModifiedFieldsWith(ByteOf byteOf) {
         if (AttributeAt(p) & 0x01) {
             AppendByte(SBA);
             AppendAddress(NextAddress(p));
-            p = AppendFieldData(NextAddress(p), start, byteOf);
+            p = AppendFieldData(NextAddress(p), start, append);
         } else {
             p = NextAttributeAfter(p, start);
         }
@@ -224,53 +224,23 @@ bool RepliesAsBasicDisplay() {
     return Extended.replyMode != ReplyMode::Character && !Extended.cellsUsed;
 }
 
-int AppendExtendedFieldData(CharacterModeState& state, int first, int start) {
-    int endMark = Screen.SendLength;
-    const bool yale = YaleNulls();
-    int p = first;
-    for (; p != start && !IsAttributePosition(p); p = NextAddress(p)) {
-        const std::uint8_t c = CharAt(p);
-        if (c != 0x00) {
-            AppendExtendedCharacter(state, p, c);
-            endMark = Screen.SendLength;
-        } else if (yale) {
-            AppendByte(EbcdicBlank);
-        }
-    }
-    Screen.SendLength = endMark;
-    return p;
-}
-
-void AppendExtendedModifiedFields() {
-    const int start = FirstModifiedAttribute();
-    if (start < 0) return;
-    CharacterModeState state;
-    int p = start;
-    do {
-        if (AttributeAt(p) & 0x01) {
-            AppendByte(SBA);
-            AppendAddress(NextAddress(p));
-            p = AppendExtendedFieldData(state, NextAddress(p), start);
-        } else {
-            p = NextAttributeAfter(p, start);
-        }
-    } while (p != start);
-}
-
 } // namespace
 
 void AppendField(int attribute) {
     CharacterModeState state;
     AppendByte(SBA);
     AppendAddress(NextAddress(attribute));
-    AppendExtendedFieldData(state, NextAddress(attribute), attribute);
+    AppendFieldData(NextAddress(attribute), attribute,
+                    [&](int p, std::uint8_t c) { AppendExtendedCharacter(state, p, c); });
 }
 
 void AppendModifiedFields() {
-    if (RepliesAsBasicDisplay())
-        AppendModifiedFieldsWith(Ebcdic);
-    else
-        AppendExtendedModifiedFields();
+    if (RepliesAsBasicDisplay()) {
+        AppendModifiedFieldsWith([](int, std::uint8_t c) { AppendByte(Ebcdic(c)); });
+        return;
+    }
+    CharacterModeState state;
+    AppendModifiedFieldsWith([&](int p, std::uint8_t c) { AppendExtendedCharacter(state, p, c); });
 }
 
 void AppendScreenText() {
@@ -318,7 +288,7 @@ int TransparentAidReply(int socket) {
     AppendByte(TransparentAid);
     AppendAddress(Screen.CursorAddress);
     if (IsFormatted())
-        AppendModifiedFieldsWith(Untranslated);
+        AppendModifiedFieldsWith([](int, std::uint8_t c) { AppendByte(Untranslated(c)); });
     else
         AppendScreenTextWith(Untranslated, true);
     return SendRecord(socket);

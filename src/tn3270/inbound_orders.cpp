@@ -241,12 +241,19 @@ void ApplyFieldPairs(WriteCursor& c, const char* order, int at, int pairs) {
     }
 }
 
-bool StartFieldExtended(WriteCursor& c) { // SFE
-    if (!c.extendedOrders) return SkipExtendedField(c, "SFE");
+// The pair count of an SFE or MF, read when all its pairs are in the record.
+bool TakePairCount(WriteCursor& c, int& pairs) {
     if (!Has(c, 1)) return false;
-    const int pairs = c.next[0];
+    pairs = c.next[0];
     if (!Has(c, 1 + 2L * pairs)) return false;
     ++c.next;
+    return true;
+}
+
+bool StartFieldExtended(WriteCursor& c) { // SFE
+    if (!c.extendedOrders) return SkipExtendedField(c, "SFE");
+    int pairs = 0;
+    if (!TakePairCount(c, pairs)) return false;
     const int ba = Screen.BufferAddress;
     StartFieldAt(ba, 0x00); // without a C0 pair: unprotected, normal
     ApplyFieldPairs(c, "SFE", ba, pairs);
@@ -258,10 +265,8 @@ bool StartFieldExtended(WriteCursor& c) { // SFE
 // MF changes the field whose attribute is at BA; anywhere else it does nothing.
 bool ModifyField(WriteCursor& c) { // MF
     if (!c.extendedOrders) return SkipExtendedField(c, "MF");
-    if (!Has(c, 1)) return false;
-    const int pairs = c.next[0];
-    if (!Has(c, 1 + 2L * pairs)) return false;
-    ++c.next;
+    int pairs = 0;
+    if (!TakePairCount(c, pairs)) return false;
     c.dataCharacter = false;
     const int ba = Screen.BufferAddress;
     if (!IsAttributePosition(ba)) {

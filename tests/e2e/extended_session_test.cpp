@@ -3,6 +3,7 @@
 // Write Alternate, the colour panel drawn in the real window, and for the
 // wide screens the browse at the alternate size.
 #include "host_process.h"
+#include "screen_rows.h"
 
 #include "core/screen_model.h"
 #include "core/session.h"
@@ -28,21 +29,8 @@ struct ModelCase {
 
 class ExtendedSessionTest : public ProgramTest, public ::testing::WithParamInterface<ModelCase> {
   protected:
-    static std::string Row(int row) {
-        std::string text;
-        for (int c = 0; c < Screen.ScreenColumns; ++c) {
-            const auto p = static_cast<std::size_t>(row * Screen.ScreenColumns + c);
-            const std::uint8_t ch = Screen.CharBuffer[p];
-            text.push_back(Screen.AttrBuffer[p] != 0 || ch == 0 ? ' ' : static_cast<char>(ch));
-        }
-        return text;
-    }
-    static std::string AllRows() {
-        std::string text;
-        for (int r = 0; r < Screen.ScreenRows; ++r)
-            text += Row(r) + "\n";
-        return text;
-    }
+    static std::string Row(int row) { return ScreenRow(row); }
+    static std::string AllRows() { return ScreenText(); }
     bool WaitForScreen(int row, const std::string& text) {
         return PumpUntil([&] {
             return row < Screen.ScreenRows && Row(row).find(text) != std::string::npos &&
