@@ -43,6 +43,9 @@ void ResetSelection();
 // Inverts the cells from anchor to point (its own inverse) and updates Copy
 // and Append for the selection state.
 void InvertSelection(plat::Point anchor, plat::Point point);
+// The screen changed its size: a selection of the old cells is given up
+// without inverting them back (the whole screen is drawn again).
+void DropSelection();
 // Fills Selection.text from SelectionStart..SelectionEnd; returns the length
 // with the terminating zero.
 int BuildSelectionText();

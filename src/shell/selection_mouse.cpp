@@ -118,6 +118,13 @@ void ClearSelection() {
     InvertSelection(Selection.SelectionAnchor, Selection.SelectionPoint);
 }
 
+void DropSelection() {
+    if (Selection.SelectionState == SelectionIdle) return;
+    Selection.SelectionState = SelectionIdle;
+    plat::EnableMenuCommand(MainWindow.window, IDM_COPY, false);
+    plat::EnableMenuCommand(MainWindow.window, IDM_APPEND, false);
+}
+
 void SelectionMouse(unsigned message, plat::WParam, plat::LParam lParam) {
     switch (message) {
     case plat::WM_MOUSEACTIVATE:

@@ -10,6 +10,7 @@
 #include "shell/layout.h"
 #include "shell/message_log.h"
 #include "shell/render.h"
+#include "shell/selection.h"
 
 namespace {
 
@@ -59,7 +60,10 @@ class WindowView final : public TerminalView {
         ::DestroyButtonBars();
         FitUnlessIconic();
     }
-    void ScreenSizeChanged() override { FollowScreenSize(); }
+    void ScreenSizeChanged() override {
+        DropSelection();
+        FollowScreenSize();
+    }
 
     void DrawTextRun(int x, int y, const std::uint8_t* text, std::size_t count,
                      plat::Colour foreground, plat::Colour background) override {
