@@ -101,4 +101,15 @@ inline void StoreCellAttributes(int p) {
 // Cell p is given attributes of its own (a character of the GE set).
 void NoteCellAttributes(int p);
 
+// The keyboard's edits: a shifted character takes its attributes along, a
+// typed one takes the field's (none of its own).
+inline void MoveCellAttributes(int to, int from) {
+    if (Extended.cellsUsed)
+        Extended.cells[static_cast<std::size_t>(to)] =
+            Extended.cells[static_cast<std::size_t>(from)];
+}
+inline void ClearCellAttributes(int p) {
+    if (Extended.cellsUsed) Extended.cells[static_cast<std::size_t>(p)] = {};
+}
+
 void ResetExtendedState(); // fresh state for a new run (and for each test)

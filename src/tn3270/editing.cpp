@@ -1,6 +1,7 @@
 // Typing into fields and the erase, delete, Dup and Field Mark keys.
 #include "tn3270/editing.h"
 
+#include "core/extended_attributes.h"
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
@@ -30,8 +31,10 @@ bool AcceptableInNumericField(unsigned ch) {
 
 // Shifts the characters from the cursor up to e one to the right; e's is lost.
 void OpenGapAtCursor(int e) {
-    for (int p = e; p != Screen.CursorAddress; p = PreviousAddress(p))
+    for (int p = e; p != Screen.CursorAddress; p = PreviousAddress(p)) {
         CharAt(p) = CharAt(PreviousAddress(p));
+        MoveCellAttributes(p, PreviousAddress(p));
+    }
 }
 
 // Dup and Field Mark store a control character the host reads as DUP or FM.
@@ -44,6 +47,7 @@ bool StoreControlCharacter(std::uint8_t c) {
     }
     Screen.RepaintStart = Screen.RepaintEnd = Screen.CursorAddress;
     CharAt(Screen.CursorAddress) = c;
+    ClearCellAttributes(Screen.CursorAddress);
     if (IsAttributePosition(a)) Screen.AttrBuffer[static_cast<std::size_t>(a)] |= 0x01;
     return true;
 }
@@ -76,6 +80,7 @@ void TypeChar(unsigned ch, int insert) {
         OpenGapAtCursor(e);
     }
     CharAt(Screen.CursorAddress) = static_cast<std::uint8_t>(ch);
+    ClearCellAttributes(Screen.CursorAddress);
     SetFieldModified(Screen.CursorAddress);
     MoveCursor(1);
     if (IsAttributePosition(Screen.CursorAddress)) TabForward(); // auto-skip
@@ -138,9 +143,12 @@ void DeleteChar() {
     }
     Screen.RepaintStart = Screen.CursorAddress;
     Screen.RepaintEnd = e;
-    for (int p = Screen.CursorAddress; p != e; p = NextAddress(p))
+    for (int p = Screen.CursorAddress; p != e; p = NextAddress(p)) {
         CharAt(p) = CharAt(NextAddress(p));
+        MoveCellAttributes(p, NextAddress(p));
+    }
     CharAt(e) = 0x00;
+    ClearCellAttributes(e);
     View().RepaintRange();
 }
 

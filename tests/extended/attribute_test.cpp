@@ -234,3 +234,26 @@ TEST_F(AttributeTest, FieldValidation) {
 }
 
 } // namespace
+
+namespace {
+
+// Typed characters take the field's attributes; insert and delete move the
+// characters' own attributes with them.
+TEST_F(AttributeTest, KeyboardEditsKeepEachCharacterWithItsAttributes) {
+    Use("IBM-3279-2-E");
+    Feed(Record{EW, 0xC3}.SF(0x40).Raw({0x28, 0x42, 0xF2}).Text("ab").SBA(6).SF(0x60));
+    Screen.CursorAddress = 1;
+    int insert = 1;
+    TypeChar('x', insert);
+    EXPECT_EQ(Screen.CharBuffer[1], 'x');
+    EXPECT_EQ(CellAt(1).foreground, 0);
+    EXPECT_EQ(CellAt(2).foreground, 0xF2) << "'a' moved with its colour";
+    EXPECT_EQ(CellAt(3).foreground, 0xF2) << "'b' moved with its colour";
+    Screen.CursorAddress = 1;
+    DeleteChar();
+    EXPECT_EQ(Screen.CharBuffer[1], 'a');
+    EXPECT_EQ(CellAt(1).foreground, 0xF2);
+    EXPECT_EQ(CellAt(3).foreground, 0) << "the freed end of the field";
+}
+
+} // namespace
