@@ -29,6 +29,8 @@ void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::
 void DrawCharacter(WindowHandle window, FontHandle font, int x, int y, char32_t character,
                    Colour text, Colour background);
 void FillRectangle(WindowHandle window, const Rect& area, Colour colour);
+// Inverts an area as the window shows it, over whatever is drawn there now
+// or later; inverting the same area again restores it.
 void InvertRectangle(WindowHandle window, const Rect& area);
 void DrawLine(WindowHandle window, int x1, int y1, int x2, int y2, Colour pen);
 // Draws a 16-colour bitmap: 'pixels' indexes 'palette', row by row.
@@ -44,7 +46,8 @@ void RequestRedisplay(WindowHandle window);
 using FlushHook = void (*)();
 void SetDrawFlushHook(WindowHandle window, FlushHook hook);
 
-// The colour of one pixel of the backing image (for tests and checks).
+// The colour of one pixel of the backing image as shown, inverted areas
+// included and the caret left out (for tests and checks).
 Colour GetBackingPixel(WindowHandle window, int x, int y);
 // Counts every drawing that reaches above 'bottom' and every erase of the
 // backing image, so that a painter that draws only what changed can tell
