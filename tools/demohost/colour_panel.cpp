@@ -30,6 +30,8 @@ void Text(RecordWriter& w, int row, int col, std::string_view text, std::uint8_t
     else
         w.StartFieldExtended(ATTR_PROTECTED, {{XA_FOREGROUND, colour}});
     w.Text(text);
+    // A highlighted field ends with its text, so the highlight does too.
+    if (highlight) w.StartField(ATTR_PROTECTED);
 }
 
 // An unprotected field with extended attributes, closed by a protected one.

@@ -32,8 +32,8 @@ std::string Ruler(int columns) {
 
 // A line of the text, widened with a second column so the width shows.
 std::string WideLine(const std::string& line, int number, int columns) {
-    std::string wide = line.substr(0, 78);
-    wide.resize(80, ' ');
+    std::string wide = line.substr(0, kColumns - 1);
+    wide.resize(kColumns + 1, ' ');
     wide += "| wide column, line " + std::to_string(number + 1);
     wide.resize(static_cast<std::size_t>(columns - 2), ' ');
     wide.back() = '|';
