@@ -111,18 +111,12 @@ constexpr ReplyBuilder Builders[] = {
 
 } // namespace
 
-bool IsSupportedQueryCode(std::uint8_t code) {
-    for (QueryCode c : SupportedQueryCodes)
-        if (static_cast<std::uint8_t>(c) == code) return true;
-    return false;
-}
-
 std::vector<std::uint8_t> BuildQueryReplies(const TerminalModel& model, CellSize cell,
-                                            const std::vector<std::uint8_t>& codes) {
+                                            const std::vector<std::uint8_t>* codes) {
     Bytes out;
     for (const ReplyBuilder& r : Builders) {
         const auto code = static_cast<std::uint8_t>(r.code);
-        if (!codes.empty() && std::find(codes.begin(), codes.end(), code) == codes.end()) continue;
+        if (codes && std::find(codes->begin(), codes->end(), code) == codes->end()) continue;
         AppendReply(out, r.code, r.build(model, cell));
     }
     if (out.empty()) AppendReply(out, QueryCode::Null, {});

@@ -37,7 +37,6 @@ struct CellSize {
 };
 
 // The inbound structured fields, one per code asked for and supported, in
-// the fixed order; a Null reply when none is. 'codes' empty asks for all.
+// the fixed order; a Null reply when none is. No list (nullptr) asks for all.
 std::vector<std::uint8_t> BuildQueryReplies(const TerminalModel& model, CellSize cell,
-                                            const std::vector<std::uint8_t>& codes);
-bool IsSupportedQueryCode(std::uint8_t code);
+                                            const std::vector<std::uint8_t>* codes);

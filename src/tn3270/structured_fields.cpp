@@ -99,7 +99,8 @@ int ReadPartition(int socket, RecordReport& r, const std::uint8_t* p, long n) {
             return SendQueryReplies(socket, nullptr, 0);
         // A list, or equivalents and a list: this display has no equivalents
         // beyond the replies themselves.
-        return SendQueryReplies(socket, p + 3, static_cast<int>(n - 3));
+        static constexpr std::uint8_t NoCodes[1] = {};
+        return SendQueryReplies(socket, n > 3 ? p + 3 : NoCodes, static_cast<int>(n - 3));
     }
     case ReadPartitionType::ReadBuffer:
     case ReadPartitionType::ReadModified:
@@ -166,8 +167,8 @@ int Outbound3270DS(int socket, RecordReport& r, const std::uint8_t* p, long n) {
 
 int SendQueryReplies(int socket, const std::uint8_t* codes, int count) {
     const std::vector<std::uint8_t> asked(codes, codes + count);
-    const std::vector<std::uint8_t> replies = BuildQueryReplies(
-        Terminal.model, ReportedCell(), codes ? asked : std::vector<std::uint8_t>{});
+    const std::vector<std::uint8_t> replies =
+        BuildQueryReplies(Terminal.model, ReportedCell(), codes ? &asked : nullptr);
     BeginRecord();
     AppendByte(StructuredFieldAid);
     for (std::uint8_t b : replies)

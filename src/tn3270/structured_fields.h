@@ -9,5 +9,6 @@
 // the screen.
 int ProcessStructuredFields(int socket, const std::uint8_t* start, const std::uint8_t* end);
 
-// Sends the Query Replies (AID 0x88); 'codes' empty sends them all.
+// Sends the Query Replies (AID 0x88) of the listed codes; no list (nullptr)
+// sends them all.
 int SendQueryReplies(int socket, const std::uint8_t* codes, int count);
