@@ -5,7 +5,9 @@
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
+#include "net/connection.h"
 #include "tn3270/editing_fields.h"
+#include "tn3270/field_validation.h"
 
 namespace {
 
@@ -79,12 +81,14 @@ void TypeChar(unsigned ch, int insert) {
         Screen.RepaintEnd = e;
         OpenGapAtCursor(e);
     }
-    CharAt(Screen.CursorAddress) = static_cast<std::uint8_t>(ch);
-    ClearCellAttributes(Screen.CursorAddress);
-    SetFieldModified(Screen.CursorAddress);
+    const int typedAt = Screen.CursorAddress;
+    CharAt(typedAt) = static_cast<std::uint8_t>(ch);
+    ClearCellAttributes(typedAt);
+    SetFieldModified(typedAt);
     MoveCursor(1);
     if (IsAttributePosition(Screen.CursorAddress)) TabForward(); // auto-skip
     View().RepaintRange();
+    SendTriggerIfLeft(CurrentSocket, typedAt); // the last position of a trigger field
 }
 
 void EraseEof() {

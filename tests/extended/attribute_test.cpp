@@ -257,3 +257,24 @@ TEST_F(AttributeTest, KeyboardEditsKeepEachCharacterWithItsAttributes) {
 }
 
 } // namespace
+
+namespace {
+
+// Typing into the last position of a trigger field leaves it as well.
+TEST_F(AttributeTest, TypingOutOfATriggerFieldSendsIt) {
+    Use("IBM-3279-2-E");
+    CurrentSocket = pair[0];
+    Feed(Record{EW, 0xC3}
+             .Raw({0x29, 0x02, 0xC0, 0x40, 0xC1, 0x01})
+             .Text("ab")
+             .SF(0x40)
+             .SBA(9)
+             .SF(0x60));
+    Sent();
+    Screen.CursorAddress = 2;
+    TypeChar('z', 0);
+    EXPECT_EQ(Sent(), B({0x7F, 0x40, 0xC4, 0x11, 0x40, 0xC1, 0x81, 0xA9, 0xFF, 0xEF}));
+    CurrentSocket = -1;
+}
+
+} // namespace
