@@ -3,6 +3,8 @@
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/settings.h"
+#include "core/terminal_model.h"
 #include "telnet/telnet_reader.h"
 
 #include <cstdio>
@@ -80,11 +82,24 @@ void WireCheck::Check(const std::uint8_t* bytes, std::size_t n) {
     }
 }
 
+void UseExtendedType(const char* type, int rows, int columns) {
+    Settings.termType = type;
+    if (const auto model = ParseTerminalType(type, rows, columns)) UseTerminalModel(*model);
+}
+
 void CheckModelInvariants(const char* where) {
     const ScreenModel& s = Screen;
-    if (s.ScreenColumns != 80) Fail(where, "ScreenColumns is not 80");
-    if (s.ScreenRows != 24 && s.ScreenRows != 32 && s.ScreenRows != 43)
-        Fail(where, "ScreenRows " + std::to_string(s.ScreenRows));
+    // A basic type keeps 24, 32 or 43 rows of 80; any other is at its
+    // default or its alternate size.
+    const TerminalModel& m = Terminal.model;
+    const bool basicSize =
+        s.ScreenColumns == 80 && (s.ScreenRows == 24 || s.ScreenRows == 32 || s.ScreenRows == 43);
+    const bool alternateSize =
+        !m.fixedSize && s.ScreenRows == m.alternateRows && s.ScreenColumns == m.alternateColumns;
+    if (!basicSize && !alternateSize)
+        Fail(where,
+             "screen " + std::to_string(s.ScreenRows) + " x " + std::to_string(s.ScreenColumns));
+    if (s.ScreenSize > PlaneSize) Fail(where, "ScreenSize beyond the planes");
     if (s.ScreenSize != s.ScreenRows * s.ScreenColumns) Fail(where, "ScreenSize mismatch");
     if (s.CursorAddress < 0 || s.CursorAddress >= s.ScreenSize)
         Fail(where, "CursorAddress " + std::to_string(s.CursorAddress));

@@ -15,6 +15,10 @@ namespace fuzz {
 // language files written for every input must not wait for a disk.
 std::string EnterScratchDirectory();
 
+// Makes the program an extended terminal type (after the reset of an input):
+// its Erase/Write Alternate, structured fields and extended attributes.
+void UseExtendedType(const char* type, int rows = 24, int columns = 80);
+
 // Aborts with a message when the screen model or the session's state is out of bounds.
 void CheckModelInvariants(const char* where);
 

@@ -5,8 +5,10 @@
 // delivers also goes to the harness's own screen model (oracle_screen.h):
 // after each one the two must agree.
 //
-// Input: one set-up byte (bits 0-1 model, bit 2 negotiate 3270, bit 3 nulls
-// off, bit 4 beep off), then steps, each an operation byte:
+// Input: one set-up byte (bits 0-1 model: 24, 32, 43 rows, or with 3 an
+// extended type, IBM-3279-5-E or with bit 6 IBM-DYNAMIC of 62 x 160; bit 2
+// negotiate 3270, bit 3 nulls off, bit 4 beep off), then steps, each an
+// operation byte:
 //   00-7F  a block of op+1 bytes          80-8F  a block of ((op&15)<<8|next)+1 bytes
 //   90-9F  a key action (table below)     A0-AF  a typed character (next byte)
 //   B0-BF  the Reset key                  C0-CF  a read command record
@@ -76,6 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in{data, size};
     const std::uint8_t setup = in.Byte();
     fuzz::ResetCore(Models[setup & 3]);
+    if ((setup & 3) == 3) {
+        if (setup & 64)
+            fuzz::UseExtendedType("IBM-DYNAMIC", 62, 160);
+        else
+            fuzz::UseExtendedType("IBM-3279-5-E");
+    }
     if (setup & 8) Settings.yaleNulls = "off";
     if (setup & 16) Settings.beep = "off";
     oracle.CopyFromProgram();

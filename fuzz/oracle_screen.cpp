@@ -6,6 +6,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 
 #include <algorithm>
 #include <cstring>
@@ -93,6 +94,9 @@ void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
     reply.clear();
     // Keys typed ahead run when a write unlocks the keyboard: not modelled here.
     if (Screen.TypeAheadQueue.writeIndex > Screen.TypeAheadQueue.readIndex) comparable = false;
+    // The extended data stream (its orders, structured fields, second screen
+    // size and replies) is not modelled either: the invariants check it.
+    if (Terminal.model.extended || !Terminal.model.fixedSize) comparable = false;
     if (n == 0) return;
     const std::uint8_t command = record[0];
     if (n == 1) {

@@ -5,6 +5,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "net/connection.h"
 #include "platform/message_box.h"
 #include "platform/window.h"

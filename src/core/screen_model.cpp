@@ -1,5 +1,6 @@
 #include "core/screen_model.h"
 
+#include "core/extended_attributes.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
 
@@ -8,10 +9,10 @@
 
 ScreenModel Screen;
 
-void SetScreenGeometry(int rows) {
+void SetScreenGeometry(int rows, int columns) {
     Screen.ScreenRows = rows;
-    Screen.ScreenColumns = 80;
-    Screen.ScreenSize = rows * 80;
+    Screen.ScreenColumns = columns;
+    Screen.ScreenSize = std::min(rows * columns, PlaneSize);
 }
 
 void ResetStatusLine() {
@@ -76,7 +77,7 @@ int FirstCharacterIn(int from, int to) {
 }
 
 bool IsFormatted() {
-    const int size = std::clamp(Screen.ScreenSize, 0, MaxScreenSize);
+    const int size = std::clamp(Screen.ScreenSize, 0, PlaneSize);
     return FirstAttributeIn(0, size) != size;
 }
 
@@ -89,7 +90,7 @@ int PreviousAddress(int p) {
 }
 
 int FieldAttributeOf(int p) {
-    const int size = std::clamp(Screen.ScreenSize, 0, MaxScreenSize);
+    const int size = std::clamp(Screen.ScreenSize, 0, PlaneSize);
     if (p < 0 || p >= size) return p;
     // Back from p, wrapping from 0 to the end; p itself when no other position is one.
     int q = LastAttributeIn(0, p);
@@ -122,13 +123,14 @@ void MoveCursor(int n) {
 }
 
 void ClearScreenModel() {
-    const auto size = static_cast<std::size_t>(std::clamp(Screen.ScreenSize, 0, MaxScreenSize));
+    const auto size = static_cast<std::size_t>(std::clamp(Screen.ScreenSize, 0, PlaneSize));
     std::fill_n(Screen.CharBuffer.begin(), size, std::uint8_t{0});
     std::fill_n(Screen.AttrBuffer.begin(), size, std::uint8_t{0});
     Screen.CursorAddress = 0;
     Screen.BufferAddress = 0;
     Screen.CaretX = 0;
     Screen.CaretY = 0;
+    ResetExtendedAttributes(false);
 }
 
 void ErrorBeep() {
