@@ -99,6 +99,10 @@ void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
     if (Terminal.model.extended || !Terminal.model.fixedSize) comparable = false;
     if (n == 0) return;
     const std::uint8_t command = record[0];
+    if (command == 0xF3 || command == 0x11) { // Write Structured Field
+        comparable = false;
+        return;
+    }
     if (n == 1) {
         if (command == 0x02 || command == 0xF2)
             ReadBuffer();
