@@ -95,6 +95,8 @@ TEST_F(DemoHostTest, ClientsThatAreNoTn3270DisplayAreToldSoAndClosed) {
         Client c;
         ASSERT_TRUE(c.Connect(host.port));
         ASSERT_TRUE(c.WaitFor([&] { return !c.options.empty(); }));
+        c.SendRaw({IAC, WONT, TN3270E});
+        ASSERT_TRUE(c.WaitFor([&] { return c.options.size() >= 2; }));
         c.SendRaw(t.answer);
         c.WaitFor([] { return false; });
         EXPECT_TRUE(c.closed) << t.name;

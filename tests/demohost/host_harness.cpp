@@ -231,6 +231,11 @@ Bytes Client::NextRecord(int timeoutMs) {
 bool Client::Negotiate(const std::string& terminalType) {
     const Bytes expected = {TTYPE, 0x01};
     if (!WaitFor([&] { return !options.empty(); })) return false;
+    if (options[0] == std::pair{DO, TN3270E}) { // plain TN3270: refuse the enhancements
+        SendRaw({IAC, WONT, TN3270E});
+        options.erase(options.begin());
+        if (!WaitFor([&] { return !options.empty(); })) return false;
+    }
     if (options[0] != std::pair{DO, TTYPE}) return false;
     SendRaw({IAC, WILL, TTYPE});
     if (!WaitFor([&] { return !subnegotiations.empty(); }) || subnegotiations[0] != expected)

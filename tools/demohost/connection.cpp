@@ -16,6 +16,9 @@ bool Tn3270Local(std::uint8_t option) {
 bool Tn3270Remote(std::uint8_t option) {
     return option == BINARY || option == EOR_OPTION || option == TTYPE;
 }
+bool Tn3270eRemote(std::uint8_t option) {
+    return Tn3270Remote(option) || option == tn3270e::OPTION;
+}
 bool LineLocal(std::uint8_t option) {
     return option == SGA;
 }
@@ -24,6 +27,7 @@ bool LineRemote(std::uint8_t option) {
 }
 
 constexpr Policy kTn3270Policy{Tn3270Local, Tn3270Remote};
+constexpr Policy kTn3270ePolicy{Tn3270Local, Tn3270eRemote};
 constexpr Policy kLinePolicy{LineLocal, LineRemote};
 
 const char* const kPrompt = "demohost> ";
@@ -55,7 +59,12 @@ std::string Upper(std::string text) {
 
 } // namespace
 
-Connection::Connection(int id, Service service) : id_(id), service_(service) {}
+Connection::Connection(int id, Service service, const Offer& offer)
+    : id_(id), service_(service), offer_(offer) {}
+
+Connection::~Connection() {
+    if (!lu_.empty()) tn3270e::ReleaseLu(lu_);
+}
 
 void Connection::LogLine(const std::string& line) const {
     ::demohost::LogLine("[client " + std::to_string(id_) + "] " + line);
@@ -70,6 +79,19 @@ void Connection::Start() {
         AppendText(out_, kPrompt);
         return;
     }
+    if (offer_.tn3270e) {
+        phase_ = Phase::AskTn3270e;
+        Request(options_, DO, tn3270e::OPTION, out_);
+        return;
+    }
+    StartPlain();
+}
+
+void Connection::StartPlain() {
+    if (!lu_.empty()) tn3270e::ReleaseLu(lu_);
+    lu_.clear();
+    tn3270e_ = false;
+    phase_ = Phase::AskType;
     Request(options_, DO, TTYPE, out_);
 }
 
@@ -83,7 +105,9 @@ void Connection::Receive(const std::uint8_t* data, std::size_t length) {
 
 void Connection::OnOption(std::uint8_t verb, std::uint8_t option) {
     if (closing_) return;
-    const Policy& policy = service_ == Service::Tn3270 ? kTn3270Policy : kLinePolicy;
+    const Policy& policy = service_ != Service::Tn3270 ? kLinePolicy
+                           : offer_.tn3270e             ? kTn3270ePolicy
+                                                        : kTn3270Policy;
     const bool refused = (verb == WILL && !policy.acceptRemote(option)) ||
                          (verb == DO && !policy.acceptLocal(option));
     if (refused) LogLine("refused " + VerbName(verb) + " " + OptionName(option));
@@ -101,7 +125,25 @@ void Connection::Progress() {
         allYes = allYes && side == Side::Yes;
         anyNo = anyNo || side == Side::No;
     }
+    const Side e = options_.remote[tn3270e::OPTION];
     switch (phase_) {
+    case Phase::AskTn3270e:
+        if (e == Side::Yes) {
+            LogLine("TN3270E accepted");
+            out_ += tn3270e::Subnegotiation({tn3270e::SEND, tn3270e::DEVICE_TYPE});
+            phase_ = Phase::WaitDevice;
+        } else if (e == Side::No) {
+            LogLine("TN3270E refused, plain TN3270");
+            StartPlain();
+        }
+        return;
+    case Phase::WaitDevice:
+    case Phase::WaitFunctions:
+        if (e == Side::No) {
+            LogLine("client gave up TN3270E, plain TN3270");
+            StartPlain();
+        }
+        return;
     case Phase::AskType:
         if (ttype == Side::Yes) {
             out_ += std::string{static_cast<char>(IAC),   static_cast<char>(SB),
@@ -125,6 +167,13 @@ void Connection::Progress() {
         }
         return;
     case Phase::Ready:
+        if (tn3270e_) {
+            if (e == Side::No) {
+                LogLine("client left TN3270E");
+                Refuse("the client left TN3270E");
+            }
+            return;
+        }
         if (anyNo) {
             LogLine("client left 3270 mode");
             Refuse("the client left binary mode or end of record");
@@ -150,6 +199,7 @@ void Connection::OnSubnegotiation(const Bytes& body) {
             if (body[i] > 0x20 && body[i] < 0x7F) name.push_back(static_cast<char>(body[i]));
         return TerminalType(Upper(name));
     }
+    if (!body.empty() && body[0] == tn3270e::OPTION) return Tn3270eMessage(body);
     LogLine("unexpected subnegotiation (" + std::to_string(body.size()) + " bytes) ignored");
 }
 
@@ -196,6 +246,8 @@ void Connection::OnCommand(std::uint8_t command) {
             LogLine("end of record outside 3270 mode ignored");
         } else if (recordOverflow_) {
             LogLine("record longer than " + std::to_string(kMaxRecord) + " bytes dropped");
+        } else if (tn3270e_) {
+            Tn3270eRecord();
         } else {
             HandleRecord(session_, record_, *this);
         }
@@ -203,6 +255,12 @@ void Connection::OnCommand(std::uint8_t command) {
         recordOverflow_ = false;
         return;
     }
+    if (tn3270e_ && phase_ == Phase::Ready && command == 0xF4) { // IP: ATTN
+        if (mode_ == Mode::Bound) return HandleAttention(session_, *this);
+        LogLine("ATTN outside the bound session ignored");
+        return;
+    }
+    if (tn3270e_ && phase_ == Phase::Ready && command == 0xF5) return SysReq(); // AO
     if (command == BRK) {
         if (service_ == Service::Tn3270 && phase_ == Phase::Ready)
             return HandleAttention(session_, *this);
@@ -219,8 +277,25 @@ void Connection::OnProblem(const std::string& text) {
 }
 
 void Connection::Send(const Bytes& record, const std::string& what) {
-    LogLine("sent " + what + " (" + std::to_string(record.size()) + " bytes)");
-    AppendRecord(out_, record);
+    if (!tn3270e_) {
+        LogLine("sent " + what + " (" + std::to_string(record.size()) + " bytes)");
+        AppendRecord(out_, record);
+        return;
+    }
+    if (mode_ != Mode::Bound) {
+        LogLine("held " + what + ": the application is not bound to the terminal");
+        return;
+    }
+    // Full-screen writes ask for a definite response, the rest only for an
+    // error, so that both kinds are exercised.
+    const bool full = !record.empty() && record[0] == CMD_ERASE_WRITE;
+    const std::uint8_t flag = !Has(tn3270e::RESPONSES) ? tn3270e::NO_RESPONSE
+                              : full                   ? tn3270e::ALWAYS_RESPONSE
+                                                       : tn3270e::ERROR_RESPONSE;
+    LogLine("sent " + what + " (" + std::to_string(record.size()) + " bytes" +
+            (Has(tn3270e::RESPONSES) ? ", sequence " + std::to_string(sequence_) : "") +
+            (flag == tn3270e::ALWAYS_RESPONSE ? ", response requested)" : ")"));
+    SendTyped(tn3270e::DT_3270_DATA, record, flag);
 }
 
 void Connection::LineByte(std::uint8_t byte) {

@@ -5,12 +5,19 @@
 
 #include "session.h"
 #include "telnet.h"
+#include "tn3270e.h"
 
 #include <string>
 
 namespace demohost {
 
 enum class Service { Tn3270, LineMode };
+
+// What the 3270 service offers beyond plain TN3270.
+struct Offer {
+    bool tn3270e = true;
+    tn3270e::Functions functions = tn3270e::kAllFunctions;
+};
 
 // Longest inbound 3270 record kept (a Read Buffer of a 43-row screen needs
 // about 7 KB); a longer one is dropped whole and reported.
@@ -20,7 +27,10 @@ constexpr std::size_t kMaxLine = 200;
 
 class Connection : private telnet::Sink, private Host {
   public:
-    Connection(int id, Service service);
+    Connection(int id, Service service, const Offer& offer = {});
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     // Greets the client: the first negotiation or the first prompt.
     void Start();
@@ -36,7 +46,19 @@ class Connection : private telnet::Sink, private Host {
     void LogLine(const std::string& line) const;
 
   private:
-    enum class Phase { AskType, WaitType, Negotiate, Ready, Refused };
+    enum class Phase {
+        AskTn3270e,   // DO TN3270E sent
+        WaitDevice,   // SEND DEVICE-TYPE sent
+        WaitFunctions, // DEVICE-TYPE IS sent
+        AskType,
+        WaitType,
+        Negotiate,
+        Ready,
+        Refused
+    };
+    // Where a TN3270E session stands once negotiated: the system screen
+    // (SSCP-LU), bound to the demo application, or suspended by SysReq.
+    enum class Mode { Sscp, Bound, Suspended };
 
     // telnet::Sink
     void OnData(std::uint8_t byte) override;
@@ -50,6 +72,19 @@ class Connection : private telnet::Sink, private Host {
     void Close() override { closing_ = true; }
 
     void Progress();
+    void StartPlain();
+    void Tn3270eMessage(const Bytes& body);
+    void DeviceRequest(const Bytes& body);
+    void FunctionsMessage(const Bytes& body);
+    void BeginTn3270e();
+    void Tn3270eRecord();
+    void SendTyped(std::uint8_t type, const Bytes& data, std::uint8_t responseFlag = 0);
+    void SystemScreen(const std::string& text);
+    void SscpText(const std::string& text);
+    void Bind();
+    void Unbind();
+    void SysReq();
+    bool Has(std::uint8_t function) const { return (functions_ & tn3270e::Bit(function)) != 0; }
     void Refuse(const std::string& why);
     void TerminalType(const std::string& name);
     void LineByte(std::uint8_t byte);
@@ -57,7 +92,16 @@ class Connection : private telnet::Sink, private Host {
 
     int id_;
     Service service_;
+    Offer offer_;
     Phase phase_ = Phase::AskType;
+    // TN3270E: the LU claimed, the functions agreed and the session's mode.
+    bool tn3270e_ = false;
+    std::string lu_;
+    std::string deviceType_;
+    tn3270e::Functions functions_ = 0;
+    tn3270e::Functions counterOffer_ = 0;
+    Mode mode_ = Mode::Bound;
+    std::uint16_t sequence_ = 0;
     telnet::Parser parser_;
     telnet::Options options_;
     Session session_;

@@ -1,11 +1,15 @@
 // demohost - a demonstration TN3270 host for the MRX3270 terminal emulator.
 //
-// Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--help]
+// Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--no-tn3270e]
+//                 [--functions LIST] [--help]
 //
 //   --port N        port of the 3270 service (default 0: a free port)
 //   --line-port M   also serve a line-mode (NVT) dialogue on port M
 //                   (0: a free port); it never asks for a terminal type
 //   --bind ADDR     IPv4 address to listen on (default 127.0.0.1)
+//   --no-tn3270e    offer plain TN3270 only
+//   --functions L   the TN3270E functions the host agrees to, from
+//                   BIND-IMAGE, RESPONSES and SYSREQ (default all; "none")
 //   --help          this text
 //
 // On start it prints one line per listener on standard output:
@@ -15,7 +19,14 @@
 // address and the fields received; a password only as its length) and every
 // disconnection on standard error. SIGTERM or SIGINT stops it.
 //
-// The 3270 service negotiates the terminal type (IBM-3278-2, -3 or -4, the
+// The 3270 service first offers TN3270E: a device type (IBM-3278-2 to -5,
+// -E forms, IBM-DYNAMIC) and an LU from the pool DEMO0001 to DEMO0004
+// (a busy LU is refused with DEVICE-IN-USE, another name with INV-NAME).
+// With BIND-IMAGE the terminal starts on the system screen, where LOGON
+// binds the demo application; SysReq suspends it (LOGOFF ends it, a second
+// SysReq returns). With RESPONSES full-screen writes ask for a response.
+// A client that refuses TN3270E gets plain TN3270:
+// the 3270 service negotiates the terminal type (IBM-3278-2, -3 or -4, the
 // -E forms too: 24, 32 or 43 rows), end of record and binary mode, then
 // shows a logon screen that takes any user id and password. The main menu
 // offers:
@@ -45,7 +56,9 @@ const char* const kUsage =
     "Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--help]\n"
     "  --port N        port of the 3270 service (default 0: a free port)\n"
     "  --line-port M   also serve a line-mode dialogue on port M (0: a free port)\n"
-    "  --bind ADDR     IPv4 address to listen on (default 127.0.0.1)\n";
+    "  --bind ADDR     IPv4 address to listen on (default 127.0.0.1)\n"
+    "  --no-tn3270e    offer plain TN3270 only\n"
+    "  --functions L   TN3270E functions agreed to: BIND-IMAGE,RESPONSES,SYSREQ or none\n";
 
 int stopPipe[2] = {-1, -1};
 
@@ -78,6 +91,15 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--line-port" && hasValue && ParsePort(argv[i + 1], options.linePort)) {
             ++i;
+        } else if (arg == "--no-tn3270e") {
+            options.offer.tn3270e = false;
+        } else if (arg == "--functions" && hasValue &&
+                   demohost::tn3270e::ParseFunctionNames(argv[i + 1], options.offer.functions)) {
+            ++i;
+        } else if (arg == "--functions") {
+            std::fprintf(stderr, "demohost: --functions needs names from BIND-IMAGE, RESPONSES, "
+                                 "SYSREQ or none\n%s", kUsage);
+            return 2;
         } else if (arg == "--bind" && hasValue) {
             options.bindAddress = argv[++i];
         } else if (arg == "--port" || arg == "--line-port" || arg == "--bind") {

@@ -77,7 +77,7 @@ int Listen(const std::string& address, int port, int& boundPort) {
 
 class Server {
   public:
-    explicit Server(int stopFd) : stopFd_(stopFd) {}
+    Server(int stopFd, const Offer& offer) : stopFd_(stopFd), offer_(offer) {}
     ~Server() {
         for (Client& c : clients_)
             close(c.fd);
@@ -155,7 +155,7 @@ class Server {
         inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
         Client c;
         c.fd = fd;
-        c.connection = std::make_unique<Connection>(++lastId_, l.service);
+        c.connection = std::make_unique<Connection>(++lastId_, l.service, offer_);
         c.connection->LogLine(
             "connected from " + std::string(address) + ":" + std::to_string(ntohs(peer.sin_port)) +
             (l.service == Service::Tn3270 ? " (3270 service)" : " (line-mode service)"));
@@ -208,6 +208,7 @@ class Server {
     }
 
     int stopFd_;
+    Offer offer_;
     int lastId_ = 0;
     std::vector<Listener> listeners_;
     std::vector<Client> clients_;
@@ -216,7 +217,7 @@ class Server {
 } // namespace
 
 int RunServer(const ServerOptions& options, int stopFd) {
-    Server server(stopFd);
+    Server server(stopFd, options.offer);
     if (!server.AddListener(options.bindAddress, options.port, Service::Tn3270)) return 1;
     if (options.linePort >= 0 &&
         !server.AddListener(options.bindAddress, options.linePort, Service::LineMode))

@@ -1,6 +1,8 @@
 // The listening sockets and the poll loop that serves every client.
 #pragma once
 
+#include "connection.h"
+
 #include <string>
 
 namespace demohost {
@@ -9,6 +11,7 @@ struct ServerOptions {
     std::string bindAddress = "127.0.0.1";
     int port = 0;      // 0: a free port
     int linePort = -1; // -1: no line-mode service
+    Offer offer;
 };
 
 // Runs until stopFd (the read end of a pipe written by the signal handler)
