@@ -16,8 +16,9 @@ bool Tn3270Local(std::uint8_t option) {
 bool Tn3270Remote(std::uint8_t option) {
     return option == BINARY || option == EOR_OPTION || option == TTYPE;
 }
+constexpr std::uint8_t START_TLS = 0x2E, FOLLOWS = 0x01;
 bool Tn3270eRemote(std::uint8_t option) {
-    return Tn3270Remote(option) || option == tn3270e::OPTION;
+    return Tn3270Remote(option) || option == tn3270e::OPTION || option == START_TLS;
 }
 bool LineLocal(std::uint8_t option) {
     return option == SGA;
@@ -79,6 +80,22 @@ void Connection::Start() {
         AppendText(out_, kPrompt);
         return;
     }
+    if (offer_.startTls && !secured_) {
+        phase_ = Phase::AskStartTls;
+        Request(options_, DO, START_TLS, out_);
+        return;
+    }
+    StartNegotiation();
+}
+
+void Connection::Secured() {
+    secured_ = true;
+    phase_ = Phase::AskTn3270e; // negotiation starts over inside TLS
+    tlsRequested_ = false;
+    StartNegotiation();
+}
+
+void Connection::StartNegotiation() {
     if (offer_.tn3270e) {
         phase_ = Phase::AskTn3270e;
         Request(options_, DO, tn3270e::OPTION, out_);
@@ -95,18 +112,27 @@ void Connection::StartPlain() {
     Request(options_, DO, TTYPE, out_);
 }
 
-void Connection::Receive(const std::uint8_t* data, std::size_t length) {
-    if (closing_) return;
+std::size_t Connection::Receive(const std::uint8_t* data, std::size_t length) {
+    if (closing_) return length;
     strayBytes_ = 0;
-    Feed(parser_, data, length, *this);
+    std::size_t used = 0;
+    if (phase_ == Phase::AskStartTls || phase_ == Phase::WaitFollows) {
+        // Byte by byte, so that the end of the client's FOLLOWS is found.
+        while (used < length && !tlsRequested_)
+            Feed(parser_, data + used++, 1, *this);
+    } else {
+        Feed(parser_, data, length, *this);
+        used = length;
+    }
     if (strayBytes_ > 0)
         LogLine("ignored " + std::to_string(strayBytes_) + " data bytes before 3270 mode");
+    return used;
 }
 
 void Connection::OnOption(std::uint8_t verb, std::uint8_t option) {
     if (closing_) return;
     const Policy& policy = service_ != Service::Tn3270 ? kLinePolicy
-                           : offer_.tn3270e             ? kTn3270ePolicy
+                           : offer_.tn3270e || offer_.startTls ? kTn3270ePolicy
                                                         : kTn3270Policy;
     const bool refused = (verb == WILL && !policy.acceptRemote(option)) ||
                          (verb == DO && !policy.acceptLocal(option));
@@ -126,7 +152,23 @@ void Connection::Progress() {
         anyNo = anyNo || side == Side::No;
     }
     const Side e = options_.remote[tn3270e::OPTION];
+    const Side startTls = options_.remote[START_TLS];
     switch (phase_) {
+    case Phase::AskStartTls:
+        if (startTls == Side::Yes) {
+            LogLine("START_TLS accepted");
+            out_ += std::string{static_cast<char>(IAC), static_cast<char>(SB),
+                                static_cast<char>(START_TLS), static_cast<char>(FOLLOWS),
+                                static_cast<char>(IAC), static_cast<char>(SE)};
+            phase_ = Phase::WaitFollows;
+        } else if (startTls == Side::No) {
+            LogLine("START_TLS refused, the session stays in the clear");
+            StartNegotiation();
+        }
+        return;
+    case Phase::WaitFollows:
+    case Phase::Securing:
+        return;
     case Phase::AskTn3270e:
         if (e == Side::Yes) {
             LogLine("TN3270E accepted");
@@ -200,6 +242,13 @@ void Connection::OnSubnegotiation(const Bytes& body) {
         return TerminalType(Upper(name));
     }
     if (!body.empty() && body[0] == tn3270e::OPTION) return Tn3270eMessage(body);
+    if (body.size() == 2 && body[0] == START_TLS && body[1] == FOLLOWS) {
+        if (phase_ != Phase::WaitFollows) return LogLine("START_TLS FOLLOWS out of turn ignored");
+        LogLine("START_TLS: TLS follows");
+        phase_ = Phase::Securing;
+        tlsRequested_ = true;
+        return;
+    }
     LogLine("unexpected subnegotiation (" + std::to_string(body.size()) + " bytes) ignored");
 }
 

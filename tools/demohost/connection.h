@@ -15,6 +15,7 @@ enum class Service { Tn3270, LineMode };
 
 // What the 3270 service offers beyond plain TN3270.
 struct Offer {
+    bool startTls = false; // offer Telnet START_TLS first
     bool tn3270e = true;
     tn3270e::Functions functions = tn3270e::kAllFunctions;
 };
@@ -34,7 +35,13 @@ class Connection : private telnet::Sink, private Host {
 
     // Greets the client: the first negotiation or the first prompt.
     void Start();
-    void Receive(const std::uint8_t* data, std::size_t length);
+    // Returns the bytes used: fewer than length when TLS starts inside the
+    // block (the rest is the client's first TLS record).
+    std::size_t Receive(const std::uint8_t* data, std::size_t length);
+    // Set when both sides have said START_TLS FOLLOWS: the owner sends what
+    // is waiting in the clear, then runs TLS and calls Secured once it holds.
+    bool TlsRequested() const { return tlsRequested_; }
+    void Secured();
 
     // Bytes waiting to be sent; the owner removes what went out.
     std::string& Output() { return out_; }
@@ -47,6 +54,9 @@ class Connection : private telnet::Sink, private Host {
 
   private:
     enum class Phase {
+        AskStartTls,  // DO START_TLS sent
+        WaitFollows,  // our FOLLOWS sent
+        Securing,     // TLS handshake under way
         AskTn3270e,   // DO TN3270E sent
         WaitDevice,   // SEND DEVICE-TYPE sent
         WaitFunctions, // DEVICE-TYPE IS sent
@@ -73,6 +83,7 @@ class Connection : private telnet::Sink, private Host {
 
     void Progress();
     void StartPlain();
+    void StartNegotiation();
     void Tn3270eMessage(const Bytes& body);
     void DeviceRequest(const Bytes& body);
     void FunctionsMessage(const Bytes& body);
@@ -113,6 +124,8 @@ class Connection : private telnet::Sink, private Host {
     bool lastWasCr_ = false;
     std::string out_;
     bool closing_ = false;
+    bool tlsRequested_ = false;
+    bool secured_ = false;
 };
 
 } // namespace demohost

@@ -1,15 +1,21 @@
 // demohost - a demonstration TN3270 host for the MRX3270 terminal emulator.
 //
 // Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--no-tn3270e]
-//                 [--functions LIST] [--help]
+//                 [--functions LIST] [--tls-port T --cert FILE --key FILE]
+//                 [--starttls] [--client-ca FILE] [--help]
 //
 //   --port N        port of the 3270 service (default 0: a free port)
 //   --line-port M   also serve a line-mode (NVT) dialogue on port M
 //                   (0: a free port); it never asks for a terminal type
-//   --bind ADDR     IPv4 address to listen on (default 127.0.0.1)
+//   --bind ADDR     IPv4 or IPv6 address to listen on (default 127.0.0.1)
 //   --no-tn3270e    offer plain TN3270 only
 //   --functions L   the TN3270E functions the host agrees to, from
 //                   BIND-IMAGE, RESPONSES and SYSREQ (default all; "none")
+//   --tls-port T    also serve the 3270 service over TLS on port T
+//   --cert FILE     the host's certificate chain (PEM) for TLS
+//   --key FILE      its private key (PEM)
+//   --starttls      offer Telnet START_TLS on the 3270 port first
+//   --client-ca F   require a client certificate issued by the CA in F
 //   --help          this text
 //
 // On start it prints one line per listener on standard output:
@@ -56,9 +62,13 @@ const char* const kUsage =
     "Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--help]\n"
     "  --port N        port of the 3270 service (default 0: a free port)\n"
     "  --line-port M   also serve a line-mode dialogue on port M (0: a free port)\n"
-    "  --bind ADDR     IPv4 address to listen on (default 127.0.0.1)\n"
+    "  --bind ADDR     IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
     "  --no-tn3270e    offer plain TN3270 only\n"
-    "  --functions L   TN3270E functions agreed to: BIND-IMAGE,RESPONSES,SYSREQ or none\n";
+    "  --functions L   TN3270E functions agreed to: BIND-IMAGE,RESPONSES,SYSREQ or none\n"
+    "  --tls-port T    also serve 3270 over TLS on port T (0: a free port)\n"
+    "  --cert FILE     certificate chain (PEM) for TLS; --key FILE its key\n"
+    "  --starttls      offer Telnet START_TLS on the 3270 port\n"
+    "  --client-ca F   require a client certificate from the CA in F\n";
 
 int stopPipe[2] = {-1, -1};
 
@@ -91,6 +101,16 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--line-port" && hasValue && ParsePort(argv[i + 1], options.linePort)) {
             ++i;
+        } else if (arg == "--tls-port" && hasValue && ParsePort(argv[i + 1], options.tlsPort)) {
+            ++i;
+        } else if (arg == "--cert" && hasValue) {
+            options.tls.certFile = argv[++i];
+        } else if (arg == "--key" && hasValue) {
+            options.tls.keyFile = argv[++i];
+        } else if (arg == "--client-ca" && hasValue) {
+            options.tls.clientCaFile = argv[++i];
+        } else if (arg == "--starttls") {
+            options.offer.startTls = true;
         } else if (arg == "--no-tn3270e") {
             options.offer.tn3270e = false;
         } else if (arg == "--functions" && hasValue &&
@@ -102,9 +122,13 @@ int main(int argc, char** argv) {
             return 2;
         } else if (arg == "--bind" && hasValue) {
             options.bindAddress = argv[++i];
-        } else if (arg == "--port" || arg == "--line-port" || arg == "--bind") {
+        } else if (arg == "--port" || arg == "--line-port" || arg == "--tls-port" ||
+                   arg == "--bind" || arg == "--cert" || arg == "--key" || arg == "--client-ca") {
+            const bool isPort = arg == "--port" || arg == "--line-port" || arg == "--tls-port";
             std::fprintf(stderr, "demohost: %s needs %s\n%s", arg.c_str(),
-                         arg == "--bind" ? "an IPv4 address" : "a port number from 0 to 65535",
+                         arg == "--bind" ? "an address"
+                         : isPort        ? "a port number from 0 to 65535"
+                                         : "a file name",
                          kUsage);
             return 2;
         } else {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "connection.h"
+#include "tls_server.h"
 
 #include <string>
 
@@ -12,6 +13,8 @@ struct ServerOptions {
     int port = 0;      // 0: a free port
     int linePort = -1; // -1: no line-mode service
     Offer offer;
+    int tlsPort = -1; // -1: no TLS listener
+    TlsOptions tls;   // certificate and key for the TLS port and START_TLS
 };
 
 // Runs until stopFd (the read end of a pipe written by the signal handler)
