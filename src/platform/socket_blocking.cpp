@@ -10,7 +10,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <arpa/inet.h>
 #include <atomic>
+#include <cstring>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -100,6 +102,56 @@ void RunLookup(const std::shared_ptr<LookupJob>& job, const std::string& name) {
     job->done = true;
 }
 
+struct EndpointJob {
+    std::mutex lock;
+    std::atomic<bool> done{false};
+    int result = 0;
+    int error = 0;
+    std::vector<Endpoint> endpoints;
+};
+
+void RunEndpointLookup(const std::shared_ptr<EndpointJob>& job, const std::string& name,
+                       std::uint16_t port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* list = nullptr;
+    const int result = ::getaddrinfo(name.c_str(), nullptr, &hints, &list);
+    const int error = errno;
+    std::vector<Endpoint> found;
+    for (addrinfo* a = list; result == 0 && a; a = a->ai_next) {
+        if (a->ai_family != AF_INET && a->ai_family != AF_INET6) continue;
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* address =
+            a->ai_family == AF_INET
+                ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr)
+                : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
+        ::inet_ntop(a->ai_family, address, text, sizeof text);
+        bool seen = false;
+        for (const Endpoint& known : found)
+            seen = seen || known.text == text;
+        if (seen) continue;
+        Endpoint e;
+        ParseAddressLiteral(text, port, e);
+        if (a->ai_family == AF_INET6) { // keep the scope of a link-local address
+            sockaddr_in6 v6{};
+            std::memcpy(&v6, a->ai_addr, sizeof v6);
+            v6.sin6_port = htons(port);
+            std::memcpy(e.raw.data(), &v6, sizeof v6);
+        }
+        found.push_back(e);
+    }
+    if (list) ::freeaddrinfo(list);
+    {
+        std::lock_guard<std::mutex> guard(job->lock);
+        job->result = result;
+        job->error = error;
+        job->endpoints = std::move(found);
+    }
+    job->done = true;
+}
+
 int PendingConnectError(SocketHandle socket) {
     int error = 0;
     socklen_t length = sizeof error;
@@ -145,6 +197,68 @@ int LookupHostAddresses(const std::string& name, std::vector<std::uint32_t>& add
     }
     addresses = job->addresses;
     return 0;
+}
+
+int LookupEndpoints(const std::string& name, std::uint16_t port, std::vector<Endpoint>& endpoints,
+                    int timeLimitMs) {
+    BlockingScope scope;
+    if (scope.Refused()) {
+        SetLastSocketError(WSAEINPROGRESS);
+        return -1;
+    }
+    auto job = std::make_shared<EndpointJob>();
+    std::thread(RunEndpointLookup, job, name, port).detach();
+    const int waited =
+        WaitDispatching([&job] { return job->done.load(); }, timeLimitMs > 0 ? timeLimitMs : 1);
+    if (waited != 0) {
+        SetLastSocketError(waited);
+        return -1;
+    }
+    std::lock_guard<std::mutex> guard(job->lock);
+    if (job->result != 0) {
+        SetLastSocketError(SocketErrorFromResolver(job->result, job->error));
+        return -1;
+    }
+    if (job->endpoints.empty()) {
+        SetLastSocketError(WSANO_DATA);
+        return -1;
+    }
+    endpoints = job->endpoints;
+    return 0;
+}
+
+int ConnectEndpoint(SocketHandle socket, const Endpoint& endpoint, int timeLimitMs) {
+    BlockingScope scope;
+    if (scope.Refused()) {
+        SetLastSocketError(WSAEINPROGRESS);
+        return -1;
+    }
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(endpoint.raw.data()),
+                  endpoint.length) == 0)
+        return 0;
+    if (errno != EINPROGRESS) {
+        SetLastSocketError(SocketErrorFromErrno(errno));
+        return -1;
+    }
+    const int waited = WaitDispatching(
+        [socket] {
+            pollfd p{socket, POLLOUT, 0};
+            return ::poll(&p, 1, 0) > 0;
+        },
+        timeLimitMs > 0 ? timeLimitMs : 1);
+    if (waited != 0) {
+        SetLastSocketError(waited);
+        return -1;
+    }
+    if (const int error = PendingConnectError(socket); error != 0) {
+        SetLastSocketError(SocketErrorFromErrno(error));
+        return -1;
+    }
+    return 0;
+}
+
+int ConnectTimeLimit() {
+    return connectTimeLimitMs;
 }
 
 int ConnectStreamSocket(SocketHandle socket, const SocketAddress& remote) {

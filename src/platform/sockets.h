@@ -6,6 +6,7 @@
 
 #include "platform/win_types.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,6 +103,7 @@ void CancelBlockingCall();
 // A connect that gets no answer fails with WSAETIMEDOUT after this time.
 inline constexpr int DefaultConnectTimeLimitMs = 30000;
 void SetConnectTimeLimit(int milliseconds);
+int ConnectTimeLimit();
 
 // Whether the socket was made here and is still open.
 bool OwnsSocket(SocketHandle socket);
@@ -122,5 +124,35 @@ bool WaitSocketWritable(SocketHandle socket, int milliseconds);
 int AsyncSelect(SocketHandle socket, WindowHandle window, unsigned message, unsigned events);
 
 int GetLocalHostName(std::string& name);
+
+// --- Addresses of either family --------------------------------------
+
+// One address to connect to: IPv4 or IPv6 with its port.
+struct Endpoint {
+    int family = 0;                   // AF_INET or AF_INET6
+    std::array<std::uint8_t, 28> raw{}; // the sockaddr_in or sockaddr_in6
+    unsigned length = 0;
+    std::string text; // "192.0.2.1" or "2001:db8::1"
+};
+
+// An address literal: dotted IPv4 (and the short forms inet_aton takes) or
+// IPv6, with or without brackets. False for a host name.
+bool ParseAddressLiteral(const std::string& host, std::uint16_t port, Endpoint& endpoint);
+// Every address of a name, IPv6 and IPv4, in the resolver's order. A
+// blocking call as above; it gives up with WSAETIMEDOUT after timeLimitMs.
+int LookupEndpoints(const std::string& name, std::uint16_t port, std::vector<Endpoint>& endpoints,
+                    int timeLimitMs);
+// A non-blocking TCP socket for the family, Nagle off and keepalive on.
+SocketHandle CreateStreamSocketFor(int family);
+// A blocking call as above, with its own time limit.
+int ConnectEndpoint(SocketHandle socket, const Endpoint& endpoint, int timeLimitMs);
+// The socket's own address and port.
+int GetLocalEndpoint(SocketHandle socket, std::string& text, std::uint16_t& port);
+
+// Keepalive: the first probe after this idle time, then every interval,
+// the connection given up after the count of unanswered probes.
+inline constexpr int KeepAliveIdleSeconds = 60;
+inline constexpr int KeepAliveIntervalSeconds = 10;
+inline constexpr int KeepAliveProbes = 6;
 
 } // namespace plat

@@ -1,5 +1,5 @@
 // The demo host, run as a process and spoken to over loopback sockets.
-#include "host_harness.h"
+#include "support/host_harness.h"
 
 #include <gtest/gtest.h>
 

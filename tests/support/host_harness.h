@@ -40,6 +40,7 @@ class HostProcess {
 
     int port = 0;
     int linePort = 0;
+    int tlsPort = 0;
 
   private:
     pid_t pid_ = -1;
