@@ -7,15 +7,37 @@
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
 #include "shell/settings.h"
+#include "platform/message_box.h"
 #include "tn3270/code_tables.h"
+
+#include <cctype>
+#include <iterator>
 
 namespace {
 
 using namespace plat;
 
+// The security choices in the order the list shows them.
+constexpr struct {
+    Security security;
+    const char* label;
+} SecurityChoices[] = {
+    {Security::None, "None"},
+    {Security::Tls, "TLS"},
+    {Security::StartTls, "STARTTLS"},
+};
+
 void InitHostDialog(WindowHandle dialog) {
     SetDlgItemText(dialog, IDC_HOST_NAME, Settings.hostName);
     SetDlgItemInt(dialog, IDC_PORT, Settings.port);
+    SetDlgItemText(dialog, IDC_LU_NAME, Settings.luName);
+    int index = 0;
+    for (const auto& choice : SecurityChoices) {
+        AddListBoxString(dialog, IDC_SECURITY, choice.label);
+        if (choice.security == Settings.security)
+            SetListBoxSelection(dialog, IDC_SECURITY, index);
+        ++index;
+    }
     SetDlgItemText(dialog, IDC_LANGUAGE_FILE, Settings.languageFile);
     CentreDialog(dialog, 0);
 }
@@ -23,6 +45,18 @@ void InitHostDialog(WindowHandle dialog) {
 // Host and port are taken first and stay taken when the language file is
 // refused; the dialog then stays open.
 void ConfirmHostDialog(WindowHandle dialog) {
+    std::string lu = GetDlgItemText(dialog, IDC_LU_NAME, LuNameSize);
+    for (char& c : lu)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!lu.empty() && !IsValidLuName(lu)) {
+        MessageBox(dialog, "An LU name has 1 to 8 letters or digits.", WindowCaption,
+                   MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    Settings.luName = lu;
+    const int choice = GetListBoxSelection(dialog, IDC_SECURITY);
+    if (choice >= 0 && choice < static_cast<int>(std::size(SecurityChoices)))
+        Settings.security = SecurityChoices[choice].security;
     Settings.hostName = GetDlgItemText(dialog, IDC_HOST_NAME, HostNameSize);
     Settings.port = static_cast<std::uint16_t>(GetDlgItemInt(dialog, IDC_PORT, nullptr, false));
     const std::string candidate = GetDlgItemText(dialog, IDC_LANGUAGE_FILE, LanguageFileSize);

@@ -5,6 +5,7 @@
 #include "dialogs/dialog_support.h"
 #include "dialogs/relayout.h"
 #include "platform/dialog.h"
+#include "platform/profile.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
@@ -113,6 +114,10 @@ void ApplyScreenSize() {
 void ConfirmOptionsDialog(WindowHandle dialog) {
     Settings.hostName = GetDlgItemText(dialog, IDC_HOST_NAME, HostNameSize);
     WriteProgramKey("HOSTNAME", Settings.hostName);
+    // The LU goes with the host it was asked of.
+    if (!Settings.luName.empty() || !plat::GetPrivateProfileString(ProgramName, "LUNAME", "", 16,
+                                                                  Settings.iniPath).empty())
+        WriteProgramKey("LUNAME", Settings.luName);
     Settings.port = static_cast<std::uint16_t>(GetDlgItemInt(dialog, IDC_PORT, nullptr, false));
     WriteProgramKey("PORT", std::to_string(static_cast<std::int16_t>(Settings.port)));
     Settings.autoConnect = YesNo(Working.autoConnect);

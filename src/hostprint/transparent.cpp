@@ -6,6 +6,7 @@
 #include "hostprint/transparent_state.h"
 #include "net/connection.h"
 #include "platform/message_box.h"
+#include "tn3270/aid_record.h"
 #include "tn3270/code_tables.h"
 #include "tn3270/screen_model.h"
 
@@ -75,14 +76,10 @@ std::size_t EscapeSequence(const std::uint8_t* data, std::size_t i, std::size_t 
 }
 
 int SendAcknowledgement(int socket, int bufferAddress) {
-    const auto address = static_cast<unsigned>(bufferAddress);
-    Screen.SendBuffer[0] = AidTransparentAck;
-    Screen.SendBuffer[1] = AddressCode[(address >> 6) & 0x3F];
-    Screen.SendBuffer[2] = AddressCode[address & 0x3F];
-    Screen.SendBuffer[3] = IAC;
-    Screen.SendBuffer[4] = EOR;
-    Screen.SendLength = 5;
-    return SendData(socket, Screen.SendBuffer.data(), Screen.SendLength) < 0 ? -1 : 0;
+    BeginRecord();
+    AppendByte(AidTransparentAck);
+    AppendAddress(bufferAddress);
+    return SendRecord(socket) < 0 ? -1 : 0;
 }
 
 // Keeps the start of an escape sequence that the write cut off, to be read

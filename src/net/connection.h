@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 extern int CurrentSocket; // -1 when there is no connection
@@ -17,6 +18,17 @@ int OpenConnection(const std::string& host, std::uint16_t port);
 int CloseConnection(int socket);
 int ReadSocket(int socket);
 int SendData(int socket, const std::uint8_t* bytes, int count);
+// The bytes as they are, around any TLS of the session.
+int SendRawData(int socket, const std::uint8_t* bytes, int count);
+
+// The program ends the session (a refused LU, a certificate not trusted):
+// the reader stops, the connection is closed once the read is done, then
+// 'afterClose' runs (a message box, an offer to trust).
+void RequestSessionEnd(std::function<void()> afterClose);
+void EndSessionByClient(const std::string& reason); // with a message box
+bool SessionEndRequested();
+// Called when a read is done: closes and reports a requested end.
+void FinishRequestedSessionEnd();
 void ReportLocalHost();
 std::string WinsockErrorText(int code);
 void LogWinsockError(int code);

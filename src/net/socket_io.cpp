@@ -1,6 +1,7 @@
 // Reading and sending on the session's socket, and the socket layer's start.
 #include "net/connection.h"
 
+#include "net/secure_transport.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
 #include "shell/main_window_state.h"
@@ -39,8 +40,10 @@ int ReadSocket(int socket) {
         plat::KillTimer(MainWindow.window, TIMER_RECEIVE_WATCHDOG);
         receiveBuffer[static_cast<std::size_t>(n)] = 0;
         readInProgress = true;
-        TelnetReader(socket, receiveBuffer.data(), n);
+        TransportReceived(socket, receiveBuffer.data(), n);
         readInProgress = false;
+        FinishRequestedSessionEnd();
+        if (CurrentSocket == -1) return 0;
         if (readPutOff) {
             readPutOff = false;
             plat::PostMessage(MainWindow.window, WM_SOCKET_READ);
@@ -59,6 +62,12 @@ int ReadSocket(int socket) {
 // socket layer is waited on without dispatching messages, so that no other
 // handler runs while a reply is half sent.
 int SendData(int socket, const std::uint8_t* bytes, int count) {
+    int result = 0;
+    if (TransportSends(socket, bytes, count, result)) return result;
+    return SendRawData(socket, bytes, count);
+}
+
+int SendRawData(int socket, const std::uint8_t* bytes, int count) {
     using Clock = std::chrono::steady_clock;
     int sent = 0;
     Clock::time_point lastProgress = Clock::now();

@@ -7,6 +7,7 @@
 #include "shell/main_window_state.h"
 #include "shell/settings.h"
 #include "telnet/telnet_reader.h"
+#include "telnet/tn3270e_session.h"
 #include "tn3270/screen_model.h"
 
 #include <algorithm>
@@ -79,7 +80,10 @@ void SendTypedLine() {
         line.append(c == '\xFF' ? 2 : 1, c);
     line += "\r\n";
     MainWindow.BusyFlag = 1;
-    SendData(CurrentSocket, Bytes(line), static_cast<int>(line.size()));
+    if (Tn3270e.active)
+        SendNvtRecord(CurrentSocket, std::string(typedLine) + "\r\n");
+    else
+        SendData(CurrentSocket, Bytes(line), static_cast<int>(line.size()));
     ClearScreenModel();
     // The sent text stays in the log; the next character opens a new line.
     MessageLog.LineInputLength = -1;

@@ -16,15 +16,12 @@ namespace {
 // The AID of a screen that has not been sent yet (no AID).
 constexpr std::uint8_t NoAid = 0x60;
 
-void Enter3270Mode() {
-    TelnetOptions.In3270 = 1;
-    RestartRecord();
+void Open3270View(bool negotiated) {
     Screen.LastAid = NoAid;
     MainWindow.ConnectionState = Mode3270;
     Screen.InsertMode = 0;
     ClearScreenModel();
-    MessageLogAppend(LoadString(IDS_NEGOTIATION_SUCCESSFUL));
-
+    if (negotiated) MessageLogAppend(LoadString(IDS_NEGOTIATION_SUCCESSFUL));
     const plat::WindowHandle w = MainWindow.window;
     plat::EnableMenuPosition(w, EditMenuPosition, true);
     plat::EnableMenuCommand(w, IDM_COPY_ALL, true);
@@ -42,6 +39,12 @@ void Enter3270Mode() {
     CreateButtonBars();
 }
 
+void Enter3270Mode() {
+    TelnetOptions.In3270 = 1;
+    RestartRecord();
+    Open3270View(true);
+}
+
 // Only the view and the menus go back; the screen and the flags stay, so
 // that binary mode granted again re-enters without a new terminal type.
 void ReturnToLineMode() {
@@ -57,6 +60,14 @@ void ReturnToLineMode() {
 }
 
 } // namespace
+
+void ShowLineModeView() {
+    ReturnToLineMode();
+}
+
+void Show3270View() {
+    Open3270View(false);
+}
 
 void CheckModeSwitch() {
     if (TelnetOptions.LocalBinary && TelnetOptions.RemoteBinary && TelnetOptions.TtypeSent &&

@@ -38,11 +38,20 @@ enum class ReaderState : std::uint8_t {
     Dont,
     Sb,
     TtypeRequest, // SB TTYPE read; the SEND IAC SE that follows is skipped
+    SbCollect,    // SB TN3270E read; its bytes are kept up to IAC SE
+    SbCollectIac, // an IAC inside it
 };
+
+// Room for a TN3270E subnegotiation (device type, LU name, function list);
+// a longer one is dropped and reported.
+inline constexpr int SubnegotiationRoom = 256;
 
 struct TelnetReaderStateRecord {
     ReaderState state = ReaderState::Data;
     int skipRemaining = 0; // bytes of the terminal-type request still to skip
+    std::array<std::uint8_t, SubnegotiationRoom> sub{};
+    int subLength = 0;
+    bool subOverflow = false;
 };
 extern TelnetReaderStateRecord TelnetReaderState;
 

@@ -97,7 +97,6 @@ Step DeviceReject(Negotiation& n, const std::uint8_t* p, const std::uint8_t* end
 Step Device(Negotiation& n, const std::uint8_t* p, const std::uint8_t* end) {
     if (p == end) return {};
     const std::uint8_t code = *p++;
-    if (code == Byte(Code::Send) && n.phase != Phase::Done) return RequestDevice(n);
     if (n.phase != Phase::AwaitDevice) {
         Step s;
         s.log.push_back("TN3270E: device-type message out of turn ignored");
@@ -182,6 +181,11 @@ Step Subnegotiation(Negotiation& n, const std::uint8_t* body, std::size_t length
     const std::uint8_t* const end = body + length;
     if (n.phase == Phase::Failed || p == end) return {};
     const std::uint8_t code = *p++;
+    // SEND DEVICE-TYPE: the host asks for the device type (also after a
+    // reject, when it wants the request again).
+    if (code == Byte(Code::Send) && p < end && *p == Byte(Code::DeviceType) &&
+        n.phase != Phase::Done)
+        return RequestDevice(n);
     if (code == Byte(Code::DeviceType)) return Device(n, p, end);
     if (code == Byte(Code::Functions)) return Functions(n, p, end);
     Step s;

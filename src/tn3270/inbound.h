@@ -4,3 +4,8 @@
 #include <cstdint>
 
 int ProcessInboundRecord(int socket, const std::uint8_t* start, const std::uint8_t* end);
+
+// Whether the command byte is one this terminal carries out, and whether it
+// is a write that must be followed by a WCC.
+bool IsKnownCommand(std::uint8_t command);
+bool IsWriteCommandWithWcc(std::uint8_t command);

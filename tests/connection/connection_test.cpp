@@ -13,6 +13,7 @@
 #include "telnet/telnet_reader.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -114,9 +115,10 @@ TEST_F(ConnectionTest, DottedAddressOpensALineModeSession) {
     Open("127.0.0.1", host.Port());
     ASSERT_NE(CurrentSocket, -1);
     const Lines lines = NewLines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "Connected to 127.0.0.1 port " + std::to_string(host.Port()));
-    EXPECT_EQ(lines[1].rfind("from 127.0.0.1 port ", 0), 0u) << lines[1];
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Connecting to host...");
+    EXPECT_EQ(lines[1], "Connected to 127.0.0.1 port " + std::to_string(host.Port()));
+    EXPECT_EQ(lines[2].rfind("from 127.0.0.1 port ", 0), 0u) << lines[2];
     EXPECT_EQ(MainWindow.ConnectionState, LineMode);
     EXPECT_EQ(MessageLog.LineInputLength, -1);
     EXPECT_FALSE(Enabled(IDM_CONNECT));
@@ -126,15 +128,24 @@ TEST_F(ConnectionTest, DottedAddressOpensALineModeSession) {
     EXPECT_EQ(plat::GetWindowText(MainWindow.window), WindowCaption);
 }
 
-TEST_F(ConnectionTest, HostNameIsResolvedToItsFirstAddress) {
+// localhost may resolve to ::1 before 127.0.0.1; the host listens on the
+// IPv4 address only, so an IPv6 attempt is refused and the next one connects.
+TEST_F(ConnectionTest, HostNameTriesEveryAddressInOrderUntilOneConnects) {
     ScriptedHost host;
     host.Start();
     Open("localhost", host.Port());
     ASSERT_NE(CurrentSocket, -1);
     const Lines lines = NewLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "Connecting to host localhost at address 127.0.0.1");
-    EXPECT_EQ(lines[1], "Connected to 127.0.0.1 port " + std::to_string(host.Port()));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Connecting to host...");
+    const auto connected = std::find(lines.begin(), lines.end(),
+                                     "Connected to 127.0.0.1 port " + std::to_string(host.Port()));
+    ASSERT_NE(connected, lines.end());
+    EXPECT_EQ(*(connected - 1), "Connecting to host localhost at address 127.0.0.1");
+    for (auto l = lines.begin() + 1; l < connected - 1; l += 3) {
+        EXPECT_EQ(l->rfind("Connecting to host localhost at address ", 0), 0u) << *l;
+        EXPECT_EQ(*(l + 1), "Can't connect to localhost port " + std::to_string(host.Port()));
+    }
 }
 
 TEST_F(ConnectionTest, FailedConnectionsAreReportedLineByLine) {
@@ -146,11 +157,11 @@ TEST_F(ConnectionTest, FailedConnectionsAreReportedLineByLine) {
     } cases[] = {
         {"127.0.0.1",
          closed,
-         {"Can't connect to 127.0.0.1 port " + std::to_string(closed), "connection refused",
+         {"Connecting to host...", "Can't connect to 127.0.0.1 port " + std::to_string(closed), "connection refused",
           "connection failed"}},
         {"nothing.invalid",
          23,
-         {"Authoritive: Host not found", "can't get \"nothing.invalid\" host entry",
+         {"Connecting to host...", "Authoritive: Host not found", "can't get \"nothing.invalid\" host entry",
           "connection failed"}},
     };
     for (const auto& c : cases) {
@@ -168,7 +179,8 @@ TEST_F(ConnectionTest, ConnectThatIsNeverAnsweredEndsAtTheTimeLimit) {
     plat::SetConnectTimeLimit(300);
     Open("127.0.0.1", silent.Port());
     EXPECT_EQ(CurrentSocket, -1);
-    EXPECT_EQ(NewLines(), (Lines{"Can't connect to 127.0.0.1 port " + std::to_string(silent.Port()),
+    EXPECT_EQ(NewLines(), (Lines{"Connecting to host...",
+                                 "Can't connect to 127.0.0.1 port " + std::to_string(silent.Port()),
                                  "connection timed out", "connection failed"}));
 }
 
@@ -188,7 +200,7 @@ TEST_F(ConnectionTest, WatchdogCancelsABlockingConnectWhileMenusStayBlocked) {
     plat::PostMessage(MainWindow.window, WM_AUTO_CONNECT);
     ASSERT_TRUE(PumpUntil([this] { return Logged("connection failed"); }));
     EXPECT_TRUE(aliveDuringConnect);
-    EXPECT_EQ(NewLines(), (Lines{"Timer cancelled blocking call",
+    EXPECT_EQ(NewLines(), (Lines{"Connecting to host...", "Timer cancelled blocking call",
                                  "Can't connect to 127.0.0.1 port " + std::to_string(silent.Port()),
                                  "Blocking call cancelled", "connection failed"}));
     EXPECT_EQ(MainWindow.BusyFlag, 0);
@@ -327,8 +339,8 @@ TEST_F(ConnectionTest, LineEndSplitBetweenTwoReadsMakesOneLine) {
     Open("127.0.0.1", host.Port());
     ASSERT_TRUE(PumpUntil([this] { return Logged("z"); }));
     const Lines lines = NewLines();
-    ASSERT_EQ(lines.size(), 2u + 42u);
-    EXPECT_EQ(lines[42], std::string(15, 'y'));
+    ASSERT_EQ(lines.size(), 3u + 42u);
+    EXPECT_EQ(lines[43], std::string(15, 'y'));
 }
 
 TEST_F(ConnectionTest, LineModeHostTalksWithTheLineEditor) {

@@ -18,6 +18,9 @@ struct Offer {
     bool startTls = false; // offer Telnet START_TLS first
     bool tn3270e = true;
     tn3270e::Functions functions = tn3270e::kAllFunctions;
+    // With BIND-IMAGE: start on the system screen, where LOGON binds the
+    // application (else it is bound at once, as a default logon application).
+    bool systemScreen = false;
 };
 
 // Longest inbound 3270 record kept (a Read Buffer of a 43-row screen needs

@@ -136,7 +136,8 @@ void Connection::BeginTn3270e() {
             FunctionNames(functions_) + ", " + std::to_string(session_.rows) + " rows");
     if (Has(BIND_IMAGE)) {
         mode_ = Mode::Sscp;
-        return SystemScreen("");
+        if (offer_.systemScreen) return SystemScreen("");
+        return Bind();
     }
     mode_ = Mode::Bound;
     StartSession(session_, *this);

@@ -11,6 +11,7 @@
 //   --no-tn3270e    offer plain TN3270 only
 //   --functions L   the TN3270E functions the host agrees to, from
 //                   BIND-IMAGE, RESPONSES and SYSREQ (default all; "none")
+//   --system-screen with BIND-IMAGE, start on the SSCP-LU system screen
 //   --tls-port T    also serve the 3270 service over TLS on port T
 //   --cert FILE     the host's certificate chain (PEM) for TLS
 //   --key FILE      its private key (PEM)
@@ -28,9 +29,10 @@
 // The 3270 service first offers TN3270E: a device type (IBM-3278-2 to -5,
 // -E forms, IBM-DYNAMIC) and an LU from the pool DEMO0001 to DEMO0004
 // (a busy LU is refused with DEVICE-IN-USE, another name with INV-NAME).
-// With BIND-IMAGE the terminal starts on the system screen, where LOGON
-// binds the demo application; SysReq suspends it (LOGOFF ends it, a second
-// SysReq returns). With RESPONSES full-screen writes ask for a response.
+// With BIND-IMAGE the demo application is bound at once (or, with
+// --system-screen, the terminal starts on the system screen, where LOGON
+// binds it); SysReq suspends it (LOGOFF ends it and shows the system
+// screen, a second SysReq returns). With RESPONSES full-screen writes ask for a response.
 // A client that refuses TN3270E gets plain TN3270:
 // the 3270 service negotiates the terminal type (IBM-3278-2, -3 or -4, the
 // -E forms too: 24, 32 or 43 rows), end of record and binary mode, then
@@ -65,6 +67,7 @@ const char* const kUsage =
     "  --bind ADDR     IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
     "  --no-tn3270e    offer plain TN3270 only\n"
     "  --functions L   TN3270E functions agreed to: BIND-IMAGE,RESPONSES,SYSREQ or none\n"
+    "  --system-screen start TN3270E sessions on the system screen (LOGON binds)\n"
     "  --tls-port T    also serve 3270 over TLS on port T (0: a free port)\n"
     "  --cert FILE     certificate chain (PEM) for TLS; --key FILE its key\n"
     "  --starttls      offer Telnet START_TLS on the 3270 port\n"
@@ -109,6 +112,8 @@ int main(int argc, char** argv) {
             options.tls.keyFile = argv[++i];
         } else if (arg == "--client-ca" && hasValue) {
             options.tls.clientCaFile = argv[++i];
+        } else if (arg == "--system-screen") {
+            options.offer.systemScreen = true;
         } else if (arg == "--starttls") {
             options.offer.startTls = true;
         } else if (arg == "--no-tn3270e") {
