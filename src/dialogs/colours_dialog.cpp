@@ -2,6 +2,8 @@
 // with a painted sample, applied and written to the INI file on OK.
 #include "dialogs/colours_dialog.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialogs.h"
 #include "platform/dialog.h"
@@ -10,8 +12,6 @@
 #include "resources/dialog_templates.h"
 #include "resources/strings.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "tn3270/screen_model.h"
 
 #include <cstdio>
 

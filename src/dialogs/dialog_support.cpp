@@ -1,12 +1,12 @@
 #include "dialogs/dialog_support.h"
 
+#include "core/settings.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/dialog_templates.h"
 #include "resources/strings.h"
-#include "shell/settings.h"
 
 bool AnswerStandardButton(plat::WindowHandle dialog, int id, void (*confirm)(plat::WindowHandle),
                           unsigned helpContext) {

@@ -1,7 +1,7 @@
 #include "dialogs/font_data.h"
 
+#include "core/settings.h"
 #include "platform/profile.h"
-#include "shell/settings.h"
 
 namespace {
 

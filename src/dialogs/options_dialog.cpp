@@ -2,6 +2,10 @@
 // and written to the INI file.
 #include "dialogs/dialogs.h"
 
+#include "core/code_tables.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/relayout.h"
 #include "platform/dialog.h"
@@ -9,10 +13,6 @@
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 namespace {
 

@@ -1,25 +1,23 @@
 // Opening and closing the session's one TCP connection.
 #include "net/connection.h"
 
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/terminal_view.h"
 #include "platform/caret.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
-#include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
-#include "shell/settings.h"
 #include "net/secure_transport.h"
 #include "telnet/telnet_reader.h"
 #include "telnet/tn3270e_session.h"
-#include "tn3270/screen_model.h"
 
 #include <chrono>
 #include <cstdio>
 #include <vector>
-
-int CurrentSocket = -1;
 
 namespace {
 
@@ -193,8 +191,7 @@ int CloseConnection(int socket) {
     MainWindow.ConnectionState = NotConnected;
     NoSessionMenus();
     plat::HideCaret(MainWindow.window);
-    DestroyButtonBars();
-    if (!plat::IsIconic(MainWindow.window)) FitMainWindow();
+    View().DestroyButtonBars();
     return -1;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 extern int CurrentSocket; // -1 when there is no connection
@@ -21,13 +20,13 @@ int SendData(int socket, const std::uint8_t* bytes, int count);
 // The bytes as they are, around any TLS of the session.
 int SendRawData(int socket, const std::uint8_t* bytes, int count);
 
-// The program ends the session (a refused LU, a certificate not trusted):
-// the reader stops, the connection is closed once the read is done, then
-// 'afterClose' runs (a message box, an offer to trust).
-void RequestSessionEnd(std::function<void()> afterClose);
-void EndSessionByClient(const std::string& reason); // with a message box
-bool SessionEndRequested();
-// Called when a read is done: closes and reports a requested end.
+// TLS puts itself between SendData and the socket while a session is secure
+// (or about to be): nothing then goes out in the clear. Null: none.
+using SecureSender = int (*)(int socket, const std::uint8_t* bytes, int count);
+void SetSecureSender(SecureSender sender);
+
+// Called when a read is done: closes and reports an end of the session the
+// program asked for (core/session_end.h).
 void FinishRequestedSessionEnd();
 void ReportLocalHost();
 std::string WinsockErrorText(int code);

@@ -7,14 +7,14 @@
 #include "platform/message_box.h"
 #include "platform/passphrase.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
-#include "shell/settings.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/session_end.h"
+#include "core/settings.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/screen_model.h"
 
 #include <array>
-#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -78,7 +78,7 @@ void Failed(const tls::Channel& c) {
     if (!info.sha256.empty()) LogCertificate(info);
     const TransportSettings settings = transport.settings;
     transport.stage = Stage::Ended;
-    RequestSessionEnd([=] {
+    RequestSessionEnd(reason, [=] {
         const plat::WindowHandle w = MainWindow.window;
         if (failure == tls::Failure::Untrusted) {
             const std::string text = "The certificate of " + where +
@@ -154,35 +154,10 @@ void Decrypt(int socket, const std::uint8_t* bytes, std::size_t count) {
 
 } // namespace
 
-bool ParseSecurity(const std::string& text, Security& security) {
-    std::string word;
-    for (char c : text)
-        if (c != ' ') word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (word == "none" || word.empty()) security = Security::None;
-    else if (word == "tls") security = Security::Tls;
-    else if (word == "starttls") security = Security::StartTls;
-    else return false;
-    return true;
-}
-
-const char* SecurityName(Security security) {
-    switch (security) {
-    case Security::Tls:
-        return "tls";
-    case Security::StartTls:
-        return "starttls";
-    default:
-        return "none";
-    }
-}
-
-std::uint16_t DefaultPort(Security security) {
-    return security == Security::Tls ? 992 : 23;
-}
-
 void BeginTransport(int socket, const TransportSettings& settings) {
     transport = TransportState{};
     transport.settings = settings;
+    SetSecureSender(settings.security == Security::None ? nullptr : SecureSend);
     switch (settings.security) {
     case Security::None:
         transport.stage = Stage::Plain;
@@ -213,7 +188,7 @@ void TransportReceived(int socket, const std::uint8_t* bytes, int count) {
             const std::string text = "The host " + HostPort() + " does not offer START_TLS: " +
                                      "the session ends without a word sent in the clear.";
             MessageLogAppend("TLS: " + step.reason);
-            RequestSessionEnd([text] {
+            RequestSessionEnd(step.reason, [text] {
                 plat::MessageBox(MainWindow.window, text, WindowCaption,
                                  plat::MB_OK | plat::MB_ICONHAND);
             });
@@ -235,16 +210,17 @@ void TransportReceived(int socket, const std::uint8_t* bytes, int count) {
     }
 }
 
-bool TransportSends(int socket, const std::uint8_t* bytes, int count, int& result) {
-    if (transport.stage == Stage::Plain) return false;
-    if (transport.stage != Stage::Secure || !transport.channel->Write(bytes, count > 0 ? static_cast<std::size_t>(count) : 0)) {
-        // Never in the clear: before the session is secure nothing goes out.
-        result = -1;
-        return true;
-    }
-    result = Flush(socket) ? count : -1;
-    return true;
+namespace {
+
+// Never in the clear: before the session is secure nothing goes out.
+int SecureSend(int socket, const std::uint8_t* bytes, int count) {
+    if (transport.stage != Stage::Secure || count < 0 ||
+        !transport.channel->Write(bytes, static_cast<std::size_t>(count)))
+        return -1;
+    return Flush(socket) ? count : -1;
 }
+
+} // namespace
 
 bool TransportSecure() {
     return transport.stage == Stage::Secure;
@@ -256,4 +232,5 @@ void EndTransport(int socket) {
         Flush(socket);
     }
     transport = TransportState{};
+    SetSecureSender(nullptr);
 }

@@ -4,15 +4,10 @@
 // session is secure is refused.
 #pragma once
 
+#include "core/security_setting.h"
+
 #include <cstdint>
 #include <string>
-
-enum class Security : std::uint8_t { None, Tls, StartTls };
-// "none", "tls", "starttls" (any case); false for another text.
-bool ParseSecurity(const std::string& text, Security& security);
-const char* SecurityName(Security security);
-// The port a host is reached on when the settings name none.
-std::uint16_t DefaultPort(Security security);
 
 struct TransportSettings {
     Security security = Security::None;
@@ -26,9 +21,8 @@ struct TransportSettings {
 void BeginTransport(int socket, const TransportSettings& settings);
 // Received bytes, handed on as plaintext to the Telnet reader.
 void TransportReceived(int socket, const std::uint8_t* bytes, int count);
-// False when the bytes take the plain path (no TLS on this session).
-bool TransportSends(int socket, const std::uint8_t* bytes, int count, int& result);
 // Whether the session is under TLS now (the status row shows it).
 bool TransportSecure();
-// On close: close_notify when the session was secure, then forget it.
+// On close: close_notify when the session was secure, then forget it
+// (also with socket -1, for a new run).
 void EndTransport(int socket);

@@ -1,14 +1,14 @@
 // Printing the clipboard text and the 3270 screen, and the printer setup.
 #include "shell/selection.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/printer.h"
 #include "platform/profile.h"
 #include "resources/command_ids.h"
-#include "shell/main_window_state.h"
 #include "shell/printer_access.h"
 #include "shell/selection_internal.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/drawing.h"
 #include "platform/message_box.h"
@@ -7,9 +8,9 @@
 #include "platform/window.h"
 #include "resources/menu.h"
 #include "resources/strings.h"
-#include "shell/main_window_state.h"
+#include "shell/main_window.h"
 #include "shell/message_log.h"
-#include "shell/settings.h"
+#include "shell/window_view.h"
 
 #include <cstdio>
 
@@ -24,6 +25,7 @@ std::string SystemProfileBeside(const std::string& iniPath) {
 } // namespace
 
 bool StartProgram(const std::string& commandLine, int& exitCode) {
+    InstallWindowView();
     ReadAllSettings(commandLine);
     plat::SetSystemProfilePath(SystemProfileBeside(Settings.iniPath));
 

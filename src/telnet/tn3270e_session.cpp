@@ -1,17 +1,17 @@
 #include "telnet/tn3270e_session.h"
 
+#include "core/code_tables.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session_end.h"
+#include "core/terminal_view.h"
 #include "net/connection.h"
-#include "shell/layout.h"
-#include "shell/message_log.h"
 #include "telnet/line_text.h"
 #include "telnet/mode_switch.h"
 #include "telnet/option_replies.h"
 #include "telnet/telnet_bytes.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/aid_record.h"
-#include "tn3270/code_tables.h"
 #include "tn3270/inbound.h"
-#include "tn3270/screen_model.h"
 
 #include <cstdio>
 #include <vector>
@@ -63,7 +63,7 @@ void LeaveTn3270e() {
 
 void EndSessionWith(const std::string& reason) {
     MessageLogAppend("TN3270E: the session ends: " + reason);
-    EndSessionByClient(reason);
+    RequestSessionEnd(reason);
 }
 
 std::vector<std::uint8_t> Record(DataType type, std::uint8_t responseFlag, std::uint16_t sequence,
@@ -226,7 +226,7 @@ void BindImage(const std::uint8_t* start, const std::uint8_t* end) {
     if (rows != Screen.ScreenRows) {
         SetScreenGeometry(rows);
         ClearScreenModel();
-        FitMainWindow();
+        View().ScreenGeometryChanged();
     }
 }
 

@@ -1,13 +1,12 @@
 // The attention keys: Enter, PF, PA, Clear, SysReq and ATTN.
 #include "tn3270/aid.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/terminal_view.h"
 #include "net/connection.h"
-#include "platform/caret.h"
-#include "shell/main_window_state.h"
 #include "telnet/tn3270e_session.h"
 #include "tn3270/aid_record.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
 
 #include <array>
 
@@ -68,11 +67,11 @@ void LockKeyboard() {
     Screen.KeyboardLocked = 1;
     Screen.InsertMode = 0;
     SetStatusText(50, "x SYS ");
-    PaintStatusLine();
+    View().PaintStatusLine();
     const int last = Screen.ScreenSize - 1;
     Screen.CaretX = (last % Screen.ScreenColumns) * Screen.CellWidth + 1;
     Screen.CaretY = (last / Screen.ScreenColumns) * Screen.CellHeight;
-    plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
+    View().SetCaretPos(Screen.CaretX, Screen.CaretY);
 }
 
 int SendAid(int socket, int key) {
@@ -99,7 +98,7 @@ int SendShortAid(int socket, int which) {
         if (which != ShortAidClear) return SendSystemScreenKey(socket, false);
         ClearScreenModel();
         Tn3270e.inputStart = 0;
-        RepaintScreen();
+        View().RepaintScreen();
         return 0;
     }
     Screen.LastAid = ShortAids[static_cast<std::size_t>(which)];

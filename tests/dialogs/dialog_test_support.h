@@ -45,10 +45,10 @@ inline void ClickDialog(plat::WindowHandle dialog, int x, int y) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(x, y));
 }
 
+#include "core/code_tables.h"
+#include "core/settings.h"
 #include "platform/profile.h"
-#include "shell/settings.h"
 #include "support/program_fixture.h"
-#include "tn3270/code_tables.h"
 
 #include <QListWidget>
 

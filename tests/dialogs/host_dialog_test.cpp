@@ -1,12 +1,12 @@
 #include "dialog_test_support.h"
 
+#include "core/session.h"
 #include "dialogs/dialogs.h"
 #include "net/connection.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "resources/strings.h"
-#include "shell/main_window_state.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 #include "dialog_test_support.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "dialogs/dialogs.h"
 #include "platform/caret.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 #include "resources/strings.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

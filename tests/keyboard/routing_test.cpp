@@ -1,14 +1,14 @@
 #include "keyboard_fixture.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "net/connection.h"
 #include "platform/keyboard_state.h"
 #include "platform/win_types.h"
 #include "resources/command_ids.h"
 #include "shell/key_routing.h"
-#include "shell/main_window_state.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
-#include "tn3270/screen_model.h"
 
 #include <functional>
 

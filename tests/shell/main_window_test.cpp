@@ -1,13 +1,13 @@
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
 #include "shell/message_log.h"
-#include "shell/settings.h"
 #include "support/program_fixture.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

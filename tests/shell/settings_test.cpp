@@ -1,8 +1,8 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
+#include "core/screen_model.h"
 #include "shell/program_state.h"
 #include "support/program_fixture.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

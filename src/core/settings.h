@@ -3,7 +3,7 @@
 // own keys back.
 #pragma once
 
-#include "net/secure_transport.h"
+#include "core/security_setting.h"
 #include "platform/win_types.h"
 
 #include <string>

@@ -1,11 +1,11 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
+#include "core/code_tables.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
 #include "platform/environment.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
-#include "shell/message_log.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 #include <cctype>
 
