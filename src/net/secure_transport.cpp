@@ -152,6 +152,14 @@ void Decrypt(int socket, const std::uint8_t* bytes, std::size_t count) {
     }
 }
 
+// Never in the clear: before the session is secure nothing goes out.
+int SecureSend(int socket, const std::uint8_t* bytes, int count) {
+    if (transport.stage != Stage::Secure || count < 0 ||
+        !transport.channel->Write(bytes, static_cast<std::size_t>(count)))
+        return -1;
+    return Flush(socket) ? count : -1;
+}
+
 } // namespace
 
 void BeginTransport(int socket, const TransportSettings& settings) {
@@ -210,17 +218,6 @@ void TransportReceived(int socket, const std::uint8_t* bytes, int count) {
     }
 }
 
-namespace {
-
-// Never in the clear: before the session is secure nothing goes out.
-int SecureSend(int socket, const std::uint8_t* bytes, int count) {
-    if (transport.stage != Stage::Secure || count < 0 ||
-        !transport.channel->Write(bytes, static_cast<std::size_t>(count)))
-        return -1;
-    return Flush(socket) ? count : -1;
-}
-
-} // namespace
 
 bool TransportSecure() {
     return transport.stage == Stage::Secure;

@@ -146,8 +146,14 @@ void CloseCommand() {
 bool OnCommand(int id) {
     if (id >= IDB_CLEAR && id <= IDB_LAST) return RouteButton(id);
     // A host that never answers must not keep the user from ending the
-    // session: Close goes through unless a blocking call is in progress.
-    if (MainWindow.BusyFlag && !(id == IDM_CLOSE && !SocketCallBlocking())) return true;
+    // session: Close always goes through. During the lookup or the connect
+    // it cancels them at once, unasked: nothing has been said to the host.
+    if (id == IDM_CLOSE && SocketCallBlocking()) {
+        MessageLogAppend("Cancelled blocking call");
+        CancelBlockingSocketCall();
+        return true;
+    }
+    if (MainWindow.BusyFlag && id != IDM_CLOSE) return true;
     switch (id) {
     case IDM_CONNECT:
         if (RunHostDialog()) Connect();

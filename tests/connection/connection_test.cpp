@@ -9,6 +9,7 @@
 #include "shell/message_log.h"
 #include "support/message_pump.h"
 #include "support/program_fixture.h"
+#include "support/host_harness.h"
 #include "support/scripted_host.h"
 #include "telnet/telnet_reader.h"
 
@@ -205,6 +206,42 @@ TEST_F(ConnectionTest, WatchdogCancelsABlockingConnectWhileMenusStayBlocked) {
                                  "Blocking call cancelled", "connection failed"}));
     EXPECT_EQ(MainWindow.BusyFlag, 0);
     EXPECT_FALSE(plat::BlockingCallInProgress());
+}
+
+TEST_F(ConnectionTest, CloseCancelsAConnectAtOnceWithoutAsking) {
+    SilentListener silent;
+    Settings.hostName = "127.0.0.1";
+    Settings.port = silent.Port();
+    bool closeUsable = false;
+    QTimer::singleShot(50, [&] {
+        closeUsable = Enabled(IDM_CLOSE) && plat::BlockingCallInProgress();
+        Command(IDM_CLOSE);
+    });
+    plat::PostMessage(MainWindow.window, WM_AUTO_CONNECT);
+    ASSERT_TRUE(PumpUntil([this] { return Logged("connection failed"); }));
+    EXPECT_TRUE(closeUsable);
+    EXPECT_TRUE(boxes.empty()); // no "close the session?" question for a connect
+    EXPECT_EQ(NewLines(), (Lines{"Connecting to host...", "Cancelled blocking call",
+                                 "Can't connect to 127.0.0.1 port " + std::to_string(silent.Port()),
+                                 "Blocking call cancelled", "connection failed"}));
+    EXPECT_FALSE(Enabled(IDM_CLOSE));
+    EXPECT_TRUE(Enabled(IDM_CONNECT));
+}
+
+TEST_F(ConnectionTest, Ipv6LiteralsReachAHostOnTheIpv6Loopback) {
+    hosttest::HostProcess host({"--bind", "::1"});
+    if (!host.Started()) GTEST_SKIP() << "no IPv6 loopback here: " << host.Log();
+    for (const std::string literal : {"::1", "[::1]"}) {
+        mark = MessageLog.lines.size();
+        Open(literal, static_cast<std::uint16_t>(host.port));
+        ASSERT_NE(CurrentSocket, -1) << literal;
+        const Lines lines = NewLines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[1], "Connected to ::1 port " + std::to_string(host.port)) << literal;
+        EXPECT_EQ(lines[2].rfind("from ::1 port ", 0), 0u) << lines[2];
+        EXPECT_TRUE(host.WaitForLog("connected from [::1]:")) << host.Log();
+        CurrentSocket = CloseConnection(CurrentSocket);
+    }
 }
 
 // The exchange Hercules has with a 3270 terminal, up to 3270 mode.
