@@ -200,5 +200,6 @@ void ResetConnection() {
     if (CurrentSocket != -1 && plat::OwnsSocket(CurrentSocket)) plat::CloseSocket(CurrentSocket);
     CurrentSocket = -1;
     lastDottedAddress.clear();
+    EndTransport(-1);
     ResetSocketIo();
 }

@@ -6,13 +6,17 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "hostprint/transparent.h"
+#include "core/session_end.h"
 #include "telnet/telnet_reader.h"
+#include "telnet/tn3270e_session.h"
 
 void ResetProtocolState() {
     ResetSettings();
     ResetMainWindowState();
     ResetMessageLog();
     ResetTelnet();
+    ResetTn3270e();
+    TakeSessionEndRequest();
     ResetScreenModel();
     RestoreBuiltInTables();
     ResetTransparent();

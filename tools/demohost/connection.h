@@ -115,7 +115,8 @@ class Connection : private telnet::Sink, private Host {
     tn3270e::Functions functions_ = 0;
     tn3270e::Functions counterOffer_ = 0;
     Mode mode_ = Mode::Bound;
-    std::uint16_t sequence_ = 0;
+    std::uint16_t sequence_ = 0;       // of the host's next 3270-DATA
+    std::uint16_t clientSequence_ = 0; // expected of the client's next one
     telnet::Parser parser_;
     telnet::Options options_;
     Session session_;

@@ -132,6 +132,7 @@ void Connection::BeginTn3270e() {
     tn3270e_ = true;
     phase_ = Phase::Ready;
     sequence_ = 0;
+    clientSequence_ = 0;
     LogLine("TN3270E session, " + deviceType_ + ", LU " + lu_ + ", functions " +
             FunctionNames(functions_) + ", " + std::to_string(session_.rows) + " rows");
     if (Has(BIND_IMAGE)) {
@@ -217,6 +218,13 @@ void Connection::Tn3270eRecord() {
     const Bytes data(record_.begin() + 5, record_.end());
     switch (type) {
     case DT_3270_DATA:
+        if (Has(RESPONSES)) {
+            // The client counts its own records from 0, as the host does.
+            if (sequence != clientSequence_)
+                LogLine("client sequence " + std::to_string(sequence) + " out of order, expected " +
+                        std::to_string(clientSequence_));
+            clientSequence_ = static_cast<std::uint16_t>(sequence >= 0x7FFF ? 0 : sequence + 1);
+        }
         if (mode_ != Mode::Bound) return LogLine("3270-DATA outside the bound session ignored");
         return HandleRecord(session_, data, *this);
     case DT_RESPONSE: {

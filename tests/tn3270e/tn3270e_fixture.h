@@ -1,0 +1,22 @@
+// The real program on the offscreen platform, connected to a host through
+// the real socket layer, with the screen read back as text.
+#pragma once
+
+#include "support/program_fixture.h"
+
+#include <string>
+
+class Tn3270eProgramTest : public ProgramTest {
+  protected:
+    void SetUp() override;
+    // Connects as the Connect command does, with the settings as they are.
+    void Connect(const std::string& host, int port);
+    static std::string Row(int row);
+    static std::string AllRows();
+    static std::string Log(); // every line of the message log
+    bool Logged(const std::string& part) const;
+    bool WaitForRow(int row, const std::string& text, int timeoutMs = 5000);
+    void Type(const std::string& text);
+    void Enter();
+    void Button(int id); // a push button of the 3270 view
+};
