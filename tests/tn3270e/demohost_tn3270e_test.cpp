@@ -1,7 +1,7 @@
 // The program against the demo host's TN3270E service: the LU pool, busy
 // and unknown LUs, the fallback to plain TN3270, the system screen with
 // LOGON, SysReq's suspended mode, responses over hundreds of records.
-#include "tn3270e_fixture.h"
+#include "support/session_fixture.h"
 
 #include "core/screen_model.h"
 #include "core/session.h"
@@ -40,7 +40,7 @@ bool ClaimLu(Client& c, int port, const std::string& lu) {
            c.subnegotiations[1].size() > 2 && c.subnegotiations[1][2] == 0x04; // IS
 }
 
-class DemoHostTn3270eTest : public Tn3270eProgramTest {
+class DemoHostTn3270eTest : public SessionProgramTest {
   protected:
     std::string StatusLu() const { return std::string(Screen.StatusLine.data() + 4, 11); }
     bool Closed() {

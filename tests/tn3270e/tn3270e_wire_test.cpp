@@ -2,7 +2,7 @@
 // type and function exchanges with a counter-proposal, record headers both
 // ways, responses as the RFC's table says, sequence numbers with 0xFF bytes
 // doubled, ATTN and SysReq as Telnet commands, and the refusals.
-#include "tn3270e_fixture.h"
+#include "support/session_fixture.h"
 
 #include "core/screen_model.h"
 #include "core/session.h"
@@ -34,7 +34,7 @@ void AgreeWithCounterProposal(ScriptedHost& host) {
         .Send({0xFF, 0xFA, 0x28, 0x03, 0x04, 0x02, 0x04, 0xFF, 0xF0});
 }
 
-class Tn3270eWireTest : public Tn3270eProgramTest {};
+class Tn3270eWireTest : public SessionProgramTest {};
 
 TEST_F(Tn3270eWireTest, HeadersResponsesAndSequenceNumbers) {
     ScriptedHost host;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-class Tn3270eProgramTest : public ProgramTest {
+class SessionProgramTest : public ProgramTest {
   protected:
     void SetUp() override;
     // Connects as the Connect command does, with the settings as they are.

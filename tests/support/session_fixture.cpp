@@ -1,4 +1,4 @@
-#include "tn3270e_fixture.h"
+#include "support/session_fixture.h"
 
 #include "core/message_log.h"
 #include "core/screen_model.h"
@@ -9,18 +9,18 @@
 
 #include <QTest>
 
-void Tn3270eProgramTest::SetUp() {
+void SessionProgramTest::SetUp() {
     ProgramTest::SetUp();
     ASSERT_TRUE(Start());
 }
 
-void Tn3270eProgramTest::Connect(const std::string& host, int port) {
+void SessionProgramTest::Connect(const std::string& host, int port) {
     Settings.hostName = host;
     Settings.port = static_cast<std::uint16_t>(port);
     plat::SendMessage(MainWindow.window, WM_AUTO_CONNECT, 0, 0);
 }
 
-std::string Tn3270eProgramTest::Row(int row) {
+std::string SessionProgramTest::Row(int row) {
     std::string text;
     for (int c = 0; c < Screen.ScreenColumns; ++c) {
         const auto p = static_cast<std::size_t>(row * Screen.ScreenColumns + c);
@@ -30,25 +30,25 @@ std::string Tn3270eProgramTest::Row(int row) {
     return text;
 }
 
-std::string Tn3270eProgramTest::AllRows() {
+std::string SessionProgramTest::AllRows() {
     std::string text;
     for (int r = 0; r < Screen.ScreenRows; ++r)
         text += Row(r) + "\n";
     return text;
 }
 
-std::string Tn3270eProgramTest::Log() {
+std::string SessionProgramTest::Log() {
     std::string text;
     for (const std::string& line : MessageLog.lines)
         text += line + "\n";
     return text;
 }
 
-bool Tn3270eProgramTest::Logged(const std::string& part) const {
+bool SessionProgramTest::Logged(const std::string& part) const {
     return Log().find(part) != std::string::npos;
 }
 
-bool Tn3270eProgramTest::WaitForRow(int row, const std::string& text, int timeoutMs) {
+bool SessionProgramTest::WaitForRow(int row, const std::string& text, int timeoutMs) {
     return PumpUntil(
         [&] {
             return MainWindow.ConnectionState == Mode3270 &&
@@ -57,14 +57,14 @@ bool Tn3270eProgramTest::WaitForRow(int row, const std::string& text, int timeou
         timeoutMs);
 }
 
-void Tn3270eProgramTest::Type(const std::string& text) {
+void SessionProgramTest::Type(const std::string& text) {
     QTest::keyClicks(plat::MainData()->client, QString::fromStdString(text));
 }
 
-void Tn3270eProgramTest::Enter() {
+void SessionProgramTest::Enter() {
     QTest::keyClick(plat::MainData()->client, Qt::Key_Return);
 }
 
-void Tn3270eProgramTest::Button(int id) {
+void SessionProgramTest::Button(int id) {
     Command(id);
 }
