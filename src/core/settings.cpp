@@ -3,6 +3,7 @@
 #include "core/code_tables.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
+#include "core/terminal_type.h"
 #include "platform/environment.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
@@ -143,13 +144,8 @@ void ReadFontSection() {
 
 void ReadTermType() {
     Settings.termType = ReadKey("termtype", "IBM-3278-2", 12);
-    int rows = 24;
-    if (MatchesWord(Settings.termType, "IBM-3278-3", 10))
-        rows = 32;
-    else if (MatchesWord(Settings.termType, "IBM-3278-4", 10))
-        rows = 43;
-    else
-        Settings.termType = "IBM-3278-2";
+    const int rows = TerminalTypeRows(Settings.termType);
+    if (rows == 24) Settings.termType = "IBM-3278-2";
     SetScreenGeometry(rows);
 }
 

@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/settings_writes.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
@@ -99,8 +100,10 @@ std::string ColourText(Colour c) {
 
 void ConfirmColoursDialog(WindowHandle dialog) {
     Settings.colours = Dialog.working;
+    SettingsWrites writes;
     for (const ColourBox& box : ColourBoxes)
-        WriteProgramKey(box.key, ColourText(Settings.colours.*box.colour));
+        writes.Program(box.key, ColourText(Settings.colours.*box.colour));
+    writes.ReportFailure(dialog);
     EndDialog(dialog, 1);
 }
 

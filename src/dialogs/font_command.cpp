@@ -18,7 +18,7 @@ int RunFontDialog() {
     record.fontType = plat::SCREEN_FONTTYPE;
     if (plat::ChooseFont(record) != 1) return 0;
     Settings.font = chosen;
-    WriteFontData(Settings.font);
+    WriteFontData(Settings.font).ReportFailure(MainWindow.window);
     const plat::FontHandle font = plat::CreateFontFromLogFont(Settings.font);
     if (font != plat::NoFont) {
         if (MainWindow.screenFont != plat::NoFont) plat::DeleteFontHandle(MainWindow.screenFont);

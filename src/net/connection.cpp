@@ -5,6 +5,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_type.h"
 #include "core/terminal_view.h"
 #include "platform/caret.h"
 #include "platform/sockets.h"
@@ -189,6 +190,7 @@ int CloseConnection(int socket) {
 
     if (MainWindow.ConnectionState == NotConnected) return -1;
     MainWindow.ConnectionState = NotConnected;
+    FollowTerminalType();
     NoSessionMenus();
     plat::HideCaret(MainWindow.window);
     View().DestroyButtonBars();

@@ -5,6 +5,7 @@
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "dialogs/dialogs.h"
+#include "hostprint/graphics_picture.h"
 #include "hostprint/transparent.h"
 #include "net/connection.h"
 #include "platform/caret.h"
@@ -49,6 +50,7 @@ void Connect() {
 
 void OnCreate(WindowHandle window) {
     MainWindow.window = window;
+    SetTimer(window, TIMER_PRINT_TICK, StatusTickMs);
     MessageLog.LogTopLine = 0;
     ResetStatusLine();
     if (IniSwitchIsYes("DISABLESETUP")) EnableMenuPosition(window, SetupMenuPosition, false);
@@ -98,6 +100,7 @@ void OnPaint(WindowHandle window) {
         HideCaret(window);
         MainWindow.BusyFlag = 0;
         PaintScreen(window);
+        RedrawPicture();
         SetCaretPos(Screen.CaretX, Screen.CaretY);
         ShowCaret(window);
     } else {
@@ -123,6 +126,7 @@ void OnClose(WindowHandle window) {
         }
         MessageLogAppend("Connection to host " + Settings.hostName + " closed");
     }
+    FinishPrintJobNow();
     WinHelp(window, LoadString(IDS_HELP_FILE), HELP_QUIT, 0);
     const bool isMain = window == MainWindow.window;
     DestroyMainWindow(window);
@@ -136,6 +140,7 @@ void CloseCommand() {
     if (!AskCloseSession()) return;
     CurrentSocket = CloseConnection(CurrentSocket);
     StopStatusTick();
+    FinishPrintJobNow();
     if (IsYes(Settings.exitOnClose))
         PostMessage(MainWindow.window, WM_CLOSE);
     else
@@ -208,6 +213,7 @@ void OnTimer(unsigned id) {
         }
     } else if (id == TIMER_STATUS_TICK) {
         DrawStatusClock();
+    } else if (id == TIMER_PRINT_TICK) {
         FinishPrintJob();
     }
 }
@@ -225,6 +231,7 @@ void OnSocketClosed() {
         MessageLogAppend("Connection closed by host " + Settings.hostName);
         CurrentSocket = CloseConnection(CurrentSocket);
         StopStatusTick();
+        FinishPrintJobNow();
         if (IsYes(Settings.exitOnClose))
             PostMessage(MainWindow.window, WM_CLOSE);
         else

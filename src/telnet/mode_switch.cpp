@@ -3,6 +3,7 @@
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/terminal_type.h"
 #include "core/terminal_view.h"
 #include "resources/strings.h"
 #include "telnet/telnet_reader.h"
@@ -32,9 +33,11 @@ void Enter3270Mode() {
 }
 
 // Only the view and the menus go back; the screen and the flags stay, so
-// that binary mode granted again re-enters without a new terminal type.
+// that binary mode granted again re-enters without a new terminal type. The
+// rows follow the configured type again, as anywhere outside 3270 mode.
 void ReturnToLineMode() {
     MainWindow.ConnectionState = LineMode;
+    FollowTerminalType();
     View().ReturnedToLineMode();
     Screen.ScreenShown = 0;
 }

@@ -64,8 +64,6 @@ class DialogsTest : public ProgramTest {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
     }
-    // Ok ends the host and options dialogs only once a language is accepted.
-    static bool LanguageSelectionWorks() { return SelectLanguage(Settings.languageFile); }
     static QString Text(plat::WindowHandle dialog, int id) {
         return QString::fromStdString(plat::GetDlgItemText(dialog, id, 256));
     }

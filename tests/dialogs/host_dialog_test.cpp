@@ -25,7 +25,6 @@ using HostDialogTest = DialogsTest;
 
 TEST_F(HostDialogTest, OkTakesHostPortAndLanguageForThisRunOnly) {
     ASSERT_TRUE(Start());
-    if (!LanguageSelectionWorks()) GTEST_SKIP() << "the code tables do not select languages yet";
     Settings.hostName = "alpha";
     Settings.port = 2323;
     const std::string language = directory + "/german.lng";
@@ -76,7 +75,6 @@ TEST_F(HostDialogTest, PortFieldsShowAFiveDigitPortWhole) {
 
 TEST_F(HostDialogTest, PortThatIsNoNumberBecomesZero) {
     ASSERT_TRUE(Start());
-    if (!LanguageSelectionWorks()) GTEST_SKIP() << "the code tables do not select languages yet";
     for (const char* port : {"abc", "0", "70000", "-1"}) {
         DialogHook hook([&](WindowHandle dialog) {
             SetDlgItemText(dialog, IDC_PORT, port);
