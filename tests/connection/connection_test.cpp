@@ -120,6 +120,11 @@ TEST_F(ConnectionTest, DottedAddressOpensALineModeSession) {
     EXPECT_EQ(lines[0], "Connecting to host...");
     EXPECT_EQ(lines[1], "Connected to 127.0.0.1 port " + std::to_string(host.Port()));
     EXPECT_EQ(lines[2].rfind("from 127.0.0.1 port ", 0), 0u) << lines[2];
+    // Keepalive, so that a host that vanished is noticed.
+    int keepAlive = 0;
+    socklen_t size = sizeof keepAlive;
+    ::getsockopt(CurrentSocket, SOL_SOCKET, SO_KEEPALIVE, &keepAlive, &size);
+    EXPECT_EQ(keepAlive, 1);
     EXPECT_EQ(MainWindow.ConnectionState, LineMode);
     EXPECT_EQ(MessageLog.LineInputLength, -1);
     EXPECT_FALSE(Enabled(IDM_CONNECT));

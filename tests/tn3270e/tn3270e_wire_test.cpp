@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/connection.h"
+#include "platform/window.h"
 #include "resources/command_ids.h"
 #include "support/scripted_host.h"
 #include "support/tn3270_negotiation.h"
@@ -143,6 +144,35 @@ TEST_F(Tn3270eWireTest, RejectedDeviceTypeFallsBackOrEndsTheSession) {
         EXPECT_EQ(host.Failure(), "");
         EXPECT_TRUE(Logged("the host assigned LU TERM0013 instead of PAYROLL1")) << Log();
     }
+}
+
+// Basic TN3270E (no functions): NVT-DATA shows as line mode, a typed line
+// goes back as one NVT-DATA record, and 3270-DATA brings the screen back.
+TEST_F(Tn3270eWireTest, NvtDataIsLineModeInsideTn3270e) {
+    ScriptedHost host;
+    host.Send({0xFF, 0xFD, 0x28})
+        .Expect({0xFF, 0xFB, 0x28})
+        .Send({0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0})
+        .Receive(17)
+        .Send(Wire({0xFF, 0xFA, 0x28, 0x02, 0x04}) + "IBM-3278-2" + Wire({0x01}) + "TERM0001" +
+              Wire({0xFF, 0xF0}))
+        .Expect({0xFF, 0xFA, 0x28, 0x03, 0x07, 0x00, 0x02, 0x04, 0xFF, 0xF0})
+        .Send({0xFF, 0xFA, 0x28, 0x03, 0x07, 0xFF, 0xF0})
+        .Expect({0xFF, 0xFA, 0x28, 0x03, 0x04, 0xFF, 0xF0})
+        .Send(Wire({0x05, 0x00, 0x00, 0x00, 0x00}) + "Choose an application:\r\n" +
+              Wire({0xFF, 0xEF}))
+        .Expect(Wire({0x05, 0x00, 0x00, 0x00, 0x00}) + "tso\r\n" + Wire({0xFF, 0xEF}))
+        .Send({0x00, 0x00, 0x00, 0x00, 0x00, 0xF5, 0xC3, 0xFF, 0xEF});
+    host.Start();
+    Connect("127.0.0.1", host.Port());
+    ASSERT_TRUE(PumpUntil([this] { return Logged("Choose an application:"); })) << Log();
+    EXPECT_EQ(MainWindow.ConnectionState, LineMode);
+    EXPECT_TRUE(Logged("TN3270E: functions agreed: none")) << Log();
+    for (char c : std::string("tso\r"))
+        plat::PostMessage(MainWindow.window, WM_LINE_CHAR, static_cast<unsigned char>(c));
+    ASSERT_TRUE(PumpUntil([&] { return host.Done(); })) << host.Failure() << Log();
+    EXPECT_EQ(host.Failure(), "");
+    EXPECT_TRUE(PumpUntil([] { return MainWindow.ConnectionState == Mode3270; })) << Log();
 }
 
 TEST_F(Tn3270eWireTest, SwitchedOffTheOptionIsRefusedAsBefore) {
