@@ -256,22 +256,32 @@ void Channel::Pump(std::vector<std::uint8_t>& plaintext) {
             Fail(Failure::Handshake, LastOpenSslError("the TLS session failed"));
         break;
     }
+    WriteUnsent();
     Drain();
 }
 
 bool Channel::Write(const std::uint8_t* bytes, std::size_t length) {
     if (state_ != State::Open) return false;
-    std::size_t done = 0;
-    while (done < length) {
-        const int n = SSL_write(impl_->ssl, bytes + done, static_cast<int>(length - done));
-        if (n <= 0) {
-            Fail(Failure::Handshake, LastOpenSslError("the TLS session failed"));
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    unsent_.append(reinterpret_cast<const char*>(bytes), length);
+    WriteUnsent();
     Drain();
-    return true;
+    return state_ != State::Failed;
+}
+
+// During a renegotiation a write may have to wait for the host's part of
+// the handshake: what is left is written by a later Pump.
+void Channel::WriteUnsent() {
+    while (!unsent_.empty() && state_ == State::Open) {
+        const int n = SSL_write(impl_->ssl, unsent_.data(), static_cast<int>(unsent_.size()));
+        if (n > 0) {
+            unsent_.erase(0, static_cast<std::size_t>(n));
+            continue;
+        }
+        const int error = SSL_get_error(impl_->ssl, n);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+            Fail(Failure::Handshake, LastOpenSslError("the TLS session failed"));
+        return;
+    }
 }
 
 void Channel::Shutdown() {

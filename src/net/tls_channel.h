@@ -52,7 +52,8 @@ class Channel {
     void Feed(const std::uint8_t* bytes, std::size_t length);
     // Moves the handshake on and decrypts what has arrived, appending it.
     void Pump(std::vector<std::uint8_t>& plaintext);
-    // Encrypts application data (only once Open).
+    // Encrypts application data (only once Open); during a renegotiation
+    // it is kept and written as soon as the handshake allows.
     bool Write(const std::uint8_t* bytes, std::size_t length);
     // Sends close_notify.
     void Shutdown();
@@ -70,6 +71,7 @@ class Channel {
     void Fail(Failure failure, const std::string& reason);
     void Drain();
     void Finish();
+    void WriteUnsent();
 
     std::unique_ptr<Impl> impl_;
     State state_ = State::Handshaking;
@@ -77,6 +79,7 @@ class Channel {
     std::string reason_;
     CertificateInfo peer_;
     std::string outgoing_;
+    std::string unsent_; // plaintext waiting for a handshake in progress
     std::string trusted_;
 };
 

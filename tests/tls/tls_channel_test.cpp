@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +25,8 @@ using hosttest::HostProcess;
 // A channel on a socket, driven until a condition holds.
 class Wire {
   public:
+    // An end of a socket pair.
+    static Wire OnSocket(int fd) { return Wire(fd, true); }
     explicit Wire(int port) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -30,11 +36,14 @@ class Wire {
         connected = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
     ~Wire() { close(fd_); }
+    Wire(Wire&& other) noexcept : connected(other.connected), fd_(other.fd_) { other.fd_ = -1; }
 
     // Runs the channel; 'chunk' bytes at most are fed per step, so records
     // arrive split.
-    bool Drive(tls::Channel& c, const std::function<bool()>& done, std::size_t chunk = 65536) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool Drive(tls::Channel& c, const std::function<bool()>& done, std::size_t chunk = 65536,
+               int timeoutMs = 5000) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done()) {
             std::string& out = c.Outgoing();
             if (!out.empty()) {
@@ -59,6 +68,7 @@ class Wire {
     std::vector<std::uint8_t> plaintext;
 
   private:
+    Wire(int fd, bool) : connected(true), fd_(fd) {}
     int fd_ = -1;
 };
 
@@ -189,6 +199,61 @@ TEST_F(TlsChannelTest, ClientCertificateWithPassphrase) {
         EXPECT_EQ(c.state(), tls::State::Failed);
         EXPECT_TRUE(w.plaintext.empty());
     }
+}
+
+// A TLS 1.2 host that renegotiates between two records: the session goes on
+// and both records arrive, then its close_notify.
+TEST_F(TlsChannelTest, RenegotiationByTheHost) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    bool renegotiated = false;
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_set_max_proto_version(context, TLS1_2_VERSION);
+        SSL_CTX_use_certificate_chain_file(context, certs.hostCert.c_str());
+        SSL_CTX_use_PrivateKey_file(context, certs.hostKey.c_str(), SSL_FILETYPE_PEM);
+        SSL* ssl = SSL_new(context);
+        SSL_set_fd(ssl, pair[1]);
+        if (SSL_accept(ssl) == 1) {
+            SSL_write(ssl, "one", 3);
+            // The hello request goes out; the new handshake runs inside the
+            // reads of the client's next records.
+            char reply = 0;
+            const bool asked = SSL_renegotiate(ssl) == 1 && SSL_do_handshake(ssl) == 1;
+            while (asked && SSL_renegotiate_pending(ssl) && SSL_read(ssl, &reply, 1) == 1) {
+            }
+            renegotiated = asked && !SSL_renegotiate_pending(ssl) &&
+                           SSL_total_renegotiations(ssl) == 1;
+            done = true;
+            SSL_write(ssl, "two", 3);
+            SSL_shutdown(ssl);
+        }
+        SSL_free(ssl);
+        SSL_CTX_free(context);
+        close(pair[1]);
+    });
+    {
+        Wire w = Wire::OnSocket(pair[0]);
+        tls::Channel c;
+        tls::ClientConfig config;
+        config.host = "localhost";
+        config.caFile = certs.caFile;
+        ASSERT_TRUE(c.Start(config)) << c.reason();
+        ASSERT_TRUE(w.Drive(c, [&] { return w.plaintext.size() >= 3; })) << c.reason();
+        // Records sent while the renegotiation is under way, until it is done.
+        const std::uint8_t x = 'x';
+        for (int i = 0; i < 100 && !done; ++i) {
+            EXPECT_TRUE(c.Write(&x, 1)) << c.reason();
+            w.Drive(c, [&] { return done.load(); }, 65536, 50);
+        }
+        w.Drive(c, [&] { return c.state() == tls::State::PeerClosed; });
+        EXPECT_EQ(std::string(w.plaintext.begin(), w.plaintext.end()), "onetwo") << c.reason();
+        EXPECT_EQ(c.state(), tls::State::PeerClosed) << c.reason();
+        EXPECT_EQ(c.Description().compare(0, 7, "TLSv1.2"), 0);
+    }
+    host.join();
+    EXPECT_TRUE(renegotiated);
 }
 
 TEST_F(TlsChannelTest, CloseNotifyFromTheHostEndsTheSessionCleanly) {
