@@ -6,6 +6,7 @@
 #include "net/trusted_certificates.h"
 #include "platform/message_box.h"
 #include "platform/passphrase.h"
+#include "platform/sockets.h"
 #include "platform/window.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
@@ -144,6 +145,8 @@ void Decrypt(int socket, const std::uint8_t* bytes, std::size_t count) {
         MessageLogAppend("TLS: secure session with " + HostPort() + " (" + c.Description() + ")");
         MessageLogAppend("  certificate: " + c.peer().subject + ", SHA-256 " + c.peer().sha256);
     }
+    if (transport.stage == Stage::Secure)
+        plat::KillTimer(MainWindow.window, TIMER_SECURE_START);
     if (c.state() == tls::State::Failed) return Failed(c);
     Deliver(socket, plain.data(), plain.size());
     if (c.state() == tls::State::PeerClosed && transport.stage == Stage::Secure) {
@@ -166,6 +169,9 @@ void BeginTransport(int socket, const TransportSettings& settings) {
     transport = TransportState{};
     transport.settings = settings;
     SetSecureSender(settings.security == Security::None ? nullptr : SecureSend);
+    if (settings.security != Security::None)
+        plat::SetTimer(MainWindow.window, TIMER_SECURE_START,
+                       static_cast<unsigned>(plat::ConnectTimeLimit()));
     switch (settings.security) {
     case Security::None:
         transport.stage = Stage::Plain;
@@ -223,7 +229,19 @@ bool TransportSecure() {
     return transport.stage == Stage::Secure;
 }
 
+void SecureStartTimedOut() {
+    if (transport.stage != Stage::AwaitStartTls && transport.stage != Stage::Handshake) return;
+    const std::string what = transport.stage == Stage::AwaitStartTls
+                                 ? "the host did not offer START_TLS in time"
+                                 : "the host did not complete the TLS handshake in time";
+    transport.stage = Stage::Ended;
+    MessageLogAppend("TLS: " + what);
+    RequestSessionEnd(what);
+    FinishRequestedSessionEnd();
+}
+
 void EndTransport(int socket) {
+    if (MainWindow.window != plat::NoWindow) plat::KillTimer(MainWindow.window, TIMER_SECURE_START);
     if (transport.channel && transport.stage == Stage::Secure && socket != -1) {
         transport.channel->Shutdown();
         Flush(socket);

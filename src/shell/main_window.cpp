@@ -8,6 +8,7 @@
 #include "hostprint/graphics_picture.h"
 #include "hostprint/transparent.h"
 #include "net/connection.h"
+#include "net/secure_transport.h"
 #include "platform/caret.h"
 #include "platform/help.h"
 #include "platform/keyboard_state.h"
@@ -215,6 +216,9 @@ void OnTimer(unsigned id) {
         DrawStatusClock();
     } else if (id == TIMER_PRINT_TICK) {
         FinishPrintJob();
+    } else if (id == TIMER_SECURE_START) {
+        KillTimer(MainWindow.window, TIMER_SECURE_START);
+        SecureStartTimedOut();
     }
 }
 

@@ -8,7 +8,9 @@
 #include "core/settings.h"
 #include "net/connection.h"
 #include "platform/passphrase.h"
+#include "platform/sockets.h"
 #include "support/host_harness.h"
+#include "support/scripted_host.h"
 #include "support/session_fixture.h"
 #include "support/test_certificates.h"
 
@@ -28,6 +30,7 @@ class TlsSessionTest : public SessionProgramTest {
     }
     void TearDown() override {
         plat::SetPassphraseResponder({});
+        plat::SetConnectTimeLimit(plat::DefaultConnectTimeLimitMs);
         SessionProgramTest::TearDown();
     }
     std::vector<std::string> TlsArgs(const std::string& cert, const std::string& key) {
@@ -150,6 +153,30 @@ TEST_F(TlsSessionTest, StartTlsWhenOfferedAndNoWordInTheClearWhenNot) {
     // The host heard nothing from us: not even an answer to DO TN3270E.
     EXPECT_EQ(plain.Log().find("TN3270E"), std::string::npos) << plain.Log();
     EXPECT_EQ(plain.Log().find("ignored"), std::string::npos) << plain.Log();
+}
+
+// A host that says nothing: the connect's time limit also ends the wait
+// for START_TLS and for the handshake.
+TEST_F(TlsSessionTest, SilentHostEndsAtTheTimeLimit) {
+    const struct {
+        Security security;
+        const char* box;
+    } cases[] = {
+        {Security::Tls, "The session ends: the host did not complete the TLS handshake in time."},
+        {Security::StartTls, "The session ends: the host did not offer START_TLS in time."},
+    };
+    plat::SetConnectTimeLimit(300);
+    for (const auto& t : cases) {
+        ScriptedHost host;
+        host.Pause(3000);
+        host.Start();
+        Settings.security = t.security;
+        boxes.clear();
+        Connect("127.0.0.1", host.Port());
+        ASSERT_TRUE(Ended()) << Log();
+        ASSERT_EQ(boxes.size(), 1u) << Log();
+        EXPECT_EQ(boxes[0].first, t.box);
+    }
 }
 
 TEST_F(TlsSessionTest, ClientCertificateWithItsPassphrase) {
