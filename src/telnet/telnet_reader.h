@@ -37,7 +37,11 @@ enum class ReaderState : std::uint8_t {
     Do,
     Dont,
     Sb,
-    TtypeRequest, // SB TTYPE read; the SEND IAC SE that follows is skipped
+    TtypeRequest, // SB TTYPE read: SEND expected
+    TtypeSend,    // SB TTYPE SEND read: IAC expected
+    TtypeSendIac, // SB TTYPE SEND IAC read: SE expected
+    SbSkip,       // inside a subnegotiation that is dropped up to IAC SE
+    SbSkipIac,    // an IAC inside such a subnegotiation
     SbCollect,    // SB TN3270E read; its bytes are kept up to IAC SE
     SbCollectIac, // an IAC inside it
 };
@@ -48,7 +52,6 @@ inline constexpr int SubnegotiationRoom = 256;
 
 struct TelnetReaderStateRecord {
     ReaderState state = ReaderState::Data;
-    int skipRemaining = 0; // bytes of the terminal-type request still to skip
     std::array<std::uint8_t, SubnegotiationRoom> sub{};
     int subLength = 0;
     bool subOverflow = false;
