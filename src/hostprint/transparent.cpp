@@ -19,7 +19,7 @@ TransparentState Transparent;
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B, BEL = 0x07, CR = 0x0D, LF = 0x0A, FF = 0x0C;
-constexpr std::uint8_t AidTransparentAck = 0xE8, IAC = 0xFF, EOR = 0xEF;
+constexpr std::uint8_t AidTransparentAck = 0xE8;
 
 int Columns() {
     return std::clamp(Screen.ScreenColumns, 1, static_cast<int>(DisplayLineRoom));

@@ -150,7 +150,7 @@ int OpenConnection(const std::string& host, std::uint16_t port) {
 
     Tn3270eWish wish;
     wish.enabled = Settings.tn3270e;
-    wish.deviceType = Settings.termType;
+    wish.deviceType = Tn3270eDeviceType(Settings.termType);
     wish.luName = Settings.luName;
     SetTn3270eWish(wish);
     TransportSettings transport;

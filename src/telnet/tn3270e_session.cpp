@@ -13,6 +13,7 @@
 #include "telnet/telnet_reader.h"
 #include "tn3270/inbound.h"
 
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -239,6 +240,15 @@ void Unbind(const std::uint8_t* start, const std::uint8_t* end) {
 }
 
 } // namespace
+
+std::string Tn3270eDeviceType(const std::string& termType) {
+    std::string type = termType;
+    for (char& c : type)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string colour = "IBM-3279-";
+    if (type.compare(0, colour.size(), colour) == 0) type.replace(0, colour.size(), "IBM-3278-");
+    return type;
+}
 
 void SetTn3270eWish(const Tn3270eWish& w) {
     wish = w;

@@ -28,6 +28,9 @@ struct Tn3270eWish {
     std::string luName;
 };
 void SetTn3270eWish(const Tn3270eWish& wish);
+// The device type RFC 2355 allows for a terminal type: the 3279 names of
+// plain TN3270 become the 3278 ones (colour is reported by query, not by name).
+std::string Tn3270eDeviceType(const std::string& termType);
 
 // The option commands for TN3270E; false for any other option.
 bool AnswerTn3270eOption(int socket, std::uint8_t command, std::uint8_t option);
