@@ -155,9 +155,8 @@ void SscpData(int socket, const std::uint8_t* start, const std::uint8_t* end) {
     }
     const int columns = Screen.ScreenColumns;
     const int size = Screen.ScreenSize;
+    // The row of the cursor when it stands at a line start, else the next one.
     int row = Tn3270e.systemScreen ? (Screen.CursorAddress + columns - 1) / columns : 0;
-    if (Screen.CursorAddress % columns == 0 && Tn3270e.systemScreen)
-        row = Screen.CursorAddress / columns;
     bool erase = !Tn3270e.systemScreen || IsFormatted();
     // Lines that would run off the screen start it again from the top.
     int lines = 1;
