@@ -241,12 +241,17 @@ void Unbind(const std::uint8_t* start, const std::uint8_t* end) {
 } // namespace
 
 std::string Tn3270eDeviceType(const std::string& termType) {
-    std::string type = termType;
-    for (char& c : type)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string colour = "IBM-3279-";
-    if (type.compare(0, colour.size(), colour) == 0) type.replace(0, colour.size(), "IBM-3278-");
-    return type;
+    std::string type;
+    for (char c : termType)
+        type += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (type == "IBM-DYNAMIC") return type;
+    // IBM-327x-n, with -E when the name has it whole; anything else (a name
+    // cut short, a 3279) becomes the 3278 of its model, or model 2.
+    const bool known = type.size() >= 10 && (type.compare(0, 9, "IBM-3278-") == 0 ||
+                                             type.compare(0, 9, "IBM-3279-") == 0);
+    const char model = known && type[9] >= '2' && type[9] <= '5' ? type[9] : '2';
+    const bool extended = known && type.size() == 12 && type.compare(10, 2, "-E") == 0;
+    return std::string("IBM-3278-") + model + (extended ? "-E" : "");
 }
 
 void SetTn3270eWish(const Tn3270eWish& w) {

@@ -28,8 +28,9 @@ struct Tn3270eWish {
     std::string luName;
 };
 void SetTn3270eWish(const Tn3270eWish& wish);
-// The device type RFC 2355 allows for a terminal type: the 3279 names of
-// plain TN3270 become the 3278 ones (colour is reported by query, not by name).
+// The device type RFC 2355 allows for a terminal type: IBM-3278-n[-E] or
+// IBM-DYNAMIC. The 3279 names of plain TN3270 become the 3278 ones (colour
+// is reported by query, not by name), a name cut short its model's.
 std::string Tn3270eDeviceType(const std::string& termType);
 
 // The option commands for TN3270E; false for any other option.

@@ -1,6 +1,7 @@
 // The client's TN3270E negotiation on its own: the function exchange with
 // counter-proposals to its end, and the device-type answers.
 #include "telnet/tn3270e_negotiation.h"
+#include "telnet/tn3270e_session.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,19 @@ TEST(Tn3270eNegotiation, HostThatKeepsAddingEndsInAFallBack) {
     EXPECT_EQ(rounds, MaxFunctionRounds + 1);
     // Once given up, nothing more is answered.
     EXPECT_TRUE(Feed(n, Functions(0x04, {0x02})).reply.empty());
+}
+
+TEST(Tn3270eNegotiation, DeviceTypeIsANameTheRfcAllows) {
+    const struct {
+        const char* termType;
+        const char* deviceType;
+    } cases[] = {
+        {"IBM-3278-2", "IBM-3278-2"},     {"ibm-3278-4-e", "IBM-3278-4-E"},
+        {"IBM-3278-4-", "IBM-3278-4"},    {"IBM-3279-3-E", "IBM-3278-3-E"},
+        {"IBM-DYNAMIC", "IBM-DYNAMIC"},   {"VT100", "IBM-3278-2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Tn3270eDeviceType(c.termType), c.deviceType) << c.termType;
 }
 
 TEST(Tn3270eNegotiation, HeaderSequenceWrapsAfter32767) {
