@@ -73,34 +73,31 @@ void NoSessionMenus() {
 
 } // namespace
 
-// Every address of the host in the resolver's order until one connects;
-// the lookup and the connects share the time limit.
-int ConnectSocket(const std::string& host, std::uint16_t port) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::milliseconds(plat::ConnectTimeLimit());
-    const auto remaining = [deadline] {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        return ms > 0 ? static_cast<int>(ms) : 0;
-    };
-    std::vector<plat::Endpoint> endpoints(1);
-    const bool literal = plat::ParseAddressLiteral(host, port, endpoints[0]);
-    if (!literal && plat::LookupEndpoints(host, port, endpoints, remaining()) != 0) {
-        LogLastError();
-        LogHostEntryFailure(host);
-        return -1;
-    }
+namespace {
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+    return ms > 0 ? static_cast<int>(ms) : 0;
+}
+
+} // namespace
+
+int ConnectAddresses(const std::string& host, std::uint16_t port,
+                     const std::vector<plat::Endpoint>& endpoints, bool logEach,
+                     std::chrono::steady_clock::time_point deadline) {
     for (const plat::Endpoint& endpoint : endpoints) {
-        if (!literal) Log("Connecting to host %s at address %s", host, endpoint.text);
+        if (logEach) Log("Connecting to host %s at address %s", host, endpoint.text);
         const plat::SocketHandle s = plat::CreateStreamSocketFor(endpoint.family);
         if (s == plat::InvalidSocket) {
             MessageLogAppend("can't create socket");
             LogLastError();
             continue;
         }
-        if (remaining() == 0) plat::SetLastSocketError(plat::WSAETIMEDOUT);
-        if (remaining() == 0 || plat::ConnectEndpoint(s, endpoint, remaining()) != 0) {
+        const int left = MillisecondsUntil(deadline);
+        if (left == 0) plat::SetLastSocketError(plat::WSAETIMEDOUT);
+        if (left == 0 || plat::ConnectEndpoint(s, endpoint, left) != 0) {
             const int error = plat::LastSocketError();
             LogWithPort("Can't connect to %s port %d", host, port);
             LogWinsockError(error);
@@ -114,6 +111,22 @@ int ConnectSocket(const std::string& host, std::uint16_t port) {
         return s;
     }
     return -1;
+}
+
+// Every address of the host in the resolver's order until one connects;
+// the lookup and the connects share the time limit.
+int ConnectSocket(const std::string& host, std::uint16_t port) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(plat::ConnectTimeLimit());
+    std::vector<plat::Endpoint> endpoints(1);
+    const bool literal = plat::ParseAddressLiteral(host, port, endpoints[0]);
+    if (!literal &&
+        plat::LookupEndpoints(host, port, endpoints, MillisecondsUntil(deadline)) != 0) {
+        LogLastError();
+        LogHostEntryFailure(host);
+        return -1;
+    }
+    return ConnectAddresses(host, port, endpoints, !literal, deadline);
 }
 
 int OpenConnection(const std::string& host, std::uint16_t port) {

@@ -213,6 +213,25 @@ TEST_F(ConnectionTest, WatchdogCancelsABlockingConnectWhileMenusStayBlocked) {
     EXPECT_FALSE(plat::BlockingCallInProgress());
 }
 
+// A name with an IPv6 and an IPv4 address: the host listens on the IPv4 one
+// only, so the first attempt is refused and the second connects.
+TEST_F(ConnectionTest, EveryAddressIsTriedInOrderUntilOneConnects) {
+    ScriptedHost host;
+    host.Start();
+    std::vector<plat::Endpoint> endpoints(2);
+    ASSERT_TRUE(plat::ParseAddressLiteral("::1", host.Port(), endpoints[0]));
+    ASSERT_TRUE(plat::ParseAddressLiteral("127.0.0.1", host.Port(), endpoints[1]));
+    const int s = ConnectAddresses("twofold.test", host.Port(), endpoints, true,
+                                   std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    ASSERT_NE(s, -1);
+    const std::string port = std::to_string(host.Port());
+    EXPECT_EQ(NewLines(), (Lines{"Connecting to host twofold.test at address ::1",
+                                 "Can't connect to twofold.test port " + port, "connection refused",
+                                 "Connecting to host twofold.test at address 127.0.0.1",
+                                 "Connected to 127.0.0.1 port " + port}));
+    plat::CloseSocket(s);
+}
+
 TEST_F(ConnectionTest, CloseCancelsAConnectAtOnceWithoutAsking) {
     SilentListener silent;
     Settings.hostName = "127.0.0.1";
