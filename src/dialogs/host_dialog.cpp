@@ -5,10 +5,10 @@
 #include "core/settings.h"
 #include "dialogs/dialog_support.h"
 #include "platform/dialog.h"
+#include "platform/message_box.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
-#include "platform/message_box.h"
 
 #include <cctype>
 #include <iterator>

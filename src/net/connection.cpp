@@ -7,12 +7,12 @@
 #include "core/settings.h"
 #include "core/terminal_type.h"
 #include "core/terminal_view.h"
+#include "net/secure_transport.h"
 #include "platform/caret.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
-#include "net/secure_transport.h"
 #include "telnet/telnet_reader.h"
 #include "telnet/tn3270e_session.h"
 

@@ -1,5 +1,10 @@
 #include "net/secure_transport.h"
 
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/session_end.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "net/start_tls_gate.h"
 #include "net/tls_channel.h"
@@ -8,11 +13,6 @@
 #include "platform/passphrase.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
-#include "core/message_log.h"
-#include "core/screen_model.h"
-#include "core/session.h"
-#include "core/session_end.h"
-#include "core/settings.h"
 #include "telnet/telnet_reader.h"
 
 #include <array>
