@@ -1,4 +1,4 @@
-// The Connect command's dialog: host, port and language file for this run.
+// The Connect command's dialog: host, port, LU name, security and language file for this run.
 #include "dialogs/dialogs.h"
 
 #include "core/code_tables.h"
