@@ -21,10 +21,10 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -79,9 +79,9 @@ class Link {
         const auto deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs);
         std::size_t sent = 0;
         while (sent < out.size() || !done(in)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - Clock::now())
-                                  .count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count();
             if (left <= 0) return false;
             const bool writing = sent < out.size();
             pollfd p{fd_, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0};
@@ -144,8 +144,8 @@ struct TlsHost {
             key + " -out " + cert + " >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) return false;
         context = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE |
-                                      SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+        SSL_CTX_set_mode(context,
+                         SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
         return SSL_CTX_use_certificate_chain_file(context, cert.c_str()) == 1 &&
                SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) == 1;
     }
@@ -225,8 +225,9 @@ void RunHost(int listener, int screens, SSL_CTX* tls, HostResult& result) {
     in.clear();
     const auto start = Clock::now();
     const std::vector<std::uint8_t> endOfRecord{0xFF, 0xEF};
-    result.replied = link.Exchange(
-        stream, in, [&](const std::vector<std::uint8_t>& got) { return Contains(got, endOfRecord); });
+    result.replied = link.Exchange(stream, in, [&](const std::vector<std::uint8_t>& got) {
+        return Contains(got, endOfRecord);
+    });
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!result.replied) result.failure = "no Read Buffer reply";
     result.lastScreenShown = Contains(in, Ebcdic(Label(screens)));
@@ -291,8 +292,8 @@ int main(int argc, char** argv) {
     ::close(listener);
 
     const bool inTime = result.replied && result.seconds <= TargetSeconds;
-    std::printf("screens: %d of 24 x 80 with 40 fields, %zu bytes%s\n", screens,
-                result.bytesSent, useTls ? ", over TLS" : "");
+    std::printf("screens: %d of 24 x 80 with 40 fields, %zu bytes%s\n", screens, result.bytesSent,
+                useTls ? ", over TLS" : "");
     if (result.replied)
         std::printf("Read Buffer reply after %.3f s: %.0f screens per second\n", result.seconds,
                     screens / result.seconds);

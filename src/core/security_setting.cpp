@@ -6,10 +6,14 @@ bool ParseSecurity(const std::string& text, Security& security) {
     std::string word;
     for (char c : text)
         if (c != ' ') word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (word == "none" || word.empty()) security = Security::None;
-    else if (word == "tls") security = Security::Tls;
-    else if (word == "starttls") security = Security::StartTls;
-    else return false;
+    if (word == "none" || word.empty())
+        security = Security::None;
+    else if (word == "tls")
+        security = Security::Tls;
+    else if (word == "starttls")
+        security = Security::StartTls;
+    else
+        return false;
     return true;
 }
 

@@ -196,7 +196,8 @@ void ReadSessionSettings() {
     for (char& c : lu)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (!lu.empty() && !IsValidLuName(lu)) {
-        MessageLogAppendQuiet("LUNAME=" + lu + " is not an LU name (1 to 8 letters or digits); "
+        MessageLogAppendQuiet("LUNAME=" + lu +
+                              " is not an LU name (1 to 8 letters or digits); "
                               "any LU is asked for");
         lu.clear();
     }

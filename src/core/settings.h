@@ -27,11 +27,11 @@ struct SettingsRecord {
     std::uint16_t port = 23;
     std::string autoConnect = "no"; // "auto" while a command-line host is handled
     std::string termType = "IBM-3278-2";
-    bool tn3270e = true;           // TN3270E=yes|no
-    std::string luName;            // LUNAME=, at most 8 characters; empty: any LU
+    bool tn3270e = true;                // TN3270E=yes|no
+    std::string luName;                 // LUNAME=, at most 8 characters; empty: any LU
     Security security = Security::None; // SECURITY=none|tls|starttls
-    std::string caFile;            // CAFILE=: empty, the system's certificate store
-    std::string certFile, keyFile; // CERTFILE=, KEYFILE=: a client certificate
+    std::string caFile;                 // CAFILE=: empty, the system's certificate store
+    std::string certFile, keyFile;      // CERTFILE=, KEYFILE=: a client certificate
     int buttonLine1 = 1;
     int buttonLine2 = 0;
     std::string beep = "on";
@@ -72,9 +72,9 @@ void ParseCommandLine(const std::string& commandLine);
 void ReadFontSection();
 void ReadTermType(); // also sets the screen geometry
 void ReadColours();
-void ReadSwitches();                                  // button lines, beep, exit, nulls
-void ReadLanguageSetting();                           // may load the language file
-void ReadHostSettings();                              // hostName, port, autoConnect
+void ReadSwitches();        // button lines, beep, exit, nulls
+void ReadLanguageSetting(); // may load the language file
+void ReadHostSettings();    // hostName, port, autoConnect
 void ReadSessionSettings(); // TN3270E, LU name, security and certificates
 // An LU name RFC 2355 allows: 1 to 8 letters, digits, '@', '#', '$'.
 bool IsValidLuName(const std::string& name);

@@ -34,8 +34,7 @@ void InitHostDialog(WindowHandle dialog) {
     int index = 0;
     for (const auto& choice : SecurityChoices) {
         AddListBoxString(dialog, IDC_SECURITY, choice.label);
-        if (choice.security == Settings.security)
-            SetListBoxSelection(dialog, IDC_SECURITY, index);
+        if (choice.security == Settings.security) SetListBoxSelection(dialog, IDC_SECURITY, index);
         ++index;
     }
     SetDlgItemText(dialog, IDC_LANGUAGE_FILE, Settings.languageFile);

@@ -115,8 +115,8 @@ void ConfirmOptionsDialog(WindowHandle dialog) {
     Settings.hostName = GetDlgItemText(dialog, IDC_HOST_NAME, HostNameSize);
     writes.Program("HOSTNAME", Settings.hostName);
     // The LU goes with the host it was asked of.
-    if (!Settings.luName.empty() || !plat::GetPrivateProfileString(ProgramName, "LUNAME", "", 16,
-                                                                  Settings.iniPath).empty())
+    if (!Settings.luName.empty() ||
+        !plat::GetPrivateProfileString(ProgramName, "LUNAME", "", 16, Settings.iniPath).empty())
         writes.Program("LUNAME", Settings.luName);
     Settings.port = static_cast<std::uint16_t>(GetDlgItemInt(dialog, IDC_PORT, nullptr, false));
     writes.Program("PORT", std::to_string(Settings.port));

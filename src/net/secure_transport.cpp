@@ -82,13 +82,12 @@ void Failed(const tls::Channel& c) {
     RequestSessionEnd(reason, [=] {
         const plat::WindowHandle w = MainWindow.window;
         if (failure == tls::Failure::Untrusted) {
-            const std::string text = "The certificate of " + where +
-                                     " cannot be trusted: " + reason + ".\n\n" +
-                                     CertificateText(info) +
-                                     "\n\nTrust exactly this certificate for " + where +
-                                     " from now on and connect again?";
-            if (plat::MessageBox(w, text, WindowCaption, plat::MB_YESNO | plat::MB_ICONEXCLAMATION) !=
-                plat::IDYES)
+            const std::string text =
+                "The certificate of " + where + " cannot be trusted: " + reason + ".\n\n" +
+                CertificateText(info) + "\n\nTrust exactly this certificate for " + where +
+                " from now on and connect again?";
+            if (plat::MessageBox(w, text, WindowCaption,
+                                 plat::MB_YESNO | plat::MB_ICONEXCLAMATION) != plat::IDYES)
                 return;
             if (!TrustCertificate(settings.iniPath, settings.host, settings.port, info.sha256)) {
                 MessageLogAppend("TLS: the trusted certificate could not be stored in " +
@@ -115,9 +114,8 @@ void StartTls(int socket) {
     config.caFile = transport.settings.caFile;
     config.certFile = transport.settings.certFile;
     config.keyFile = transport.settings.keyFile;
-    config.trustedFingerprint = TrustedFingerprint(transport.settings.iniPath,
-                                                   transport.settings.host,
-                                                   transport.settings.port);
+    config.trustedFingerprint = TrustedFingerprint(
+        transport.settings.iniPath, transport.settings.host, transport.settings.port);
     const std::string keyName = config.keyFile.empty() ? config.certFile : config.keyFile;
     config.passphrase = [keyName] {
         std::string answer;
@@ -145,8 +143,7 @@ void Decrypt(int socket, const std::uint8_t* bytes, std::size_t count) {
         MessageLogAppend("TLS: secure session with " + HostPort() + " (" + c.Description() + ")");
         MessageLogAppend("  certificate: " + c.peer().subject + ", SHA-256 " + c.peer().sha256);
     }
-    if (transport.stage == Stage::Secure)
-        plat::KillTimer(MainWindow.window, TIMER_SECURE_START);
+    if (transport.stage == Stage::Secure) plat::KillTimer(MainWindow.window, TIMER_SECURE_START);
     if (c.state() == tls::State::Failed) return Failed(c);
     Deliver(socket, plain.data(), plain.size());
     if (c.state() == tls::State::PeerClosed && transport.stage == Stage::Secure) {
@@ -223,7 +220,6 @@ void TransportReceived(int socket, const std::uint8_t* bytes, int count) {
         return;
     }
 }
-
 
 bool TransportSecure() {
     return transport.stage == Stage::Secure;

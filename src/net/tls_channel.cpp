@@ -27,8 +27,8 @@ int VerifyNoteIndex() {
 
 int OnVerify(int ok, X509_STORE_CTX* store) {
     if (ok) return 1;
-    auto* ssl = static_cast<SSL*>(
-        X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* ssl =
+        static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
     auto* note = static_cast<VerifyNote*>(SSL_get_ex_data(ssl, VerifyNoteIndex()));
     if (note && note->error == X509_V_OK) {
         note->error = X509_STORE_CTX_get_error(store);
@@ -155,10 +155,10 @@ bool Channel::Start(const ClientConfig& config) {
     }
     SSL_CTX_set_min_proto_version(m.context, TLS1_2_VERSION);
     SSL_CTX_set_verify(m.context, SSL_VERIFY_PEER, OnVerify);
-    const bool caLoaded = config.caFile.empty()
-                              ? SSL_CTX_set_default_verify_paths(m.context) == 1
-                              : SSL_CTX_load_verify_locations(m.context, config.caFile.c_str(),
-                                                              nullptr) == 1;
+    const bool caLoaded =
+        config.caFile.empty()
+            ? SSL_CTX_set_default_verify_paths(m.context) == 1
+            : SSL_CTX_load_verify_locations(m.context, config.caFile.c_str(), nullptr) == 1;
     if (!caLoaded) {
         Fail(Failure::Setup, "cannot read the certificate authorities in \"" + config.caFile +
                                  "\": " + LastOpenSslError("unreadable"));
@@ -175,8 +175,8 @@ bool Channel::Start(const ClientConfig& config) {
         }
         if (SSL_CTX_use_PrivateKey_file(m.context, key.c_str(), SSL_FILETYPE_PEM) != 1 ||
             SSL_CTX_check_private_key(m.context) != 1) {
-            Fail(Failure::Setup, "cannot use the private key \"" + key +
-                                     "\": " + LastOpenSslError("unreadable"));
+            Fail(Failure::Setup,
+                 "cannot use the private key \"" + key + "\": " + LastOpenSslError("unreadable"));
             return false;
         }
     }
@@ -222,10 +222,10 @@ void Channel::Finish() {
             state_ = State::Open;
             return;
         }
-        return Fail(Failure::Changed,
-                    "the host's certificate has changed since it was trusted");
+        return Fail(Failure::Changed, "the host's certificate has changed since it was trusted");
     }
-    if (impl_->note.error != X509_V_OK) return Fail(Failure::Untrusted, VerifyText(impl_->note.error));
+    if (impl_->note.error != X509_V_OK)
+        return Fail(Failure::Untrusted, VerifyText(impl_->note.error));
     state_ = State::Open;
 }
 

@@ -15,10 +15,10 @@
 namespace tls {
 
 struct ClientConfig {
-    std::string host;       // for server name indication and the name check
-    std::string caFile;     // PEM; empty: the system's certificate store
-    std::string certFile;   // client certificate chain (PEM), optional
-    std::string keyFile;    // its private key (PEM); empty: in certFile
+    std::string host;     // for server name indication and the name check
+    std::string caFile;   // PEM; empty: the system's certificate store
+    std::string certFile; // client certificate chain (PEM), optional
+    std::string keyFile;  // its private key (PEM); empty: in certFile
     // Asked when the key is encrypted; empty result: no passphrase.
     std::function<std::string()> passphrase;
     std::string trustedFingerprint; // SHA-256 the user trusts for this host and port
@@ -33,10 +33,10 @@ enum class State : std::uint8_t { Handshaking, Open, PeerClosed, Failed };
 
 enum class Failure : std::uint8_t {
     None,
-    Setup,       // CA file, client certificate or key unusable
-    Handshake,   // protocol error, no common version, connection cut
-    Untrusted,   // chain or host name check failed; the user may trust it
-    Changed,     // a trusted fingerprint for this host no longer matches
+    Setup,     // CA file, client certificate or key unusable
+    Handshake, // protocol error, no common version, connection cut
+    Untrusted, // chain or host name check failed; the user may trust it
+    Changed,   // a trusted fingerprint for this host no longer matches
 };
 
 class Channel {

@@ -17,9 +17,9 @@ bool AskPassphrase(WindowHandle owner, const std::string& caption, const std::st
     if (responder) return responder(prompt, answer);
     const ModalScope scope;
     bool ok = false;
-    const QString text = QInputDialog::getText(
-        WidgetOf(owner), QString::fromLatin1(caption), QString::fromLatin1(prompt),
-        QLineEdit::Password, QString(), &ok);
+    const QString text =
+        QInputDialog::getText(WidgetOf(owner), QString::fromLatin1(caption),
+                              QString::fromLatin1(prompt), QLineEdit::Password, QString(), &ok);
     if (ok) answer = text.toStdString();
     return ok;
 }

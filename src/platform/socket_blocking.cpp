@@ -12,8 +12,8 @@
 
 #include <arpa/inet.h>
 #include <atomic>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <netdb.h>

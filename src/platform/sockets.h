@@ -129,7 +129,7 @@ int GetLocalHostName(std::string& name);
 
 // One address to connect to: IPv4 or IPv6 with its port.
 struct Endpoint {
-    int family = 0;                   // AF_INET or AF_INET6
+    int family = 0;                     // AF_INET or AF_INET6
     std::array<std::uint8_t, 28> raw{}; // the sockaddr_in or sockaddr_in6
     unsigned length = 0;
     std::string text; // "192.0.2.1" or "2001:db8::1"

@@ -12,7 +12,7 @@ struct NamedCode {
 };
 
 constexpr NamedCode FunctionTable[] = {
-    {0x00, "BIND-IMAGE"}, {0x01, "DATA-STREAM-CTL"}, {0x02, "RESPONSES"},
+    {0x00, "BIND-IMAGE"},    {0x01, "DATA-STREAM-CTL"}, {0x02, "RESPONSES"},
     {0x03, "SCS-CTL-CODES"}, {0x04, "SYSREQ"},
 };
 
@@ -28,9 +28,9 @@ constexpr NamedCode ReasonTable[] = {
 };
 
 constexpr NamedCode DataTypeTable[] = {
-    {0x00, "3270-DATA"}, {0x01, "SCS-DATA"}, {0x02, "RESPONSE"},
-    {0x03, "BIND-IMAGE"}, {0x04, "UNBIND"}, {0x05, "NVT-DATA"},
-    {0x06, "REQUEST"}, {0x07, "SSCP-LU-DATA"}, {0x08, "PRINT-EOJ"},
+    {0x00, "3270-DATA"},  {0x01, "SCS-DATA"},     {0x02, "RESPONSE"},
+    {0x03, "BIND-IMAGE"}, {0x04, "UNBIND"},       {0x05, "NVT-DATA"},
+    {0x06, "REQUEST"},    {0x07, "SSCP-LU-DATA"}, {0x08, "PRINT-EOJ"},
 };
 
 template <std::size_t N>

@@ -57,7 +57,7 @@ Step Fail(Negotiation& n, Verdict verdict, const std::string& why) {
     s.verdict = verdict;
     s.reason = why;
     s.log.push_back(verdict == Verdict::FallBack ? "TN3270E: " + why + "; using plain TN3270"
-                                                  : "TN3270E: " + why);
+                                                 : "TN3270E: " + why);
     n.phase = Phase::Failed;
     return s;
 }
@@ -90,8 +90,8 @@ Step DeviceReject(Negotiation& n, const std::uint8_t* p, const std::uint8_t* end
     if (!n.config.luName.empty())
         return Fail(n, Verdict::EndSession,
                     "the host refused LU " + n.config.luName + ": " + reason);
-    return Fail(n, Verdict::FallBack, "the host refused device type " + n.config.deviceType +
-                                          ": " + reason);
+    return Fail(n, Verdict::FallBack,
+                "the host refused device type " + n.config.deviceType + ": " + reason);
 }
 
 Step Device(Negotiation& n, const std::uint8_t* p, const std::uint8_t* end) {
@@ -157,7 +157,8 @@ Step Functions(Negotiation& n, const std::uint8_t* p, const std::uint8_t* end) {
     // never add a function back, so the lists can only shrink and the
     // exchange ends.
     const FunctionSet usable = listed & n.proposed & TerminalFunctions;
-    if (usable == listed && !hadUnknown) return Agree(n, usable, FunctionsMessage(Code::Is, usable));
+    if (usable == listed && !hadUnknown)
+        return Agree(n, usable, FunctionsMessage(Code::Is, usable));
     if (++n.functionRounds > MaxFunctionRounds)
         return Fail(n, Verdict::FallBack, "no agreement on functions");
     n.proposed = usable;

@@ -115,8 +115,7 @@ void Answer(int socket, const Header& h, bool ok, ResponseStatus status) {
     if (flag == ResponseFlag::No || (ok && flag != ResponseFlag::Always)) return;
     const std::uint8_t kind =
         static_cast<std::uint8_t>(ok ? ResponseKind::Positive : ResponseKind::Negative);
-    const std::uint8_t data =
-        static_cast<std::uint8_t>(ok ? ResponseStatus::DeviceEnd : status);
+    const std::uint8_t data = static_cast<std::uint8_t>(ok ? ResponseStatus::DeviceEnd : status);
     SendBytes(socket, Record(DataType::Response, kind, h.sequence, {data}));
     if (!ok) {
         char text[96];

@@ -4,9 +4,9 @@
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/session_end.h"
 #include "core/settings.h"
 #include "hostprint/transparent.h"
-#include "core/session_end.h"
 #include "telnet/telnet_reader.h"
 #include "telnet/tn3270e_session.h"
 

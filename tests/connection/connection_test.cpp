@@ -7,9 +7,9 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/message_log.h"
+#include "support/host_harness.h"
 #include "support/message_pump.h"
 #include "support/program_fixture.h"
-#include "support/host_harness.h"
 #include "support/scripted_host.h"
 #include "telnet/telnet_reader.h"
 
@@ -163,12 +163,12 @@ TEST_F(ConnectionTest, FailedConnectionsAreReportedLineByLine) {
     } cases[] = {
         {"127.0.0.1",
          closed,
-         {"Connecting to host...", "Can't connect to 127.0.0.1 port " + std::to_string(closed), "connection refused",
-          "connection failed"}},
+         {"Connecting to host...", "Can't connect to 127.0.0.1 port " + std::to_string(closed),
+          "connection refused", "connection failed"}},
         {"nothing.invalid",
          23,
-         {"Connecting to host...", "Authoritive: Host not found", "can't get \"nothing.invalid\" host entry",
-          "connection failed"}},
+         {"Connecting to host...", "Authoritive: Host not found",
+          "can't get \"nothing.invalid\" host entry", "connection failed"}},
     };
     for (const auto& c : cases) {
         mark = MessageLog.lines.size();

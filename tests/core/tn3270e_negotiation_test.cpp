@@ -32,7 +32,8 @@ Negotiation AtFunctions(FunctionSet wanted = TerminalFunctions) {
     config.wanted = wanted;
     StartNegotiation(n, config);
     Feed(n, {0x08, 0x02});
-    const Bytes is = {0x02, 0x04, 'I', 'B', 'M', '-', '3', '2', '7', '8', '-', '2', 0x01, 'L', 'U', '1'};
+    const Bytes is = {0x02, 0x04, 'I', 'B', 'M',  '-', '3', '2',
+                      '7',  '8',  '-', '2', 0x01, 'L', 'U', '1'};
     const Step s = Feed(n, is);
     EXPECT_EQ(s.reply, FrameSubnegotiation(Functions(0x07, {0x00, 0x02, 0x04})));
     return n;
@@ -46,7 +47,10 @@ TEST(Tn3270eNegotiation, FunctionAnswersFollowTheCounterProposalRules) {
         Bytes reply; // empty: none
         FunctionSet agreed;
     } cases[] = {
-        {"IS of the same list", Functions(0x04, {0x04, 0x00, 0x02}), Verdict::Agreed, {},
+        {"IS of the same list",
+         Functions(0x04, {0x04, 0x00, 0x02}),
+         Verdict::Agreed,
+         {},
          TerminalFunctions},
         {"a subset we can do: accepted as it is", Functions(0x07, {0x02}), Verdict::Agreed,
          FrameSubnegotiation(Functions(0x04, {0x02})), Bit(Function::Responses)},
@@ -87,9 +91,9 @@ TEST(Tn3270eNegotiation, DeviceTypeIsANameTheRfcAllows) {
         const char* termType;
         const char* deviceType;
     } cases[] = {
-        {"IBM-3278-2", "IBM-3278-2"},     {"ibm-3278-4-e", "IBM-3278-4-E"},
-        {"IBM-3278-4-", "IBM-3278-4"},    {"IBM-3279-3-E", "IBM-3278-3-E"},
-        {"IBM-DYNAMIC", "IBM-DYNAMIC"},   {"VT100", "IBM-3278-2"},
+        {"IBM-3278-2", "IBM-3278-2"},   {"ibm-3278-4-e", "IBM-3278-4-E"},
+        {"IBM-3278-4-", "IBM-3278-4"},  {"IBM-3279-3-E", "IBM-3278-3-E"},
+        {"IBM-DYNAMIC", "IBM-DYNAMIC"}, {"VT100", "IBM-3278-2"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Tn3270eDeviceType(c.termType), c.deviceType) << c.termType;

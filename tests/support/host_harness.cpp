@@ -54,7 +54,6 @@ std::string ReadLine(int fd, int timeoutMs) {
     }
 }
 
-
 } // namespace
 
 std::uint8_t Ebcdic(char ascii) {

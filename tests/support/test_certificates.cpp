@@ -38,8 +38,8 @@ TestCertificates::TestCertificates() {
         return Run(req + "'" + subject + "' " + extra + " -keyout " + d + name + ".key -out " + d +
                    name + ".csr") &&
                Run("openssl x509 -req -days 2 -in " + d + name + ".csr -CA " + d + issuer +
-                   ".pem -CAkey " + d + issuer + ".key -CAcreateserial -out " + d + name +
-                   ".pem" + (ext.empty() ? "" : " -extfile " + d + ext));
+                   ".pem -CAkey " + d + issuer + ".key -CAcreateserial -out " + d + name + ".pem" +
+                   (ext.empty() ? "" : " -extfile " + d + ext));
     };
     ok = ca("ca", "/CN=MRX3270 Test CA") && ca("clientca", "/CN=MRX3270 Test Client CA") &&
          signedBy("host", "/CN=localhost", "ca", "", "host.ext") &&

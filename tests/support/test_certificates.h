@@ -10,10 +10,10 @@ struct TestCertificates {
     ~TestCertificates();
     bool ok = false;
     std::string directory;
-    std::string caFile;                    // the CA that signed the host certificates
-    std::string hostCert, hostKey;         // localhost, 127.0.0.1, ::1
-    std::string otherCert, otherKey;       // wrong.example only
-    std::string clientCa;                  // the CA of the client certificate
-    std::string clientCert, clientKey;     // key encrypted with clientPassphrase
+    std::string caFile;                // the CA that signed the host certificates
+    std::string hostCert, hostKey;     // localhost, 127.0.0.1, ::1
+    std::string otherCert, otherKey;   // wrong.example only
+    std::string clientCa;              // the CA of the client certificate
+    std::string clientCert, clientKey; // key encrypted with clientPassphrase
     std::string clientPassphrase = "open sesame";
 };

@@ -10,11 +10,11 @@
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <atomic>
 #include <thread>
 #include <unistd.h>
 
@@ -99,7 +99,9 @@ TEST_F(TlsChannelTest, VerifiedHostGivesTheTelnetStreamEvenOneByteAtATime) {
         config.host = "localhost";
         config.caFile = certs.caFile;
         ASSERT_TRUE(c.Start(config)) << c.reason();
-        ASSERT_TRUE(w.Drive(c, [&] { return w.plaintext.size() >= 3; }, chunk)) << c.reason();
+        ASSERT_TRUE(w.Drive(
+            c, [&] { return w.plaintext.size() >= 3; }, chunk))
+            << c.reason();
         EXPECT_EQ(c.state(), tls::State::Open);
         EXPECT_EQ(w.plaintext, DoTn3270e);
         EXPECT_EQ(c.Description().compare(0, 6, "TLSv1."), 0) << c.Description();
@@ -136,8 +138,7 @@ TEST_F(TlsChannelTest, CertificateChecksAndTrustByFingerprint) {
          "the certificate was issued by an authority this computer does not trust"},
         {"wrong host name", other.tlsPort, "127.0.0.1", certs.caFile, "", tls::Failure::Untrusted,
          "the certificate was not issued for this host name"},
-        {"trusted fingerprint", host.tlsPort, "127.0.0.1", "", fingerprint, tls::Failure::None,
-         ""},
+        {"trusted fingerprint", host.tlsPort, "127.0.0.1", "", fingerprint, tls::Failure::None, ""},
         {"changed certificate", other.tlsPort, "localhost", certs.caFile, fingerprint,
          tls::Failure::Changed, "the host's certificate has changed since it was trusted"},
     };
@@ -152,8 +153,10 @@ TEST_F(TlsChannelTest, CertificateChecksAndTrustByFingerprint) {
         w.Drive(c, [&] { return c.state() == tls::State::Failed || w.plaintext.size() >= 3; });
         EXPECT_EQ(c.failure(), t.failure) << t.what << ": " << c.reason();
         EXPECT_EQ(c.reason(), t.reason) << t.what;
-        if (t.failure == tls::Failure::None) EXPECT_EQ(w.plaintext, DoTn3270e) << t.what;
-        else EXPECT_TRUE(w.plaintext.empty()) << t.what;
+        if (t.failure == tls::Failure::None)
+            EXPECT_EQ(w.plaintext, DoTn3270e) << t.what;
+        else
+            EXPECT_TRUE(w.plaintext.empty()) << t.what;
     }
 }
 
@@ -223,8 +226,8 @@ TEST_F(TlsChannelTest, RenegotiationByTheHost) {
             const bool asked = SSL_renegotiate(ssl) == 1 && SSL_do_handshake(ssl) == 1;
             while (asked && SSL_renegotiate_pending(ssl) && SSL_read(ssl, &reply, 1) == 1) {
             }
-            renegotiated = asked && !SSL_renegotiate_pending(ssl) &&
-                           SSL_total_renegotiations(ssl) == 1;
+            renegotiated =
+                asked && !SSL_renegotiate_pending(ssl) && SSL_total_renegotiations(ssl) == 1;
             done = true;
             SSL_write(ssl, "two", 3);
             SSL_shutdown(ssl);
@@ -245,7 +248,8 @@ TEST_F(TlsChannelTest, RenegotiationByTheHost) {
         const std::uint8_t x = 'x';
         for (int i = 0; i < 100 && !done; ++i) {
             EXPECT_TRUE(c.Write(&x, 1)) << c.reason();
-            w.Drive(c, [&] { return done.load(); }, 65536, 50);
+            w.Drive(
+                c, [&] { return done.load(); }, 65536, 50);
         }
         w.Drive(c, [&] { return c.state() == tls::State::PeerClosed; });
         EXPECT_EQ(std::string(w.plaintext.begin(), w.plaintext.end()), "onetwo") << c.reason();

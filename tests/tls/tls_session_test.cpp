@@ -53,8 +53,9 @@ TEST_F(TlsSessionTest, VerifiedHostGivesASecureTn3270eSession) {
     Connect("localhost", host.tlsPort);
     ASSERT_TRUE(WaitForRow(0, "LOGON")) << AllRows() << Log();
     EXPECT_TRUE(Secure());
-    EXPECT_TRUE(Logged("TLS: secure session with localhost:" + std::to_string(host.tlsPort) +
-                       " (TLSv1.")) << Log();
+    EXPECT_TRUE(
+        Logged("TLS: secure session with localhost:" + std::to_string(host.tlsPort) + " (TLSv1."))
+        << Log();
     EXPECT_TRUE(Logged("TN3270E: functions agreed")) << Log();
     EXPECT_TRUE(host.WaitForLog("TLS established")) << host.Log();
     EXPECT_TRUE(boxes.empty());
@@ -72,7 +73,8 @@ TEST_F(TlsSessionTest, UntrustedCertificateRefusedThenTrustedForThisHostAndPort)
     EXPECT_EQ(std::string(Screen.StatusLine.data() + 4, 11), "LU DEMO0002");
     ASSERT_EQ(boxes.size(), 1u) << Log();
     const std::string where = "127.0.0.1:" + std::to_string(host.tlsPort);
-    EXPECT_NE(boxes[0].first.find("The certificate of " + where + " cannot be trusted: the "
+    EXPECT_NE(boxes[0].first.find("The certificate of " + where +
+                                  " cannot be trusted: the "
                                   "certificate was issued by an authority this computer does "
                                   "not trust."),
               std::string::npos)
@@ -80,8 +82,10 @@ TEST_F(TlsSessionTest, UntrustedCertificateRefusedThenTrustedForThisHostAndPort)
     EXPECT_NE(boxes[0].first.find("Subject: CN=localhost"), std::string::npos);
     EXPECT_NE(boxes[0].first.find("Issuer: CN=MRX3270 Test CA"), std::string::npos);
     // The log has the reason and the certificate: subject, issuer, validity, fingerprint.
-    EXPECT_TRUE(Logged("TLS: secure connection to " + where + " failed: the certificate was "
-                       "issued by an authority this computer does not trust")) << Log();
+    EXPECT_TRUE(Logged("TLS: secure connection to " + where +
+                       " failed: the certificate was "
+                       "issued by an authority this computer does not trust"))
+        << Log();
     EXPECT_TRUE(Logged("  subject: CN=localhost"));
     EXPECT_TRUE(Logged("  issuer: CN=MRX3270 Test CA"));
     EXPECT_TRUE(Logged("  valid from "));
@@ -112,8 +116,7 @@ TEST_F(TlsSessionTest, ChangedCertificateAndWrongHostNameAreRefused) {
               std::string::npos)
         << boxes[0].first;
 
-    std::ofstream(IniPath(), std::ios::app)
-        << "[trusted certificates]\n" << where << "=AA:BB:CC\n";
+    std::ofstream(IniPath(), std::ios::app) << "[trusted certificates]\n" << where << "=AA:BB:CC\n";
     boxes.clear();
     Connect("127.0.0.1", host.tlsPort);
     ASSERT_TRUE(Ended());

@@ -131,9 +131,9 @@ std::size_t Connection::Receive(const std::uint8_t* data, std::size_t length) {
 
 void Connection::OnOption(std::uint8_t verb, std::uint8_t option) {
     if (closing_) return;
-    const Policy& policy = service_ != Service::Tn3270 ? kLinePolicy
+    const Policy& policy = service_ != Service::Tn3270         ? kLinePolicy
                            : offer_.tn3270e || offer_.startTls ? kTn3270ePolicy
-                                                        : kTn3270Policy;
+                                                               : kTn3270Policy;
     const bool refused = (verb == WILL && !policy.acceptRemote(option)) ||
                          (verb == DO && !policy.acceptLocal(option));
     if (refused) LogLine("refused " + VerbName(verb) + " " + OptionName(option));
@@ -157,9 +157,9 @@ void Connection::Progress() {
     case Phase::AskStartTls:
         if (startTls == Side::Yes) {
             LogLine("START_TLS accepted");
-            out_ += std::string{static_cast<char>(IAC), static_cast<char>(SB),
+            out_ += std::string{static_cast<char>(IAC),       static_cast<char>(SB),
                                 static_cast<char>(START_TLS), static_cast<char>(FOLLOWS),
-                                static_cast<char>(IAC), static_cast<char>(SE)};
+                                static_cast<char>(IAC),       static_cast<char>(SE)};
             phase_ = Phase::WaitFollows;
         } else if (startTls == Side::No) {
             LogLine("START_TLS refused, the session stays in the clear");

@@ -57,11 +57,11 @@ class Connection : private telnet::Sink, private Host {
 
   private:
     enum class Phase {
-        AskStartTls,  // DO START_TLS sent
-        WaitFollows,  // our FOLLOWS sent
-        Securing,     // TLS handshake under way
-        AskTn3270e,   // DO TN3270E sent
-        WaitDevice,   // SEND DEVICE-TYPE sent
+        AskStartTls,   // DO START_TLS sent
+        WaitFollows,   // our FOLLOWS sent
+        Securing,      // TLS handshake under way
+        AskTn3270e,    // DO TN3270E sent
+        WaitDevice,    // SEND DEVICE-TYPE sent
         WaitFunctions, // DEVICE-TYPE IS sent
         AskType,
         WaitType,

@@ -238,8 +238,7 @@ void Connection::Tn3270eRecord() {
         LogLine("SSCP-LU text \"" + text + "\"");
         if (mode_ == Mode::Sscp && text.compare(0, 5, "LOGON") == 0) return Bind();
         if (mode_ == Mode::Suspended && text == "LOGOFF") return Unbind();
-        if (mode_ == Mode::Bound)
-            return LogLine("SSCP-LU data in the bound session ignored");
+        if (mode_ == Mode::Bound) return LogLine("SSCP-LU data in the bound session ignored");
         return SscpText("COMMAND UNRECOGNIZED\n");
     }
     default:

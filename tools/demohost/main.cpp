@@ -122,8 +122,10 @@ int main(int argc, char** argv) {
                    demohost::tn3270e::ParseFunctionNames(argv[i + 1], options.offer.functions)) {
             ++i;
         } else if (arg == "--functions") {
-            std::fprintf(stderr, "demohost: --functions needs names from BIND-IMAGE, RESPONSES, "
-                                 "SYSREQ or none\n%s", kUsage);
+            std::fprintf(stderr,
+                         "demohost: --functions needs names from BIND-IMAGE, RESPONSES, "
+                         "SYSREQ or none\n%s",
+                         kUsage);
             return 2;
         } else if (arg == "--bind" && hasValue) {
             options.bindAddress = argv[++i];

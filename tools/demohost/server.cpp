@@ -118,7 +118,7 @@ class Server {
         const int fd = Listen(address, port, bound);
         if (fd < 0) return false;
         listeners_.push_back({fd, service, tls});
-        std::printf(tls                        ? "demohost TLS service on %s port %d\n"
+        std::printf(tls                          ? "demohost TLS service on %s port %d\n"
                     : service == Service::Tn3270 ? "demohost listening on %s port %d\n"
                                                  : "demohost line-mode service on %s port %d\n",
                     address.c_str(), bound);
@@ -133,8 +133,8 @@ class Server {
             for (const Listener& l : listeners_)
                 fds.push_back({l.fd, POLLIN, 0});
             for (const Client& c : clients_) {
-                const bool waiting = !c.connection->Output().empty() ||
-                                     (c.tls && !c.tls->Outgoing().empty());
+                const bool waiting =
+                    !c.connection->Output().empty() || (c.tls && !c.tls->Outgoing().empty());
                 const short events = static_cast<short>(POLLIN | (waiting ? POLLOUT : 0));
                 fds.push_back({c.fd, events, 0});
             }
@@ -186,11 +186,10 @@ class Server {
         Offer offer = offer_;
         if (l.tls) offer.startTls = false;
         c.connection = std::make_unique<Connection>(++lastId_, l.service, offer);
-        c.connection->LogLine(
-            "connected from " + PeerText(peer) +
-            (l.tls                          ? " (3270 service over TLS)"
-             : l.service == Service::Tn3270 ? " (3270 service)"
-                                            : " (line-mode service)"));
+        c.connection->LogLine("connected from " + PeerText(peer) +
+                              (l.tls                          ? " (3270 service over TLS)"
+                               : l.service == Service::Tn3270 ? " (3270 service)"
+                                                              : " (line-mode service)"));
         if (l.tls) c.tls = std::make_unique<TlsSession>(tlsContext_);
         c.connection->Start();
         clients_.push_back(std::move(c));

@@ -140,9 +140,9 @@ Bytes BindImage(int rows, int columns) {
     // 20 to 24 (size code 7F: default and alternate sizes as given).
     Bytes bind(26, 0);
     bind[0] = 0x31;
-    bind[1] = 0x01; // cold, format 1
-    bind[2] = 0x03; // FM profile 3
-    bind[3] = 0x03; // TS profile 3
+    bind[1] = 0x01;  // cold, format 1
+    bind[2] = 0x03;  // FM profile 3
+    bind[3] = 0x03;  // TS profile 3
     bind[14] = 0x02; // LU type 2
     bind[15] = 0x80; // extended data stream: query the device
     bind[20] = 24;
