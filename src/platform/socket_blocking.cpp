@@ -261,36 +261,4 @@ int ConnectTimeLimit() {
     return connectTimeLimitMs;
 }
 
-int ConnectStreamSocket(SocketHandle socket, const SocketAddress& remote) {
-    BlockingScope scope;
-    if (scope.Refused()) {
-        SetLastSocketError(WSAEINPROGRESS);
-        return -1;
-    }
-    sockaddr_in a{};
-    a.sin_family = remote.family;
-    a.sin_port = remote.port;
-    a.sin_addr.s_addr = remote.address;
-    if (::connect(socket, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return 0;
-    if (errno != EINPROGRESS) {
-        SetLastSocketError(SocketErrorFromErrno(errno));
-        return -1;
-    }
-    const int waited = WaitDispatching(
-        [socket] {
-            pollfd p{socket, POLLOUT, 0};
-            return ::poll(&p, 1, 0) > 0;
-        },
-        connectTimeLimitMs);
-    if (waited != 0) {
-        SetLastSocketError(waited);
-        return -1;
-    }
-    if (const int error = PendingConnectError(socket); error != 0) {
-        SetLastSocketError(SocketErrorFromErrno(error));
-        return -1;
-    }
-    return 0;
-}
-
 } // namespace plat

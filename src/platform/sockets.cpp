@@ -28,13 +28,6 @@ std::set<SocketHandle>& OpenSockets() {
 
 } // namespace
 
-std::uint16_t HostToNetworkShort(std::uint16_t value) {
-    return htons(value);
-}
-std::uint16_t NetworkToHostShort(std::uint16_t value) {
-    return ntohs(value);
-}
-
 int StartSocketLayer(std::string& description) {
     SetLastSocketError(0);
     description = "POSIX TCP/IP sockets, IPv4, interface 1.1";
@@ -46,16 +39,6 @@ void StopSocketLayer() {
     for (SocketHandle s : OpenSockets())
         ::close(s);
     OpenSockets().clear();
-}
-
-SocketHandle CreateStreamSocket() {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (s < 0) return FailFromErrno();
-    // Every reply is a small write that must leave at once.
-    const int on = 1;
-    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    OpenSockets().insert(s);
-    return s;
 }
 
 SocketHandle CreateStreamSocketFor(int family) {
@@ -127,13 +110,6 @@ int GetLocalEndpoint(SocketHandle socket, std::string& text, std::uint16_t& port
     return 0;
 }
 
-bool ParseDottedAddress(const std::string& text, std::uint32_t& address) {
-    in_addr a{};
-    if (text.empty() || ::inet_aton(text.c_str(), &a) == 0) return false;
-    address = a.s_addr;
-    return true;
-}
-
 std::string DottedText(std::uint32_t address) {
     in_addr a{};
     a.s_addr = address;
@@ -144,17 +120,6 @@ std::string DottedText(std::uint32_t address) {
 
 bool OwnsSocket(SocketHandle socket) {
     return OpenSockets().count(socket) != 0;
-}
-
-int GetSocketName(SocketHandle socket, SocketAddress& local) {
-    sockaddr_in a{};
-    socklen_t length = sizeof a;
-    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-        return FailFromErrno();
-    local.family = static_cast<std::uint16_t>(a.sin_family);
-    local.port = a.sin_port;
-    local.address = a.sin_addr.s_addr;
-    return 0;
 }
 
 int ShutdownSocket(SocketHandle socket, int how) {
