@@ -30,7 +30,7 @@ std::set<SocketHandle>& OpenSockets() {
 
 int StartSocketLayer(std::string& description) {
     SetLastSocketError(0);
-    description = "POSIX TCP/IP sockets, IPv4, interface 1.1";
+    description = "POSIX TCP/IP sockets, IPv6 and IPv4, interface 1.1";
     return 0;
 }
 
