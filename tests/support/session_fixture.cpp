@@ -65,6 +65,10 @@ void SessionProgramTest::Enter() {
     QTest::keyClick(plat::MainData()->client, Qt::Key_Return);
 }
 
+void SessionProgramTest::Key(int qtKey) {
+    QTest::keyClick(plat::MainData()->client, static_cast<Qt::Key>(qtKey));
+}
+
 void SessionProgramTest::Button(int id) {
     Command(id);
 }

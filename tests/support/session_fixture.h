@@ -18,5 +18,6 @@ class SessionProgramTest : public ProgramTest {
     bool WaitForRow(int row, const std::string& text, int timeoutMs = 5000);
     void Type(const std::string& text);
     void Enter();
+    void Key(int qtKey); // a key of Qt::Key on the window
     void Button(int id); // a push button of the 3270 view
 };

@@ -10,6 +10,7 @@
 #include "resources/command_ids.h"
 #include "support/host_harness.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -142,6 +143,10 @@ TEST_F(DemoHostTn3270eTest, SystemScreenLogonSysReqLogoffAndBack) {
     Type("LOGON");
     Enter();
     ASSERT_TRUE(WaitForRow(0, "LOGON")) << AllRows() << host.Log();
+    // The application's own end (PF3 on its logon screen) unbinds too.
+    Key(Qt::Key_F3);
+    ASSERT_TRUE(WaitForRow(1, "The demo application has ended.")) << AllRows() << host.Log();
+    EXPECT_EQ(MainWindow.ConnectionState, Mode3270);
     const std::string& log = host.Log();
     EXPECT_EQ(log.find("out of order"), std::string::npos) << log;
 }

@@ -82,7 +82,7 @@ class Connection : private telnet::Sink, private Host {
     // Host
     void Send(const Bytes& record, const std::string& what) override;
     void Log(const std::string& line) override { LogLine(line); }
-    void Close() override { closing_ = true; }
+    void Close() override;
 
     void Progress();
     void StartPlain();

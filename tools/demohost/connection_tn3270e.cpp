@@ -195,6 +195,13 @@ void Connection::Unbind() {
     SystemScreen("The demo application has ended.");
 }
 
+// The application ends the session: with a system screen to go back to,
+// the terminal is unbound and stays connected.
+void Connection::Close() {
+    if (tn3270e_ && Has(BIND_IMAGE) && offer_.systemScreen && mode_ == Mode::Bound) return Unbind();
+    closing_ = true;
+}
+
 void Connection::SysReq() {
     if (!Has(SYSREQ)) return LogLine("SysReq (Telnet AO) without the SYSREQ function ignored");
     if (mode_ == Mode::Bound) {
