@@ -1,8 +1,9 @@
 // demohost - a demonstration TN3270 host for the MRX3270 terminal emulator.
 //
 // Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--no-tn3270e]
-//                 [--functions LIST] [--tls-port T --cert FILE --key FILE]
-//                 [--starttls] [--client-ca FILE] [--help]
+//                 [--functions LIST] [--system-screen]
+//                 [--tls-port T --cert FILE --key FILE] [--starttls]
+//                 [--client-ca FILE] [--help]
 //
 //   --port N        port of the 3270 service (default 0: a free port)
 //   --line-port M   also serve a line-mode (NVT) dialogue on port M
@@ -21,6 +22,7 @@
 //
 // On start it prints one line per listener on standard output:
 //   demohost listening on 127.0.0.1 port N
+//   demohost TLS service on 127.0.0.1 port T
 //   demohost line-mode service on 127.0.0.1 port M
 // and logs every connection, every key the terminal sends (with the cursor
 // address and the fields received; a password only as its length) and every
@@ -31,10 +33,11 @@
 // (a busy LU is refused with DEVICE-IN-USE, another name with INV-NAME).
 // With BIND-IMAGE the demo application is bound at once (or, with
 // --system-screen, the terminal starts on the system screen, where LOGON
-// binds it); SysReq suspends it (LOGOFF ends it and shows the system
-// screen, a second SysReq returns). With RESPONSES full-screen writes ask for a response.
-// A client that refuses TN3270E gets plain TN3270:
-// the 3270 service negotiates the terminal type (IBM-3278-2, -3 or -4, the
+// binds it, and comes back to it when the application ends); SysReq
+// suspends it (LOGOFF ends it, a second SysReq returns). With RESPONSES
+// full-screen writes ask for a definite response, the others for one on
+// error only. A client that refuses TN3270E gets plain TN3270: the 3270
+// service negotiates the terminal type (IBM-3278-2, -3 or -4, the
 // -E forms too: 24, 32 or 43 rows), end of record and binary mode, then
 // shows a logon screen that takes any user id and password. The main menu
 // offers:
