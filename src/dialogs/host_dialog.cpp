@@ -27,7 +27,22 @@ constexpr struct {
     {Security::StartTls, "STARTTLS"},
 };
 
+// The security shown, to know what the port field's default was.
+Security shownSecurity = Security::None;
+
+// A port that is the default of the security left behind becomes the
+// default of the one chosen (23 and 992); a port typed by hand stays.
+void FollowSecurityWithPort(WindowHandle dialog) {
+    const int choice = GetListBoxSelection(dialog, IDC_SECURITY);
+    if (choice < 0 || choice >= static_cast<int>(std::size(SecurityChoices))) return;
+    const Security chosen = SecurityChoices[choice].security;
+    const unsigned port = GetDlgItemInt(dialog, IDC_PORT, nullptr, false);
+    if (port == DefaultPort(shownSecurity)) SetDlgItemInt(dialog, IDC_PORT, DefaultPort(chosen));
+    shownSecurity = chosen;
+}
+
 void InitHostDialog(WindowHandle dialog) {
+    shownSecurity = Settings.security;
     SetDlgItemText(dialog, IDC_HOST_NAME, Settings.hostName);
     SetDlgItemInt(dialog, IDC_PORT, Settings.port);
     SetDlgItemText(dialog, IDC_LU_NAME, Settings.luName);
@@ -76,6 +91,10 @@ int WS_HOSTMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LParam)
         PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL));
         return 1;
     case WM_COMMAND:
+        if (CommandId(wParam) == IDC_SECURITY && CommandNotification(wParam) == LBN_SELCHANGE) {
+            FollowSecurityWithPort(dialog);
+            return 1;
+        }
         AnswerStandardButton(dialog, CommandId(wParam), ConfirmHostDialog, HelpHostDialog);
         return 1;
     default:

@@ -75,6 +75,26 @@ TEST_F(HostDialogTest, LuNameAndSecurityForThisRun) {
     EXPECT_EQ(ReadIni(), "");
 }
 
+TEST_F(HostDialogTest, ChoosingTlsMovesTheDefaultPortButNotATypedOne) {
+    ASSERT_TRUE(Start());
+    Settings.port = 23;
+    std::vector<std::string> ports;
+    DialogHook hook([&](WindowHandle dialog) {
+        const auto choose = [&](int index) {
+            SetListBoxSelection(dialog, IDC_SECURITY, index);
+            SendDialogMessage(dialog, WM_COMMAND, MakeCommand(IDC_SECURITY, LBN_SELCHANGE));
+            ports.push_back(Text(dialog, IDC_PORT).toStdString());
+        };
+        choose(1); // TLS: 23 becomes 992
+        choose(2); // STARTTLS: back to 23
+        SetDlgItemText(dialog, IDC_PORT, "2323");
+        choose(1); // a port of its own stays
+        ClickControl(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(RunHostDialog(), 0);
+    EXPECT_EQ(ports, (std::vector<std::string>{"992", "23", "2323"}));
+}
+
 // Room for the digits of the highest port inside the edit's frame and margins.
 bool ShowsWholePort(WindowHandle dialog) {
     auto* edit = qobject_cast<QLineEdit*>(DialogControlWidget(dialog, IDC_PORT));
