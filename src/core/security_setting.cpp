@@ -17,17 +17,6 @@ bool ParseSecurity(const std::string& text, Security& security) {
     return true;
 }
 
-const char* SecurityName(Security security) {
-    switch (security) {
-    case Security::Tls:
-        return "tls";
-    case Security::StartTls:
-        return "starttls";
-    default:
-        return "none";
-    }
-}
-
 std::uint16_t DefaultPort(Security security) {
     return security == Security::Tls ? 992 : 23;
 }

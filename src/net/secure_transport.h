@@ -23,8 +23,6 @@ void BeginTransport(int socket, const TransportSettings& settings);
 void TransportReceived(int socket, const std::uint8_t* bytes, int count);
 // The time for START_TLS and the handshake (the connect's time limit) is up.
 void SecureStartTimedOut();
-// Whether the session is under TLS now (the status row shows it).
-bool TransportSecure();
 // On close: close_notify when the session was secure, then forget it
 // (also with socket -1, for a new run).
 void EndTransport(int socket);

@@ -365,10 +365,6 @@ int SendNvtRecord(int socket, const std::string& line) {
     return SendData(socket, bytes.data(), static_cast<int>(bytes.size()));
 }
 
-std::string Tn3270eLuName() {
-    return Tn3270e.active ? Tn3270e.negotiation.deviceName : std::string();
-}
-
 void ResetTn3270e() {
     Tn3270e = Tn3270eSessionState{};
 }

@@ -50,7 +50,4 @@ bool SendTn3270eSysReq(int socket);
 // A typed line in NVT mode, as an NVT-DATA record.
 int SendNvtRecord(int socket, const std::string& line);
 
-// The LU name of the session, "" without TN3270E.
-std::string Tn3270eLuName();
-
 void ResetTn3270e(); // on close and for a new run
