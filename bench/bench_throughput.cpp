@@ -48,6 +48,8 @@ constexpr int DefaultScreens = 20000;
 constexpr double TargetSeconds = 0.4;
 constexpr int TimeoutMs = 20000;
 
+bool colour = false; // colour screens for an extended terminal
+
 struct HostResult {
     bool negotiated = false;
     bool replied = false;
@@ -215,7 +217,8 @@ void RunHost(int listener, int screens, SSL_CTX* tls, HostResult& result) {
     // Every screen is built before the clock starts.
     std::vector<std::uint8_t> stream;
     for (int i = 1; i <= screens; ++i) {
-        const std::vector<std::uint8_t> record = Framed(FullScreenWrite(24, 40, Label(i)));
+        const std::vector<std::uint8_t> record = Framed(
+            colour ? ColourScreenWrite(24, 80, 40, Label(i)) : FullScreenWrite(24, 40, Label(i)));
         stream.insert(stream.end(), record.begin(), record.end());
     }
     const std::uint8_t readBuffer[] = {0xF2, 0xFF, 0xEF};
@@ -238,9 +241,13 @@ void RunHost(int listener, int screens, SSL_CTX* tls, HostResult& result) {
 int main(int argc, char** argv) {
     int screens = DefaultScreens;
     bool useTls = false;
+    // "colour": an IBM-3279-2-E is sent colour screens (SFE per field, SA
+    // runs); "--tls": the session runs under TLS.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tls") == 0)
             useTls = true;
+        else if (std::strcmp(argv[i], "colour") == 0)
+            colour = true;
         else
             screens = std::max(1, std::atoi(argv[i]));
     }
@@ -272,6 +279,7 @@ int main(int argc, char** argv) {
         hostDone = true;
     });
 
+    if (colour) UseTerminalType("IBM-3279-2-E");
     Settings.hostName = useTls ? "localhost" : "127.0.0.1";
     Settings.port = ntohs(address.sin_port);
     if (useTls) {
@@ -292,8 +300,8 @@ int main(int argc, char** argv) {
     ::close(listener);
 
     const bool inTime = result.replied && result.seconds <= TargetSeconds;
-    std::printf("screens: %d of 24 x 80 with 40 fields, %zu bytes%s\n", screens, result.bytesSent,
-                useTls ? ", over TLS" : "");
+    std::printf("screens: %d %sof 24 x 80 with 40 fields, %zu bytes%s\n", screens,
+                colour ? "in colour " : "", result.bytesSent, useTls ? ", over TLS" : "");
     if (result.replied)
         std::printf("Read Buffer reply after %.3f s: %.0f screens per second\n", result.seconds,
                     screens / result.seconds);

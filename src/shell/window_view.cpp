@@ -10,6 +10,7 @@
 #include "shell/layout.h"
 #include "shell/message_log.h"
 #include "shell/render.h"
+#include "shell/selection.h"
 
 namespace {
 
@@ -59,9 +60,9 @@ class WindowView final : public TerminalView {
         ::DestroyButtonBars();
         FitUnlessIconic();
     }
-    void ScreenGeometryChanged() override {
-        FitUnlessIconic();
-        plat::InvalidateWindow(MainWindow.window, true);
+    void ScreenSizeChanged() override {
+        DropSelection();
+        FollowScreenSize();
     }
 
     void DrawTextRun(int x, int y, const std::uint8_t* text, std::size_t count,

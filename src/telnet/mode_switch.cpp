@@ -1,8 +1,10 @@
 #include "telnet/mode_switch.h"
 
+#include "core/extended_attributes.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/terminal_model.h"
 #include "core/terminal_type.h"
 #include "core/terminal_view.h"
 #include "resources/strings.h"
@@ -17,7 +19,9 @@ void Open3270View(bool negotiated) {
     Screen.LastAid = NoAid;
     MainWindow.ConnectionState = Mode3270;
     Screen.InsertMode = 0;
+    ResetToDefaultSize();
     ClearScreenModel();
+    Extended.replyMode = ReplyMode::Field;
     if (negotiated) MessageLogAppend(LoadString(IDS_NEGOTIATION_SUCCESSFUL));
 
     View().Entered3270Mode();

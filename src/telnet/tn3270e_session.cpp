@@ -4,6 +4,7 @@
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session_end.h"
+#include "core/terminal_model.h"
 #include "core/terminal_view.h"
 #include "net/connection.h"
 #include "telnet/line_text.h"
@@ -197,35 +198,41 @@ void NvtData(const std::uint8_t* start, const std::uint8_t* end) {
         p += LineModeByte(*p, p + 1 < end ? p[1] : NoNextByte);
 }
 
-// BIND RU byte 24 gives the screen-size code; 7F: default and alternate as
-// given in bytes 20 to 23; 7E: the default size only.
+// BIND RU byte 24 gives the screen-size code: 7F the default and alternate
+// sizes in bytes 20 to 23, 7E the default size only (no other); other
+// codes leave the sizes to the terminal (its model, or its query reply).
 void BindImage(const std::uint8_t* start, const std::uint8_t* end) {
-    const long n = end - start;
-    int rows = 0, columns = 0;
-    if (n > 24 && start[24] == 0x7F) {
-        rows = start[22];
-        columns = start[23];
-    } else if (n > 24 && start[24] == 0x7E) {
-        rows = start[20];
-        columns = start[21];
-    }
     Tn3270e.systemScreen = false;
-    if (rows == 0) {
+    const long n = end - start;
+    const std::uint8_t code = n > 24 ? start[24] : 0;
+    if (code != 0x7F && code != 0x7E) {
         MessageLogAppend("TN3270E: bound; the BIND leaves the screen size to the terminal");
         return;
     }
-    char text[128];
-    std::snprintf(text, sizeof text, "TN3270E: bound; the BIND asks for %d x %d", rows, columns);
+    const int rows = code == 0x7F ? start[22] : start[20];
+    const int columns = code == 0x7F ? start[23] : start[21];
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "TN3270E: bound; the BIND asks for %d x %d and an alternate size of %d x %d",
+                  start[20], start[21], rows, columns);
     MessageLogAppend(text);
-    const bool fits = columns == Screen.ScreenColumns && (rows == 24 || rows == 32 || rows == 43);
+    TerminalModel& model = Terminal.model;
+    if (rows == model.alternateRows && columns == model.alternateColumns) return;
+    // The alternate size can only shrink to what the host asks, within the
+    // model's own: a larger screen than the terminal announced is not there.
+    const bool fits = !model.fixedSize && rows >= DefaultRows && columns >= DefaultColumns &&
+                      rows * columns <= model.alternateRows * model.alternateColumns;
     if (!fits) {
-        MessageLogAppend("TN3270E: this screen size is not available; the terminal keeps its own");
+        MessageLogAppend("TN3270E: that alternate size is not available; the terminal keeps " +
+                         std::to_string(model.alternateRows) + " x " +
+                         std::to_string(model.alternateColumns));
         return;
     }
-    if (rows != Screen.ScreenRows) {
-        SetScreenGeometry(rows);
-        ClearScreenModel();
-        View().ScreenGeometryChanged();
+    model.alternateRows = rows;
+    model.alternateColumns = columns;
+    if (Terminal.alternate) {
+        Terminal.alternate = false; // shown again at the new alternate size
+        SelectScreenSize(true);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "net/connection.h"
 #include "telnet/tn3270e_session.h"
 #include "tn3270/aid_record.h"
+#include "tn3270/field_validation.h"
 
 #include <array>
 
@@ -81,6 +82,7 @@ int SendAid(int socket, int key) {
         index = static_cast<std::size_t>(key - FirstPfKey);
     }
     if (Tn3270e.systemScreen) return SendSystemScreenKey(socket, index == EnterIndex);
+    if (!Screen.TransparentReplyPending && !MandatoryFieldsComplete()) return -1;
     BeginRecord();
     LockKeyboard();
     if (Screen.TransparentReplyPending) return TransparentAidReply(socket);

@@ -1,11 +1,13 @@
 #include "tn3270/protocol_state.h"
 
 #include "core/code_tables.h"
+#include "core/extended_attributes.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/session_end.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "hostprint/transparent.h"
 #include "telnet/telnet_reader.h"
 #include "telnet/tn3270e_session.h"
@@ -18,6 +20,8 @@ void ResetProtocolState() {
     ResetTn3270e();
     TakeSessionEndRequest();
     ResetScreenModel();
+    ResetExtendedState();
+    ResetTerminalState();
     RestoreBuiltInTables();
     ResetTransparent();
 }

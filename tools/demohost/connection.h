@@ -13,6 +13,10 @@ namespace demohost {
 
 enum class Service { Tn3270, LineMode };
 
+// Whether a terminal type takes the extended data stream and the choice of
+// size, and its alternate size (a dynamic one comes from its Query Replies).
+void DescribeModel(const std::string& type, Session& s);
+
 // What the 3270 service offers beyond plain TN3270.
 struct Offer {
     bool startTls = false; // offer Telnet START_TLS first

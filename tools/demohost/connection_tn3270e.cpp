@@ -91,7 +91,9 @@ void Connection::DeviceRequest(const Bytes& body) {
     lu_ = lu;
     deviceType_ = type;
     session_.terminalType = type;
+    DescribeModel(type, session_);
     const int rows = AlternateRowsOf(type);
+    // A model 5 draws its menus at 24 x 80, only the wide browse at 27 x 132.
     session_.rows = AlternateColumnsOf(type) == kColumns ? rows : 24;
     Bytes is;
     is.push_back(DEVICE_TYPE);
@@ -176,15 +178,26 @@ void Connection::SystemScreen(const std::string& message) {
     SscpText(text);
 }
 
+// The BIND carries the model's sizes: 24 x 80 and its alternate size
+// (size code 7F), or for IBM-DYNAMIC the code that leaves the alternate
+// size to the terminal's query reply (03).
 void Connection::Bind() {
-    const int rows = session_.rows;
-    LogLine("BIND-IMAGE " + std::to_string(rows) + " x " + std::to_string(kColumns));
-    SendTyped(DT_BIND_IMAGE, BindImage(rows, kColumns));
+    Session bound;
+    bound.terminalType = session_.terminalType;
+    bound.rows = session_.rows;
+    DescribeModel(bound.terminalType, bound);
+    if (!bound.sizeChoice) { // the basic models have their one size
+        bound.alternateRows = bound.rows;
+        bound.alternateColumns = kColumns;
+    }
+    LogLine("BIND-IMAGE 24 x 80, alternate " + (bound.dynamic
+                                                    ? std::string("from the query reply")
+                                                    : std::to_string(bound.alternateRows) + " x " +
+                                                          std::to_string(bound.alternateColumns)));
+    SendTyped(DT_BIND_IMAGE,
+              BindImage(bound.alternateRows, bound.alternateColumns, bound.dynamic ? 0x03 : 0x7F));
     mode_ = Mode::Bound;
-    const std::string type = session_.terminalType;
-    session_ = Session{};
-    session_.rows = rows;
-    session_.terminalType = type;
+    session_ = bound;
     StartSession(session_, *this);
 }
 

@@ -134,10 +134,10 @@ std::string Subnegotiation(const Bytes& body) {
     return out;
 }
 
-Bytes BindImage(int rows, int columns) {
+Bytes BindImage(int alternateRows, int alternateColumns, std::uint8_t sizeCode) {
     // BIND RU: request code 31, format and FM/TS profiles, the LU 2
     // presentation-space profile at byte 14, and the screen sizes at bytes
-    // 20 to 24 (size code 7F: default and alternate sizes as given).
+    // 20 to 24.
     Bytes bind(26, 0);
     bind[0] = 0x31;
     bind[1] = 0x01;  // cold, format 1
@@ -147,9 +147,9 @@ Bytes BindImage(int rows, int columns) {
     bind[15] = 0x80; // extended data stream: query the device
     bind[20] = 24;
     bind[21] = 80;
-    bind[22] = static_cast<std::uint8_t>(rows);
-    bind[23] = static_cast<std::uint8_t>(columns);
-    bind[24] = 0x7F;
+    bind[22] = static_cast<std::uint8_t>(alternateRows);
+    bind[23] = static_cast<std::uint8_t>(alternateColumns);
+    bind[24] = sizeCode;
     return bind;
 }
 

@@ -52,7 +52,8 @@ Functions Acceptable(Functions requested, Functions offered);
 // IAC SB TN3270E <body> IAC SE with 0xFF doubled.
 std::string Subnegotiation(const Bytes& body);
 
-// A BIND image for a display of the given sizes.
-Bytes BindImage(int rows, int columns);
+// A BIND image for a display of 24 x 80 with the given alternate size and
+// presentation-space size code (7F: both sizes as given; 03: from query).
+Bytes BindImage(int alternateRows, int alternateColumns, std::uint8_t sizeCode);
 
 } // namespace demohost::tn3270e
