@@ -7,6 +7,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "net/connection.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
@@ -173,6 +174,39 @@ TEST_F(Tn3270eWireTest, NvtDataIsLineModeInsideTn3270e) {
     ASSERT_TRUE(PumpUntil([&] { return host.Done(); })) << host.Failure() << Log();
     EXPECT_EQ(host.Failure(), "");
     EXPECT_TRUE(PumpUntil([] { return MainWindow.ConnectionState == Mode3270; })) << Log();
+}
+
+// The BIND's alternate size becomes the one Erase/Write Alternate shows,
+// within the model's own; a larger one is refused and the model's kept.
+TEST_F(Tn3270eWireTest, BindImageGivesTheAlternateSize) {
+    Settings.termType = "IBM-3279-5-E";
+    UseTerminalModel(*ParseTerminalType(Settings.termType));
+    const auto bind = [](int rows, int columns) {
+        std::string r = Wire({0x03, 0x00, 0x00, 0x00, 0x00, 0x31});
+        r += std::string(19, '\0');
+        r += Wire({24, 80, rows, columns, 0x7F, 0xFF, 0xEF});
+        return r;
+    };
+    ScriptedHost host;
+    host.Send({0xFF, 0xFD, 0x28})
+        .Expect({0xFF, 0xFB, 0x28})
+        .Send({0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0})
+        .Expect(Wire({0xFF, 0xFA, 0x28, 0x02, 0x07}) + "IBM-3278-5-E" + Wire({0xFF, 0xF0}))
+        .Send(Wire({0xFF, 0xFA, 0x28, 0x02, 0x04}) + "IBM-3278-5-E" + Wire({0x01}) + "TERM0005" +
+              Wire({0xFF, 0xF0}))
+        .Receive(10)
+        .Send({0xFF, 0xFA, 0x28, 0x03, 0x07, 0x00, 0xFF, 0xF0})
+        .Expect({0xFF, 0xFA, 0x28, 0x03, 0x04, 0x00, 0xFF, 0xF0})
+        .Send(bind(32, 80))
+        .Send({0x00, 0x00, 0x00, 0x00, 0x00, 0x7E, 0xC3, 0xFF, 0xEF}); // Erase/Write Alternate
+    host.Start();
+    Connect("127.0.0.1", host.Port());
+    ASSERT_TRUE(PumpUntil([&] { return host.Done() && Screen.ScreenRows == 32; }))
+        << host.Failure() << Log();
+    EXPECT_EQ(Screen.ScreenColumns, 80);
+    EXPECT_TRUE(Logged("TN3270E: bound; the BIND asks for 24 x 80 and an alternate size of "
+                       "32 x 80"))
+        << Log();
 }
 
 TEST_F(Tn3270eWireTest, SwitchedOffTheOptionIsRefusedAsBefore) {
