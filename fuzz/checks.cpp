@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/terminal_model.h"
 #include "telnet/telnet_reader.h"
+#include "telnet/tn3270e_session.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,8 +121,11 @@ void CheckModelInvariants(const char* where) {
         Fail(where, "LinePendingLength " + std::to_string(MessageLog.LinePendingLength));
     if (MainWindow.ConnectionState < NotConnected || MainWindow.ConnectionState > Mode3270)
         Fail(where, "ConnectionState " + std::to_string(MainWindow.ConnectionState));
-    if (TelnetOptions.In3270 && MainWindow.ConnectionState != Mode3270)
+    // Under TN3270E, NVT-DATA shows line mode while records stay framed.
+    if (TelnetOptions.In3270 && MainWindow.ConnectionState != Mode3270 && !Tn3270e.nvtView)
         Fail(where, "In3270 set outside 3270 mode");
+    if (Tn3270e.nvtView && MainWindow.ConnectionState == Mode3270)
+        Fail(where, "NVT view of TN3270E in 3270 mode");
 }
 
 } // namespace fuzz

@@ -92,6 +92,18 @@ void Negotiate3270() {
     DropSent();
 }
 
+void NegotiateTn3270e() {
+    static const std::uint8_t negotiation[] = {
+        0xFF, 0xFD, 0x28,                         // DO TN3270E
+        0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0, // SEND DEVICE-TYPE
+        0xFF, 0xFA, 0x28, 0x02, 0x04, 'I', 'B', 'M', '-', '3', '2', '7', '8', '-', '2',
+        0x01, 'F', 'U', 'Z', 'Z', '0', '0', '0', '1', 0xFF, 0xF0,   // IS ... CONNECT FUZZ0001
+        0xFF, 0xFA, 0x28, 0x03, 0x04, 0x00, 0x02, 0x04, 0xFF, 0xF0, // FUNCTIONS IS
+    };
+    FeedBlock(negotiation, sizeof negotiation);
+    DropSent();
+}
+
 void FeedBlock(const std::uint8_t* data, std::size_t size) {
     if (size > static_cast<std::size_t>(ReceiveBlockSize)) size = ReceiveBlockSize;
     // Exactly the block and the 0 behind it, so that the sanitizer sees any

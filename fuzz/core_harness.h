@@ -26,6 +26,9 @@ void ResetCore(int rows);
 
 // The Telnet negotiation a 3270 host sends, through the reader.
 void Negotiate3270();
+// The TN3270E negotiation of a host that hands out LU FUZZ0001 and agrees
+// BIND-IMAGE, RESPONSES and SYSREQ: every block after it carries headers.
+void NegotiateTn3270e();
 // One received block as ReadSocket hands it on (at most 4096 bytes, a 0 behind it).
 void FeedBlock(const std::uint8_t* data, std::size_t size);
 // Bytes sent to the host since the last call (already checked as Telnet).

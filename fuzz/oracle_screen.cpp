@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/terminal_model.h"
+#include "telnet/tn3270e_session.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,6 +98,8 @@ void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
     // The extended data stream (its orders, structured fields, second screen
     // size and replies) is not modelled either: the invariants check it.
     if (Terminal.model.extended || !Terminal.model.fixedSize) comparable = false;
+    // So are TN3270E's headers, responses and system screen.
+    if (Tn3270e.active) comparable = false;
     if (n == 0) return;
     const std::uint8_t command = record[0];
     if (command == 0xF3 || command == 0x11) { // Write Structured Field

@@ -14,6 +14,7 @@
 #include "shell/program_state.h"
 #include "shell/startup.h"
 #include "telnet/telnet_reader.h"
+#include "telnet/tn3270e_session.h"
 
 #include <QApplication>
 
@@ -139,6 +140,19 @@ void Negotiate3270() {
         0xFF, 0xFA, 0x18, 0x01, 0xFF, 0xF0, // SB TERMINAL-TYPE SEND SE
         0xFF, 0xFD, 0x19, 0xFF, 0xFB, 0x19, // DO EOR, WILL EOR
         0xFF, 0xFD, 0x00, 0xFF, 0xFB, 0x00, // DO BINARY, WILL BINARY
+    };
+    FeedBlock(negotiation, sizeof negotiation);
+    DrainHost();
+}
+
+void NegotiateTn3270e() {
+    static const std::uint8_t negotiation[] = {
+        0xFF, 0xFD, 0x28,                         // DO TN3270E
+        0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0, // SEND DEVICE-TYPE
+        0xFF, 0xFA, 0x28, 0x02, 0x04, 'I', 'B', 'M', '-', '3', '2', '7', '8', '-', '2', 0x01, 'F',
+        'U', 'Z', 'Z', '0', '0', '0', '1', 0xFF, 0xF0,              // IS ... CONNECT
+                                                                    // FUZZ0001
+        0xFF, 0xFA, 0x28, 0x03, 0x04, 0x00, 0x02, 0x04, 0xFF, 0xF0, // FUNCTIONS IS
     };
     FeedBlock(negotiation, sizeof negotiation);
     DrainHost();
