@@ -96,9 +96,10 @@ void NegotiateTn3270e() {
     static const std::uint8_t negotiation[] = {
         0xFF, 0xFD, 0x28,                         // DO TN3270E
         0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0, // SEND DEVICE-TYPE
-        0xFF, 0xFA, 0x28, 0x02, 0x04, 'I', 'B', 'M', '-', '3', '2', '7', '8', '-', '2',
-        0x01, 'F', 'U', 'Z', 'Z', '0', '0', '0', '1', 0xFF, 0xF0,   // IS ... CONNECT FUZZ0001
-        0xFF, 0xFA, 0x28, 0x03, 0x04, 0x00, 0x02, 0x04, 0xFF, 0xF0, // FUNCTIONS IS
+        0xFF, 0xFA, 0x28, 0x02, 0x04, 'I',  'B',  'M',  '-',  '3',  '2',  '7',  '8', '-',
+        '2',  0x01, 'F',  'U',  'Z',  'Z',  '0',  '0',  '0',  '1',  0xFF, 0xF0, // IS ... CONNECT
+                                                                                // FUZZ0001
+        0xFF, 0xFA, 0x28, 0x03, 0x04, 0x00, 0x02, 0x04, 0xFF, 0xF0,             // FUNCTIONS IS
     };
     FeedBlock(negotiation, sizeof negotiation);
     DropSent();
