@@ -9,6 +9,7 @@
 #include "core/terminal_view.h"
 #include "resources/strings.h"
 #include "telnet/telnet_reader.h"
+#include "telnet/tn3270e_session.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr std::uint8_t NoAid = 0x60;
 void Open3270View(bool negotiated) {
     Screen.LastAid = NoAid;
     MainWindow.ConnectionState = Mode3270;
+    Tn3270e.nvtView = false; // whatever showed NVT data as lines, the 3270 view is back
     Screen.InsertMode = 0;
     ResetToDefaultSize();
     ClearScreenModel();

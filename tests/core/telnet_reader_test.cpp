@@ -1,8 +1,10 @@
 #include "reader_fixture.h"
 
 #include "core/message_log.h"
+#include "core/session.h"
 #include "core/settings.h"
 #include "telnet/telnet_reader.h"
+#include "telnet/tn3270e_session.h"
 
 #include <gtest/gtest.h>
 
@@ -240,3 +242,21 @@ TEST_F(RecordTest, CloseReturnsTheReaderToPlainData) {
 }
 
 } // namespace
+
+// Under TN3270E, NVT data shows the line-mode view; a host that then turns
+// binary mode off and on again brings the 3270 view back, and the NVT view
+// ended with it (it was left set, for a 3270 view with line-mode state).
+TEST_F(ReaderTest, BinaryAgainAfterNvtDataEndsTheNvtView) {
+    Feed(Bytes({0xFF, 0xFD, 0x28}));                         // DO TN3270E
+    Feed(Bytes({0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0})); // SEND DEVICE-TYPE
+    Feed(Bytes({0xFF, 0xFA, 0x28, 0x02, 0x04, 'I', 'B', 'M', '-',  '3', '2',
+                '7',  '8',  '-',  '2',  0x01, 'L', 'U', '1', 0xFF, 0xF0})); // IS ... CONNECT LU1
+    Feed(Bytes({0xFF, 0xFA, 0x28, 0x03, 0x04, 0xFF, 0xF0}));                // FUNCTIONS IS (none)
+    ASSERT_TRUE(Tn3270e.active);
+    Feed(Bytes({0x05, 0x00, 0x00, 0x00, 0x00, 'h', 'i', 0xFF, 0xEF})); // NVT-DATA
+    ASSERT_TRUE(Tn3270e.nvtView);
+    ASSERT_EQ(MainWindow.ConnectionState, LineMode);
+    Feed(Bytes({0xFF, 0xFE, 0x00, 0xFF, 0xFD, 0x00})); // DONT BINARY, DO BINARY
+    EXPECT_EQ(MainWindow.ConnectionState, Mode3270);
+    EXPECT_FALSE(Tn3270e.nvtView);
+}
