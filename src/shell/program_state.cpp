@@ -1,5 +1,6 @@
 #include "shell/program_state.h"
 
+#include "core/code_pages.h"
 #include "hostprint/transparent.h"
 #include "net/connection.h"
 #include "shell/key_routing.h"
@@ -20,6 +21,7 @@ void ResetAllState() {
     ResetConnection();
     ResetTelnet();
     ResetScreenModel();
+    ResetCodePage();
     RestoreBuiltInTables();
     ResetSelection();
     ResetTransparent();

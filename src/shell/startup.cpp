@@ -24,7 +24,11 @@ std::string SystemProfileBeside(const std::string& iniPath) {
 } // namespace
 
 bool StartProgram(const std::string& commandLine, int& exitCode) {
-    ReadAllSettings(commandLine);
+    return StartProgram(RunOptionsFromText(commandLine), exitCode);
+}
+
+bool StartProgram(const RunOptions& options, int& exitCode) {
+    ReadAllSettings(options);
     plat::SetSystemProfilePath(SystemProfileBeside(Settings.iniPath));
 
     const plat::Point units = plat::GetDialogBaseUnits();
@@ -68,12 +72,17 @@ bool StartProgram(const std::string& commandLine, int& exitCode) {
     return true;
 }
 
-int WinMain(const std::string& commandLine) {
+int WinMain(const CommandLine& line) {
+    const std::vector<std::string> notes = NotYetAvailable(line);
+    for (const std::string& note : notes)
+        std::fprintf(stderr, "%s: %s\n", "mrx3270", note.c_str());
     int exitCode = 0;
-    if (!StartProgram(commandLine, exitCode)) {
+    if (!StartProgram(line.run, exitCode)) {
         MessageLogFree();
         return exitCode;
     }
+    for (const std::string& note : notes)
+        MessageLogAppendQuiet(note);
     exitCode = plat::RunMessageLoop();
     CleanupSockets();
     MessageLogFree();
