@@ -124,32 +124,56 @@ CodePageBuild BuildCodePage(const std::string& number) {
         result.error = "This system cannot convert code page " + number;
         return result;
     }
+    // Each host byte's character, and its byte on the display side.
+    std::array<char32_t, 256> characters{};
+    std::array<int, 256> displayBytes{};
     std::array<bool, 256> taken{};
     for (int hostByte = 0; hostByte < 256; ++hostByte) {
+        const auto h = static_cast<std::size_t>(hostByte);
         const auto unicode = toUnicode.convert(std::string(1, static_cast<char>(hostByte)));
         const auto code = unicode ? CodePointOf(*unicode) : std::nullopt;
         if (!code || *code > 0xFFFF) {
             result.error = "This system cannot convert code page " + number;
             return result;
         }
+        characters[h] = *code;
+        displayBytes[h] = -1;
         const auto display = toDisplay.convert(Ucs4Of(*code));
-        int displayByte = -1;
-        if (display && display->size() == 1)
-            displayByte = static_cast<unsigned char>((*display)[0]);
-        else if (name->euro && *code < 256)
-            // The few ISO 8859-1 characters that ISO 8859-15 replaced keep
-            // their old byte, which the replacing characters leave free here.
-            displayByte = static_cast<int>(*code);
-        if (displayByte < 0 || taken[static_cast<std::size_t>(displayByte)]) {
+        if (!display || display->size() != 1) continue;
+        const auto d = static_cast<unsigned char>((*display)[0]);
+        if (taken[d]) {
             result.error = "Code page " + number + " does not convert one to one";
             return result;
         }
-        const auto d = static_cast<std::size_t>(displayByte);
         taken[d] = true;
-        result.page.tables.EbcdicToAscii[static_cast<std::size_t>(hostByte)] =
-            static_cast<std::uint8_t>(displayByte);
-        result.page.tables.AsciiToEbcdic[d] = static_cast<std::uint8_t>(hostByte);
-        result.page.screenCharacters[d] = static_cast<char16_t>(*code);
+        displayBytes[h] = d;
+    }
+    // The few characters the display side lacks (the euro pages' ISO 8859-1
+    // leftovers, 285's overline) take the bytes its own characters leave
+    // free: their old ISO 8859-1 byte where that is free, else the free
+    // bytes in order. The screen shows them as what they are all the same.
+    for (std::size_t h = 0; h < 256; ++h) {
+        if (displayBytes[h] >= 0 || characters[h] >= 256 || taken[characters[h]]) continue;
+        taken[characters[h]] = true;
+        displayBytes[h] = static_cast<int>(characters[h]);
+    }
+    std::size_t free = 0;
+    for (std::size_t h = 0; h < 256; ++h) {
+        if (displayBytes[h] >= 0) continue;
+        while (free < 256 && taken[free])
+            ++free;
+        if (free == 256) {
+            result.error = "Code page " + number + " does not convert one to one";
+            return result;
+        }
+        taken[free] = true;
+        displayBytes[h] = static_cast<int>(free);
+    }
+    for (std::size_t h = 0; h < 256; ++h) {
+        const auto d = static_cast<std::size_t>(displayBytes[h]);
+        result.page.tables.EbcdicToAscii[h] = static_cast<std::uint8_t>(d);
+        result.page.tables.AsciiToEbcdic[d] = static_cast<std::uint8_t>(h);
+        result.page.screenCharacters[d] = static_cast<char16_t>(characters[h]);
     }
     result.built = true;
     return result;
