@@ -3,8 +3,11 @@
 #include "dialogs/dialogs.h"
 
 #include "dialogs/dialog_support.h"
+#include "core/code_pages.h"
 #include "dialogs/relayout.h"
 #include "platform/dialog.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
@@ -55,6 +58,28 @@ int NotOff(const std::string& value) {
     return MatchesWord(value, "off", 3) ? 0 : 1;
 }
 
+void FillCodePageList(WindowHandle dialog) {
+    const std::vector<std::string>& pages = HostCodePages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        AddComboBoxString(dialog, IDC_CODE_PAGE, pages[i]);
+        if (pages[i] == Settings.codePage)
+            SetComboBoxSelection(dialog, IDC_CODE_PAGE, static_cast<int>(i));
+    }
+}
+
+// A page the system cannot convert is refused before anything is applied.
+bool TakeCodePage(WindowHandle dialog) {
+    const std::string chosen = GetDlgItemText(dialog, IDC_CODE_PAGE, 16);
+    if (chosen.empty() || chosen == Settings.codePage) return true;
+    std::string error;
+    if (!SelectCodePage(chosen, error)) {
+        MessageBox(dialog, error + ".", WindowCaption, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    Settings.codePage = chosen;
+    return true;
+}
+
 void InitOptionsDialog(WindowHandle dialog) {
     SetDlgItemText(dialog, IDC_HOST_NAME, Settings.hostName);
     SetDlgItemInt(dialog, IDC_PORT, Settings.port);
@@ -72,6 +97,7 @@ void InitOptionsDialog(WindowHandle dialog) {
         AddListBoxString(dialog, IDC_TERM_TYPE_LIST, model);
     SetControlRedraw(dialog, IDC_TERM_TYPE_LIST, true);
     SetDlgItemText(dialog, IDC_LANGUAGE_FILE, Settings.languageFile);
+    FillCodePageList(dialog);
     CentreDialog(dialog, 0);
 }
 
@@ -111,6 +137,11 @@ void ApplyScreenSize() {
 // Every value but the language file is applied and written before the
 // language file is checked; a refused file leaves the dialog open.
 void ConfirmOptionsDialog(WindowHandle dialog) {
+    if (!TakeCodePage(dialog)) return;
+    // An INI file that never named a page keeps not naming the default.
+    if (Settings.codePage != DefaultCodePage ||
+        !GetPrivateProfileString(ProgramName, "CODEPAGE", "", 16, Settings.iniPath).empty())
+        WriteProgramKey("CODEPAGE", Settings.codePage);
     Settings.hostName = GetDlgItemText(dialog, IDC_HOST_NAME, HostNameSize);
     WriteProgramKey("HOSTNAME", Settings.hostName);
     Settings.port = static_cast<std::uint16_t>(GetDlgItemInt(dialog, IDC_PORT, nullptr, false));
