@@ -18,11 +18,11 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
+} // namespace
+
 std::string KeyNotUsed(const AidRecord& r) {
     return AidName(r.aid) + " is not used on this screen.";
 }
-
-} // namespace
 
 void ShowLogon(Session& s, Host& host, const std::string& message) {
     s.userId.clear();
@@ -75,6 +75,7 @@ void ShowMenu(Session& s, Host& host, const std::string& message) {
         "4  Pass-through print",
         "5  Text display",
         "6  Vector graphics",
+        "7  National characters",
         "X  Log off",
     };
     int row = 3;
@@ -107,6 +108,7 @@ void MenuKey(Session& s, const AidRecord& r, Host& host) {
     if (option == "4") return ShowPrint(s, host);
     if (option == "5") return StartTextDisplay(s, host);
     if (option == "6") return StartGraphics(s, host);
+    if (option == "7") return ShowNational(s, host);
     if (option == "X") return EndSession(s, host);
     ShowMessage(s, host, "Option " + option + " is not on the menu.", cursor, true);
 }

@@ -1,11 +1,13 @@
 // demohost - a demonstration TN3270 host for the MRX3270 terminal emulator.
 //
-// Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--help]
+// Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--codepage N] [--help]
 //
 //   --port N        port of the 3270 service (default 0: a free port)
 //   --line-port M   also serve a line-mode (NVT) dialogue on port M
 //                   (0: a free port); it never asks for a terminal type
 //   --bind ADDR     IPv4 address to listen on (default 127.0.0.1)
+//   --codepage N    the host's EBCDIC code page (default 1047), as iconv
+//                   converts IBM-N: 037, 273, 1141 and so on
 //   --help          this text
 //
 // On start it prints one line per listener on standard output:
@@ -25,11 +27,13 @@
 //   4  a pass-through print job (ESC [ 5 i ... ESC [ 4 i)
 //   5  a text display sent as transparent data
 //   6  a chart in Tektronix vector graphics
+//   7  the national characters of the code page
 //   X  log off
 // PF3 goes back, Clear redraws the screen.
 //
 // Try it: demohost --port 3270, then connect MRX3270 to 127.0.0.1 port 3270.
 
+#include "ebcdic.h"
 #include "server.h"
 
 #include <csignal>
@@ -42,10 +46,11 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--help]\n"
+    "Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--codepage N] [--help]\n"
     "  --port N        port of the 3270 service (default 0: a free port)\n"
     "  --line-port M   also serve a line-mode dialogue on port M (0: a free port)\n"
-    "  --bind ADDR     IPv4 address to listen on (default 127.0.0.1)\n";
+    "  --bind ADDR     IPv4 address to listen on (default 127.0.0.1)\n"
+    "  --codepage N    the host's EBCDIC code page (default 1047)\n";
 
 int stopPipe[2] = {-1, -1};
 
@@ -80,9 +85,18 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--bind" && hasValue) {
             options.bindAddress = argv[++i];
-        } else if (arg == "--port" || arg == "--line-port" || arg == "--bind") {
+        } else if (arg == "--codepage" && hasValue) {
+            std::string error;
+            if (!demohost::UseCodePage(argv[++i], error)) {
+                std::fprintf(stderr, "demohost: --codepage: %s\n", error.c_str());
+                return 2;
+            }
+        } else if (arg == "--port" || arg == "--line-port" || arg == "--bind" ||
+                   arg == "--codepage") {
             std::fprintf(stderr, "demohost: %s needs %s\n%s", arg.c_str(),
-                         arg == "--bind" ? "an IPv4 address" : "a port number from 0 to 65535",
+                         arg == "--bind"       ? "an IPv4 address"
+                         : arg == "--codepage" ? "a code page number"
+                                               : "a port number from 0 to 65535",
                          kUsage);
             return 2;
         } else {

@@ -22,7 +22,18 @@ class Host {
     virtual void Close() = 0;
 };
 
-enum class Screen { Logon, Menu, Form, Browse, Orders, Print, TextDisplay, Graphics, Ended };
+enum class Screen {
+    Logon,
+    Menu,
+    Form,
+    Browse,
+    Orders,
+    Print,
+    TextDisplay,
+    Graphics,
+    National,
+    Ended
+};
 
 // What the next inbound record is expected to be.
 enum class Awaiting { Key, ReadBuffer, ReadModified, PrintAck, GraphicsAck, TextReply };
@@ -93,7 +104,14 @@ void ShowPrint(Session& s, Host& host, const std::string& message = {});
 void PrintKey(Session& s, const AidRecord& r, Host& host);
 void StartTextDisplay(Session& s, Host& host);
 void StartGraphics(Session& s, Host& host);
+void ShowNational(Session& s, Host& host, const std::string& message = {});
+void NationalKey(Session& s, const AidRecord& r, Host& host);
+// Where the national screen puts its index-th byte: "HH c" from this column.
+int NationalRow(int index);
+int NationalColumn(int index);
 void EndSession(Session& s, Host& host);
+// The message for a key the screen does not use.
+std::string KeyNotUsed(const AidRecord& r);
 
 // The demo data, exposed for the host's own checks.
 const std::vector<std::string>& BrowseText();
