@@ -61,20 +61,8 @@ void CloseViewer() {
     }
 }
 
-} // namespace
-
-bool WinHelp(plat::WindowHandle owner, const std::string&, unsigned command, unsigned context) {
-    if (command == HELP_QUIT) {
-        CloseViewer();
-        return true;
-    }
-    if (command != HELP_CONTEXT && command != HELP_INDEX) return false;
-    const QString dir = HelpDirectory();
-    const QString path = dir + QStringLiteral("/") + QLatin1String(PageFor(command, context));
-    if (dir.isEmpty() || !QFileInfo::exists(path)) {
-        plat::MessageBox(owner, "The help pages could not be found.", "", plat::MB_ICONEXCLAMATION);
-        return false;
-    }
+// The viewer, made once and raised above a modal dialog that opened it.
+QTextBrowser* OpenViewer() {
     if (!viewer) {
         viewer = new QTextBrowser;
         viewer->setAttribute(Qt::WA_DeleteOnClose);
@@ -90,10 +78,45 @@ bool WinHelp(plat::WindowHandle owner, const std::string&, unsigned command, uns
     if (auto* dialog = qobject_cast<QDialog*>(modal))
         QObject::connect(dialog, &QDialog::finished, viewer,
                          [] { SetViewerModality(Qt::NonModal); });
-    viewer->setSource(QUrl::fromLocalFile(path));
+    return viewer;
+}
+
+void ShowViewer() {
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
+}
+
+// The name of a page the program made, while it is shown.
+std::string madePage;
+
+} // namespace
+
+bool WinHelp(plat::WindowHandle owner, const std::string&, unsigned command, unsigned context) {
+    if (command == HELP_QUIT) {
+        CloseViewer();
+        return true;
+    }
+    if (command != HELP_CONTEXT && command != HELP_INDEX) return false;
+    const QString dir = HelpDirectory();
+    const QString path = dir + QStringLiteral("/") + QLatin1String(PageFor(command, context));
+    if (dir.isEmpty() || !QFileInfo::exists(path)) {
+        plat::MessageBox(owner, "The help pages could not be found.", "", plat::MB_ICONEXCLAMATION);
+        return false;
+    }
+    OpenViewer()->setSource(QUrl::fromLocalFile(path));
+    madePage.clear();
+    ShowViewer();
+    return true;
+}
+
+bool ShowHelpText(plat::WindowHandle, const std::string& html, const std::string& name) {
+    QTextBrowser* browser = OpenViewer();
+    const QString dir = HelpDirectory();
+    browser->setSearchPaths(dir.isEmpty() ? QStringList() : QStringList{dir});
+    browser->setHtml(QString::fromLatin1(html));
+    madePage = name;
+    ShowViewer();
     return true;
 }
 
@@ -103,5 +126,6 @@ bool HelpViewerOpen() {
 
 std::string HelpViewerPage() {
     if (!viewer) return {};
+    if (viewer->source().isEmpty()) return madePage;
     return QFileInfo(viewer->source().toLocalFile()).fileName().toStdString();
 }

@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
+#include "shell/key_map.h"
 #include "shell/key_routing.h"
 #include "shell/layout.h"
 #include "shell/message_log.h"
@@ -189,7 +190,7 @@ bool OnCommand(int id) {
         WinHelp(MainWindow.window, LoadString(IDS_HELP_FILE), HELP_INDEX, 0);
         return true;
     case IDM_KEYBOARD_MAPPING:
-        WinHelp(MainWindow.window, LoadString(IDS_HELP_FILE), HELP_CONTEXT, HelpKeyboardMapping);
+        ShowHelpText(MainWindow.window, KeyMappingPage(), "keymap");
         return true;
     case IDM_ABOUT:
         RunAboutDialog();

@@ -3,6 +3,7 @@
 #include "core/code_pages.h"
 #include "hostprint/transparent.h"
 #include "net/connection.h"
+#include "shell/key_map.h"
 #include "shell/key_routing.h"
 #include "shell/layout.h"
 #include "shell/main_window_state.h"
@@ -26,4 +27,5 @@ void ResetAllState() {
     ResetSelection();
     ResetTransparent();
     ResetKeyRouting();
+    ResetKeyMap();
 }

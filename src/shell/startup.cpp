@@ -7,6 +7,7 @@
 #include "platform/window.h"
 #include "resources/menu.h"
 #include "resources/strings.h"
+#include "shell/key_map.h"
 #include "shell/main_window_state.h"
 #include "shell/message_log.h"
 #include "shell/settings.h"
@@ -29,6 +30,8 @@ bool StartProgram(const std::string& commandLine, int& exitCode) {
 
 bool StartProgram(const RunOptions& options, int& exitCode) {
     ReadAllSettings(options);
+    ReadKeyMap(Settings.iniPath);
+    plat::SetKeyStrokeFilter(KeyMapFilter);
     plat::SetSystemProfilePath(SystemProfileBeside(Settings.iniPath));
 
     const plat::Point units = plat::GetDialogBaseUnits();
