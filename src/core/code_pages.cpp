@@ -15,11 +15,10 @@ struct PageName {
 };
 
 constexpr PageName Pages[] = {
-    {"037", false},  {"273", false},  {"277", false},  {"278", false},  {"280", false},
-    {"284", false},  {"285", false},  {"297", false},  {"500", false},  {"871", false},
-    {"1047", false}, {"1140", true},  {"1141", true},  {"1142", true},  {"1143", true},
-    {"1144", true},  {"1145", true},  {"1146", true},  {"1147", true},  {"1148", true},
-    {"1149", true},
+    {"037", false}, {"273", false}, {"277", false}, {"278", false}, {"280", false},  {"284", false},
+    {"285", false}, {"297", false}, {"500", false}, {"871", false}, {"1047", false}, {"1140", true},
+    {"1141", true}, {"1142", true}, {"1143", true}, {"1144", true}, {"1145", true},  {"1146", true},
+    {"1147", true}, {"1148", true}, {"1149", true},
 };
 
 const PageName* FindPage(const std::string& number) {
@@ -49,9 +48,11 @@ class Converter {
         std::size_t inLeft = in.size();
         char* outPointer = out;
         std::size_t outLeft = sizeof out;
-        if (::iconv(handle, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1))
+        if (::iconv(handle, &inPointer, &inLeft, &outPointer, &outLeft) ==
+            static_cast<std::size_t>(-1))
             return std::nullopt;
-        if (::iconv(handle, nullptr, nullptr, &outPointer, &outLeft) == static_cast<std::size_t>(-1))
+        if (::iconv(handle, nullptr, nullptr, &outPointer, &outLeft) ==
+            static_cast<std::size_t>(-1))
             return std::nullopt;
         return std::string(out, static_cast<std::size_t>(outPointer - out));
     }

@@ -1,6 +1,7 @@
 // The Connect command's dialog: host, port and language file for this run.
 #include "dialogs/dialogs.h"
 
+#include "core/remembered_hosts.h"
 #include "dialogs/dialog_support.h"
 #include "platform/dialog.h"
 #include "resources/command_ids.h"
@@ -13,7 +14,13 @@ namespace {
 
 using namespace plat;
 
+// The remembered sessions while the dialog is open, in the list's order.
+std::vector<RememberedHost> Remembered;
+
 void InitHostDialog(WindowHandle dialog) {
+    Remembered = ReadRememberedHosts(Settings.iniPath);
+    for (const RememberedHost& entry : Remembered)
+        AddComboBoxString(dialog, IDC_HOST_NAME, RememberedHostLabel(entry));
     SetDlgItemText(dialog, IDC_HOST_NAME, Settings.hostName);
     SetDlgItemInt(dialog, IDC_PORT, Settings.port);
     SetDlgItemText(dialog, IDC_LANGUAGE_FILE, Settings.languageFile);
@@ -32,6 +39,23 @@ void ConfirmHostDialog(WindowHandle dialog) {
         RefuseLanguageFile(dialog);
 }
 
+// Choosing a remembered session fills every field of it.
+void TakeRememberedHost(WindowHandle dialog) {
+    const int index = GetComboBoxSelection(dialog, IDC_HOST_NAME);
+    if (index < 0 || static_cast<std::size_t>(index) >= Remembered.size()) return;
+    const RememberedHost& entry = Remembered[static_cast<std::size_t>(index)];
+    SetDlgItemText(dialog, IDC_HOST_NAME, entry.host);
+    SetDlgItemInt(dialog, IDC_PORT, entry.port);
+}
+
+void HostCommand(WindowHandle dialog, WParam wParam) {
+    if (CommandId(wParam) == IDC_HOST_NAME) {
+        if (CommandNotification(wParam) == CBN_SELCHANGE) TakeRememberedHost(dialog);
+        return;
+    }
+    AnswerStandardButton(dialog, CommandId(wParam), ConfirmHostDialog, HelpHostDialog);
+}
+
 } // namespace
 
 int WS_HOSTMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LParam) {
@@ -43,7 +67,7 @@ int WS_HOSTMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LParam)
         PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL));
         return 1;
     case WM_COMMAND:
-        AnswerStandardButton(dialog, CommandId(wParam), ConfirmHostDialog, HelpHostDialog);
+        HostCommand(dialog, wParam);
         return 1;
     default:
         return 0;

@@ -2,8 +2,8 @@
 // and written to the INI file.
 #include "dialogs/dialogs.h"
 
-#include "dialogs/dialog_support.h"
 #include "core/code_pages.h"
+#include "dialogs/dialog_support.h"
 #include "dialogs/relayout.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"

@@ -54,7 +54,8 @@ QString ScreenText(const std::uint8_t* bytes, std::size_t count) {
     QString text(static_cast<qsizetype>(count), QChar(' '));
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t b = bytes[i];
-        if (b >= 0x20 && !(b >= 0x7F && b < 0xA0)) text[static_cast<qsizetype>(i)] = QChar(ScreenCharacter(b));
+        if (b >= 0x20 && !(b >= 0x7F && b < 0xA0))
+            text[static_cast<qsizetype>(i)] = QChar(ScreenCharacter(b));
     }
     return text;
 }

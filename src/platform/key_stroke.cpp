@@ -49,15 +49,33 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey KeypadKeys[] = {
-    {"KP_Enter", Qt::Key_Enter},     {"KP_Add", Qt::Key_Plus},       {"KP_Subtract", Qt::Key_Minus},
-    {"KP_Multiply", Qt::Key_Asterisk}, {"KP_Divide", Qt::Key_Slash}, {"KP_Decimal", Qt::Key_Period},
-    {"KP_0", Qt::Key_0},             {"KP_1", Qt::Key_1},            {"KP_2", Qt::Key_2},
-    {"KP_3", Qt::Key_3},             {"KP_4", Qt::Key_4},            {"KP_5", Qt::Key_5},
-    {"KP_6", Qt::Key_6},             {"KP_7", Qt::Key_7},            {"KP_8", Qt::Key_8},
-    {"KP_9", Qt::Key_9},             {"KP_Home", Qt::Key_Home},      {"KP_End", Qt::Key_End},
-    {"KP_Up", Qt::Key_Up},           {"KP_Down", Qt::Key_Down},      {"KP_Left", Qt::Key_Left},
-    {"KP_Right", Qt::Key_Right},     {"KP_Prior", Qt::Key_PageUp},   {"KP_Next", Qt::Key_PageDown},
-    {"KP_Insert", Qt::Key_Insert},   {"KP_Delete", Qt::Key_Delete},  {"KP_Begin", Qt::Key_Clear},
+    {"KP_Enter", Qt::Key_Enter},
+    {"KP_Add", Qt::Key_Plus},
+    {"KP_Subtract", Qt::Key_Minus},
+    {"KP_Multiply", Qt::Key_Asterisk},
+    {"KP_Divide", Qt::Key_Slash},
+    {"KP_Decimal", Qt::Key_Period},
+    {"KP_0", Qt::Key_0},
+    {"KP_1", Qt::Key_1},
+    {"KP_2", Qt::Key_2},
+    {"KP_3", Qt::Key_3},
+    {"KP_4", Qt::Key_4},
+    {"KP_5", Qt::Key_5},
+    {"KP_6", Qt::Key_6},
+    {"KP_7", Qt::Key_7},
+    {"KP_8", Qt::Key_8},
+    {"KP_9", Qt::Key_9},
+    {"KP_Home", Qt::Key_Home},
+    {"KP_End", Qt::Key_End},
+    {"KP_Up", Qt::Key_Up},
+    {"KP_Down", Qt::Key_Down},
+    {"KP_Left", Qt::Key_Left},
+    {"KP_Right", Qt::Key_Right},
+    {"KP_Prior", Qt::Key_PageUp},
+    {"KP_Next", Qt::Key_PageDown},
+    {"KP_Insert", Qt::Key_Insert},
+    {"KP_Delete", Qt::Key_Delete},
+    {"KP_Begin", Qt::Key_Clear},
 };
 
 bool IsModifierKey(int key) {
@@ -142,8 +160,8 @@ std::optional<KeyStroke> ParseKeyName(const std::string& text) {
         for (const KeypadKey& keypad : KeypadKeys)
             if (SameName(last, keypad.name)) return KeyStroke{keypad.key, *bits, true};
     }
-    const QKeySequence sequence = QKeySequence::fromString(QString::fromUtf8(text.c_str()),
-                                                           QKeySequence::PortableText);
+    const QKeySequence sequence =
+        QKeySequence::fromString(QString::fromUtf8(text.c_str()), QKeySequence::PortableText);
     if (sequence.count() != 1) return std::nullopt;
     const QKeyCombination combination = sequence[0];
     const int key = combination.key();

@@ -38,10 +38,14 @@ struct OptionName {
 };
 
 constexpr OptionName Options[] = {
-    {"--help", Option::Help, false},        {"--version", Option::Version, false},
-    {"--model", Option::Model, true},       {"--codepage", Option::CodePage, true},
-    {"--lu", Option::Lu, true},             {"--tls", Option::Tls, false},
-    {"--starttls", Option::StartTls, false}, {"--cafile", Option::CaFile, true},
+    {"--help", Option::Help, false},
+    {"--version", Option::Version, false},
+    {"--model", Option::Model, true},
+    {"--codepage", Option::CodePage, true},
+    {"--lu", Option::Lu, true},
+    {"--tls", Option::Tls, false},
+    {"--starttls", Option::StartTls, false},
+    {"--cafile", Option::CaFile, true},
     {"--ini", Option::Ini, true},
 };
 
@@ -71,7 +75,8 @@ bool SplitHost(const std::string& text, RunOptions& run, std::string& error) {
     if (!text.empty() && text[0] == '[') {
         const std::size_t close = text.find(']');
         if (close == std::string::npos || close == 1) {
-            error = "bad host '" + text + "': an IPv6 address is written [ADDRESS] or [ADDRESS]:PORT";
+            error =
+                "bad host '" + text + "': an IPv6 address is written [ADDRESS] or [ADDRESS]:PORT";
             return false;
         }
         host = text.substr(1, close - 1);
@@ -105,7 +110,8 @@ bool SplitHost(const std::string& text, RunOptions& run, std::string& error) {
     return true;
 }
 
-bool TakeValue(CommandLine& line, Option option, const std::string& name, const std::string& value) {
+bool TakeValue(CommandLine& line, Option option, const std::string& name,
+               const std::string& value) {
     switch (option) {
     case Option::Model:
         if (value != "2" && value != "3" && value != "4" && value != "5") {
@@ -221,7 +227,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (!SplitHost(words[0], line.run, line.error)) return Failed(line);
         if (words.size() == 2) {
             if (!line.run.port.empty()) {
-                line.error = "the port is given twice: in '" + words[0] + "' and as '" + words[1] + "'";
+                line.error =
+                    "the port is given twice: in '" + words[0] + "' and as '" + words[1] + "'";
                 return Failed(line);
             }
             // As before: a decimal number modulo 65536, 0 or none taking the INI file's port.

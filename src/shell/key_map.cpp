@@ -80,8 +80,13 @@ bool ScreenBytesOf(const std::string& text, std::string& bytes, std::string& err
         std::u32string out;
         for (std::size_t i = 0; i < text.size();) {
             const auto c = static_cast<unsigned char>(text[i]);
-            const int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-            if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return std::u32string();
+            const int length = c < 0x80         ? 1
+                               : (c >> 5) == 6  ? 2
+                               : (c >> 4) == 14 ? 3
+                               : (c >> 3) == 30 ? 4
+                                                : 0;
+            if (length == 0 || i + static_cast<std::size_t>(length) > text.size())
+                return std::u32string();
             char32_t code = length == 1 ? c : c & (0x7F >> length);
             for (int k = 1; k < length; ++k) {
                 const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
@@ -286,7 +291,8 @@ void ReadKeyMap(const std::string& iniPath) {
         if (text.empty() || text[0] == ';') continue;
         if (text[0] == '[') {
             const std::size_t close = text.find(']');
-            inSection = close != std::string::npos && SameWord(Trimmed(text.substr(1, close - 1)), "keymap");
+            inSection = close != std::string::npos &&
+                        SameWord(Trimmed(text.substr(1, close - 1)), "keymap");
             continue;
         }
         if (!inSection) continue;

@@ -14,12 +14,30 @@ struct BuiltInKey {
 constexpr BuiltInKey BuiltInKeys[] = {
     {"Return", "Enter"},
     {"KP_Enter", "Enter"},
-    {"F1", "PF1"}, {"F2", "PF2"}, {"F3", "PF3"}, {"F4", "PF4"}, {"F5", "PF5"}, {"F6", "PF6"},
-    {"F7", "PF7"}, {"F8", "PF8"}, {"F9", "PF9"}, {"F10", "PF10"}, {"F11", "PF11"},
+    {"F1", "PF1"},
+    {"F2", "PF2"},
+    {"F3", "PF3"},
+    {"F4", "PF4"},
+    {"F5", "PF5"},
+    {"F6", "PF6"},
+    {"F7", "PF7"},
+    {"F8", "PF8"},
+    {"F9", "PF9"},
+    {"F10", "PF10"},
+    {"F11", "PF11"},
     {"F12", "PF12"},
-    {"Shift+F1", "PF13"}, {"Shift+F2", "PF14"}, {"Shift+F3", "PF15"}, {"Shift+F4", "PF16"},
-    {"Shift+F5", "PF17"}, {"Shift+F6", "PF18"}, {"Shift+F7", "PF19"}, {"Shift+F8", "PF20"},
-    {"Shift+F9", "PF21"}, {"Shift+F10", "PF22"}, {"Shift+F11", "PF23"}, {"Shift+F12", "PF24"},
+    {"Shift+F1", "PF13"},
+    {"Shift+F2", "PF14"},
+    {"Shift+F3", "PF15"},
+    {"Shift+F4", "PF16"},
+    {"Shift+F5", "PF17"},
+    {"Shift+F6", "PF18"},
+    {"Shift+F7", "PF19"},
+    {"Shift+F8", "PF20"},
+    {"Shift+F9", "PF21"},
+    {"Shift+F10", "PF22"},
+    {"Shift+F11", "PF23"},
+    {"Shift+F12", "PF24"},
     {"PgUp", "PF7"},
     {"PgDown", "PF8"},
     {"Shift+PgUp", "PF19"},
@@ -110,6 +128,7 @@ std::string KeyMappingPage() {
         if (mapped.count(name)) continue;
         page += "<tr><td>" + Escaped(name) + "</td><td>" + Escaped(key.action) + "</td></tr>";
     }
-    page += "</table><p>Any other character is typed into the field at the cursor.</p></body></html>";
+    page +=
+        "</table><p>Any other character is typed into the field at the cursor.</p></body></html>";
     return page;
 }

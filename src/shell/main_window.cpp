@@ -2,6 +2,7 @@
 // goes to the part that handles it.
 #include "shell/main_window_state.h"
 
+#include "core/remembered_hosts.h"
 #include "dialogs/dialogs.h"
 #include "hostprint/transparent.h"
 #include "net/connection.h"
@@ -51,6 +52,13 @@ void Connect() {
     MainWindow.BusyFlag = 1;
     CurrentSocket = OpenConnection(Settings.hostName, Settings.port);
     MainWindow.BusyFlag = 0;
+    // A session that opened goes first in the Host dialog's list.
+    if (CurrentSocket != -1) {
+        RememberedHost session;
+        session.host = Settings.hostName;
+        session.port = Settings.port;
+        RememberHost(session, Settings.iniPath);
+    }
     StartStatusTick();
 }
 

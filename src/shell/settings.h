@@ -82,11 +82,11 @@ void ApplyCommandLineHost(const RunOptions& options);
 void ReadFontSection();
 void ReadTermType(); // also sets the screen geometry
 void ReadColours();
-void ReadSwitches();                                  // button lines, beep, exit, nulls
+void ReadSwitches();                                 // button lines, beep, exit, nulls
 void ReadCodePageSetting(const std::string& chosen); // the INI file's unless one is chosen
-void ReadLanguageSetting();                           // may load the language file
-void ReadHostSettings();                              // hostName, port, autoConnect
-void ReadAllSettings(const RunOptions& options);      // all of the above in order
+void ReadLanguageSetting();                          // may load the language file
+void ReadHostSettings();                             // hostName, port, autoConnect
+void ReadAllSettings(const RunOptions& options);     // all of the above in order
 void ReadAllSettings(const std::string& commandLine);
 
 // Fresh defaults for a new run (and for each test).

@@ -9,7 +9,8 @@
 class DemoHostProcess {
   public:
     // With lineService, a line-mode port as well; 'options' are passed on.
-    explicit DemoHostProcess(bool lineService = false, const std::vector<std::string>& options = {});
+    explicit DemoHostProcess(bool lineService = false,
+                             const std::vector<std::string>& options = {});
     ~DemoHostProcess();
     DemoHostProcess(const DemoHostProcess&) = delete;
     DemoHostProcess& operator=(const DemoHostProcess&) = delete;

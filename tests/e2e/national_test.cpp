@@ -44,9 +44,8 @@ class NationalScreenTest : public ProgramTest, public ::testing::WithParamInterf
         return text;
     }
     bool WaitFor(int row, const std::string& text) {
-        return PumpUntil([&] {
-            return Row(row).find(text) != std::string::npos && Screen.KeyboardLocked == 0;
-        });
+        return PumpUntil(
+            [&] { return Row(row).find(text) != std::string::npos && Screen.KeyboardLocked == 0; });
     }
     void Type(const std::string& text) {
         QTest::keyClicks(plat::MainData()->client, QString::fromStdString(text));

@@ -70,16 +70,16 @@ constexpr std::uint8_t AidEnter = 0x7D, AidPa1 = 0x6C, AidPf2 = 0xF2, AidClear =
 
 TEST_F(KeyMapTest, MappedKeysComeFirstAndTheRestWorkAsBefore) {
     // Line numbers count from the top of the file: [MRX3270] is line 1.
-    StartWithMap("Control_R=Enter\n"              // line 4
-                 "Return=NewLine\n"               // 5
-                 "Shift+F1=PA1\n"                 // 6
-                 "Ctrl+K=String(\"Ab\\tx\")\n"    // 7
-                 "Shift_R=None\n"                 // 8
-                 "KP_Subtract=Clear\n");          // 9
+    StartWithMap("Control_R=Enter\n"           // line 4
+                 "Return=NewLine\n"            // 5
+                 "Shift+F1=PA1\n"              // 6
+                 "Ctrl+K=String(\"Ab\\tx\")\n" // 7
+                 "Shift_R=None\n"              // 8
+                 "KP_Subtract=Clear\n");       // 9
     const struct {
         KeyPress press;
-        std::uint8_t aid; // sent, or 0
-        int cursor;       // afterwards, -1 not checked
+        std::uint8_t aid;   // sent, or 0
+        int cursor;         // afterwards, -1 not checked
         const char* screen; // Chars(11, 5) afterwards, or nullptr
     } cases[] = {
         {{Qt::Key_Control, Qt::ControlModifier, ControlL}, 0, 11, nullptr}, // left Ctrl: no map
@@ -91,8 +91,8 @@ TEST_F(KeyMapTest, MappedKeysComeFirstAndTheRestWorkAsBefore) {
     };
     for (const auto& c : cases) {
         Key(c.press);
-        EXPECT_EQ(SentAid(), c.aid) << KeyName(plat::StrokeOf(QKeyEvent(
-            QEvent::KeyPress, c.press.key, c.press.modifiers, 0, c.press.keysym, 0)));
+        EXPECT_EQ(SentAid(), c.aid) << KeyName(plat::StrokeOf(
+            QKeyEvent(QEvent::KeyPress, c.press.key, c.press.modifiers, 0, c.press.keysym, 0)));
         if (c.cursor >= 0) {
             EXPECT_EQ(Screen.CursorAddress, c.cursor);
         }
@@ -142,12 +142,12 @@ TEST_F(KeyMapTest, DeleteBackspaceAndResetOnEscape) {
 }
 
 TEST_F(KeyMapTest, BadLinesAreReportedWithTheirNumbersAndTheRestApplies) {
-    StartWithMap("Foo_Bar=Enter\n"       // 4
-                 "F5=Bogus\n"            // 5
-                 "just words\n"          // 6
-                 "; a comment\n"         // 7
-                 "F6=String(\"open\n"    // 8
-                 "Shift+F1=PA1\n");      // 9
+    StartWithMap("Foo_Bar=Enter\n"    // 4
+                 "F5=Bogus\n"         // 5
+                 "just words\n"       // 6
+                 "; a comment\n"      // 7
+                 "F6=String(\"open\n" // 8
+                 "Shift+F1=PA1\n");   // 9
     std::vector<std::string> lines(MessageLog.lines.begin(), MessageLog.lines.end());
     const std::vector<std::string> expected = {
         "Keyboard map, line 4: unknown key \"Foo_Bar\"; the line is ignored",

@@ -51,7 +51,8 @@ TEST_F(CommandLineTest, HostPortAndOptionsReachTheSettings) {
     }
     EXPECT_EQ(Settings.codePage, "273");
     // The INI file is not changed by options of one run.
-    EXPECT_EQ(ReadIni(), "[MRX3270]\nHOSTNAME=inihost\nPORT=992\nAUTOCONNECT=no\ntermtype=IBM-3278-2\n");
+    EXPECT_EQ(ReadIni(),
+              "[MRX3270]\nHOSTNAME=inihost\nPORT=992\nAUTOCONNECT=no\ntermtype=IBM-3278-2\n");
 }
 
 TEST_F(CommandLineTest, IniDirectoryComesBeforeTheVariable) {
@@ -66,10 +67,9 @@ TEST_F(CommandLineTest, OptionsOfFeaturesStillToComeAreAcceptedAndSaySo) {
         ParseCommandLine({"--model", "5", "--lu", "LU1", "--starttls", "--cafile", "ca.pem"});
     ASSERT_EQ(line.outcome, CommandLineOutcome::Run);
     EXPECT_EQ(NotYetAvailable(line),
-              (std::vector<std::string>{"--model 5: model 5 is not yet available",
-                                        "--lu: TN3270E is not yet available",
-                                        "--starttls: TLS is not yet available",
-                                        "--cafile: TLS is not yet available"}));
+              (std::vector<std::string>{
+                  "--model 5: model 5 is not yet available", "--lu: TN3270E is not yet available",
+                  "--starttls: TLS is not yet available", "--cafile: TLS is not yet available"}));
 }
 
 } // namespace

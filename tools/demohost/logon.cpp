@@ -69,14 +69,10 @@ void ShowMenu(Session& s, Host& host, const std::string& message) {
     RecordWriter w =
         BeginScreen(s, Screen::Menu, "MAIN MENU", "Enter=Select  PF3=Sign off", message);
     static const char* const kItems[] = {
-        "1  Data entry form",
-        "2  Browse a long text",
-        "3  Orders and Read Buffer",
-        "4  Pass-through print",
-        "5  Text display",
-        "6  Vector graphics",
-        "7  National characters",
-        "X  Log off",
+        "1  Data entry form",        "2  Browse a long text",
+        "3  Orders and Read Buffer", "4  Pass-through print",
+        "5  Text display",           "6  Vector graphics",
+        "7  National characters",    "X  Log off",
     };
     int row = 3;
     for (const char* item : kItems)
