@@ -2,14 +2,14 @@
 // screen into the backing image, a keystroke, and the Read Buffer reply.
 #include "bench_support.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/drawing.h"
-#include "shell/main_window_state.h"
+#include "shell/render.h"
 #include "telnet/telnet_reader.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
 #include "tn3270/inbound.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 #include "bench_support.h"
 
+#include "core/code_tables.h"
+#include "core/session.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
-#include "tn3270/code_tables.h"
 
 #include <QApplication>
 

@@ -5,11 +5,11 @@
 // came in time and showed the last screen.
 #include "bench_support.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

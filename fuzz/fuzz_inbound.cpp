@@ -11,10 +11,10 @@
 //   E0-EF  a status tick                  F0-FF  deliver posted messages
 #include "harness.h"
 
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/keyboard_state.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
 
 #include <cstdint>
 

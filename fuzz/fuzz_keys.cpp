@@ -18,14 +18,14 @@
 
 #include "net/connection.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/keyboard_state.h"
 #include "platform/window.h"
 #include "shell/key_routing.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
 #include "tn3270/editing.h"
 #include "tn3270/inbound.h"
-#include "tn3270/screen_model.h"
 
 #include <array>
 #include <cstring>

@@ -8,10 +8,10 @@
 
 #include "net/connection.h"
 
-#include "shell/settings.h"
-#include "tn3270/code_tables.h"
+#include "core/code_tables.h"
+#include "core/screen_model.h"
+#include "core/settings.h"
 #include "tn3270/inbound.h"
-#include "tn3270/screen_model.h"
 
 #include <cstring>
 #include <fstream>

@@ -9,15 +9,15 @@
 // line, then the INI file.
 #include "harness.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/drawing.h"
 #include "platform/profile.h"
 #include "platform/window.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
 #include "shell/startup.h"
-#include "tn3270/screen_model.h"
 
 #include <QCoreApplication>
 

@@ -14,12 +14,12 @@
 
 #include "net/connection.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "hostprint/transparent.h"
 #include "platform/profile.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
 #include "tn3270/inbound.h"
-#include "tn3270/screen_model.h"
 
 #include <filesystem>
 

@@ -1,16 +1,16 @@
 #include "harness.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
 #include "shell/message_log.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
 #include "shell/startup.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/screen_model.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "core/code_pages.h"
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <iconv.h>
 

@@ -2,8 +2,8 @@
 // system's iconv conversions when a page is selected; 1047 is also built in.
 #pragma once
 
+#include "core/code_tables.h"
 #include "platform/character_set.h"
-#include "tn3270/code_tables.h"
 
 #include <string>
 #include <vector>

@@ -3,14 +3,14 @@
 
 #include "dialogs/dialog_support.h"
 
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "resources/dialog_templates.h"
 #include "resources/logo.h"
 #include "resources/strings.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
 
 namespace {
 

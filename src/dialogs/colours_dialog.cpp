@@ -2,16 +2,17 @@
 // with a painted sample, applied and written to the INI file on OK.
 #include "dialogs/colours_dialog.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/settings_writes.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "resources/strings.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "tn3270/screen_model.h"
 
 #include <cstdio>
 
@@ -99,8 +100,10 @@ std::string ColourText(Colour c) {
 
 void ConfirmColoursDialog(WindowHandle dialog) {
     Settings.colours = Dialog.working;
+    SettingsWrites writes;
     for (const ColourBox& box : ColourBoxes)
-        WriteProgramKey(box.key, ColourText(Settings.colours.*box.colour));
+        writes.Program(box.key, ColourText(Settings.colours.*box.colour));
+    writes.ReportFailure(dialog);
     EndDialog(dialog, 1);
 }
 

@@ -1,9 +1,9 @@
 // The colour dialog's painted boxes, by which a click picks a colour.
 #pragma once
 
+#include "core/settings.h"
 #include "platform/choose_colour.h"
 #include "platform/win_types.h"
-#include "shell/settings.h"
 
 #include <array>
 

@@ -1,12 +1,11 @@
 #include "dialogs/dialog_support.h"
 
+#include "core/settings.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
-#include "platform/profile.h"
 #include "resources/dialog_templates.h"
 #include "resources/strings.h"
-#include "shell/settings.h"
 
 bool AnswerStandardButton(plat::WindowHandle dialog, int id, void (*confirm)(plat::WindowHandle),
                           unsigned helpContext) {
@@ -32,9 +31,4 @@ void ShowDialogHelp(plat::WindowHandle dialog, unsigned context) {
 void RefuseLanguageFile(plat::WindowHandle dialog) {
     plat::MessageBox(dialog, LoadString(IDS_LANGUAGE_NOT_FOUND), WindowCaption,
                      plat::MB_ICONEXCLAMATION);
-}
-
-void WriteProgramKey(const char* key, const std::string& value) {
-    // A failed write is not reported: the setting still holds for this run.
-    plat::WritePrivateProfileString(ProgramName, key, value.c_str(), Settings.iniPath);
 }

@@ -25,5 +25,3 @@ inline int CommandId(plat::WParam wParam) {
 inline unsigned CommandNotification(plat::WParam wParam) {
     return static_cast<unsigned>((wParam >> 16) & 0xFFFFu);
 }
-// Writes one key of the program's section of the INI file.
-void WriteProgramKey(const char* key, const std::string& value);

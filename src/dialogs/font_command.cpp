@@ -2,12 +2,12 @@
 // written to the INI file and made the terminal font.
 #include "dialogs/dialogs.h"
 
+#include "core/session.h"
+#include "core/settings.h"
 #include "dialogs/font_data.h"
 #include "dialogs/relayout.h"
 #include "platform/choose_font.h"
 #include "platform/drawing.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
 
 int RunFontDialog() {
     plat::LogFont chosen = Settings.font;
@@ -18,7 +18,7 @@ int RunFontDialog() {
     record.fontType = plat::SCREEN_FONTTYPE;
     if (plat::ChooseFont(record) != 1) return 0;
     Settings.font = chosen;
-    WriteFontData(Settings.font);
+    WriteFontData(Settings.font).ReportFailure(MainWindow.window);
     const plat::FontHandle font = plat::CreateFontFromLogFont(Settings.font);
     if (font != plat::NoFont) {
         if (MainWindow.screenFont != plat::NoFont) plat::DeleteFontHandle(MainWindow.screenFont);

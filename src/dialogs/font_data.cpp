@@ -1,13 +1,10 @@
 #include "dialogs/font_data.h"
 
-#include "platform/profile.h"
-#include "shell/settings.h"
-
 namespace {
 
-void WriteFontKey(const char* key, const std::optional<std::string>& value) {
-    plat::WritePrivateProfileString(FontSection, key, value ? value->c_str() : nullptr,
-                                    Settings.iniPath);
+void WriteFontKey(SettingsWrites& writes, const char* key,
+                  const std::optional<std::string>& value) {
+    writes.Key(FontSection, key, value ? value->c_str() : nullptr);
 }
 
 } // namespace
@@ -20,15 +17,18 @@ std::optional<std::string> FontByteValue(int byte) {
     return character;
 }
 
-void WriteFontData(const plat::LogFont& font) {
-    WriteFontKey("height", std::to_string(font.lfHeight));
-    WriteFontKey("width", std::to_string(font.lfWidth));
-    WriteFontKey("weight", std::to_string(font.lfWeight));
-    WriteFontKey("italic", font.lfItalic != 0 ? std::optional<std::string>("1") : std::nullopt);
-    WriteFontKey("charset", FontByteValue(font.lfCharSet));
-    WriteFontKey("outprec", FontByteValue(font.lfOutPrecision));
-    WriteFontKey("clipprec", FontByteValue(font.lfClipPrecision));
-    WriteFontKey("quality", FontByteValue(font.lfQuality));
-    WriteFontKey("pitch", FontByteValue(font.lfPitchAndFamily));
-    WriteFontKey("fontname", font.lfFaceName.substr(0, 31));
+SettingsWrites WriteFontData(const plat::LogFont& font) {
+    SettingsWrites writes;
+    WriteFontKey(writes, "height", std::to_string(font.lfHeight));
+    WriteFontKey(writes, "width", std::to_string(font.lfWidth));
+    WriteFontKey(writes, "weight", std::to_string(font.lfWeight));
+    WriteFontKey(writes, "italic",
+                 font.lfItalic != 0 ? std::optional<std::string>("1") : std::nullopt);
+    WriteFontKey(writes, "charset", FontByteValue(font.lfCharSet));
+    WriteFontKey(writes, "outprec", FontByteValue(font.lfOutPrecision));
+    WriteFontKey(writes, "clipprec", FontByteValue(font.lfClipPrecision));
+    WriteFontKey(writes, "quality", FontByteValue(font.lfQuality));
+    WriteFontKey(writes, "pitch", FontByteValue(font.lfPitchAndFamily));
+    WriteFontKey(writes, "fontname", font.lfFaceName.substr(0, 31));
+    return writes;
 }

@@ -1,6 +1,7 @@
 // The "fontdata" section: the font record in the form start-up reads back.
 #pragma once
 
+#include "dialogs/settings_writes.h"
 #include "platform/win_types.h"
 
 #include <optional>
@@ -15,4 +16,4 @@ inline constexpr const char* FontSection = "fontdata";
 std::optional<std::string> FontByteValue(int byte);
 
 // Writes the ten keys in their fixed order.
-void WriteFontData(const plat::LogFont& font);
+SettingsWrites WriteFontData(const plat::LogFont& font);

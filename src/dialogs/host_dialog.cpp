@@ -1,14 +1,14 @@
 // The Connect command's dialog: host, port and language file for this run.
 #include "dialogs/dialogs.h"
 
+#include "core/code_tables.h"
 #include "core/remembered_hosts.h"
+#include "core/settings.h"
 #include "dialogs/dialog_support.h"
 #include "platform/dialog.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
-#include "shell/settings.h"
-#include "tn3270/code_tables.h"
 
 namespace {
 

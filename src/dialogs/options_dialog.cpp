@@ -3,18 +3,18 @@
 #include "dialogs/dialogs.h"
 
 #include "core/code_pages.h"
+#include "core/code_tables.h"
+#include "core/settings.h"
+#include "core/terminal_type.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/relayout.h"
+#include "dialogs/settings_writes.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 namespace {
 
@@ -30,6 +30,9 @@ struct OptionsFlags {
     int yaleNulls = 0;
 };
 OptionsFlags Working;
+// Set once Ok has applied values, even when the language file was then
+// refused and the dialog cancelled: the window must follow them.
+bool Applied = false;
 
 struct CheckBoxFlag {
     int id;
@@ -81,6 +84,7 @@ bool TakeCodePage(WindowHandle dialog) {
 }
 
 void InitOptionsDialog(WindowHandle dialog) {
+    Applied = false;
     SetDlgItemText(dialog, IDC_HOST_NAME, Settings.hostName);
     SetDlgItemInt(dialog, IDC_PORT, Settings.port);
     Working.autoConnect = IsYes(Settings.autoConnect) ? 1 : 0;
@@ -114,7 +118,8 @@ bool FlipCheckBox(WindowHandle dialog, int id) {
 // The list only proposes a model: the edit field is what Ok takes.
 void TakeListSelection(WindowHandle dialog) {
     std::string entry = DlgDirSelect(dialog, IDC_TERM_TYPE_LIST, TermTypeSize + 1);
-    if (!entry.empty()) entry.pop_back(); // the period the selection added
+    if (entry.empty()) return; // the selection was cleared: nothing proposed
+    entry.pop_back();          // the period the selection added
     SetDlgItemText(dialog, IDC_TERM_TYPE, entry);
     InvalidateDialog(dialog);
 }
@@ -125,48 +130,45 @@ std::string ChosenTermType(const std::string& typed) {
     return TerminalModels[0];
 }
 
-void ApplyScreenSize() {
-    if (MainWindow.ConnectionState == Mode3270) return; // until the session leaves 3270 mode
-    int rows = 24;
-    if (MatchesWord(Settings.termType, TerminalModels[1], ModelNameLength)) rows = 32;
-    if (MatchesWord(Settings.termType, TerminalModels[2], ModelNameLength)) rows = 43;
-    Screen.ScreenColumns = 80;
-    SetScreenGeometry(rows);
-}
-
 // Every value but the language file is applied and written before the
-// language file is checked; a refused file leaves the dialog open.
+// language file is checked; a refused file leaves the dialog open. The port
+// is written as the number it is; start-up also reads the negative form
+// that older files hold.
 void ConfirmOptionsDialog(WindowHandle dialog) {
     if (!TakeCodePage(dialog)) return;
+    Applied = true;
+    SettingsWrites writes;
     // An INI file that never named a page keeps not naming the default.
     if (Settings.codePage != DefaultCodePage ||
         !GetPrivateProfileString(ProgramName, "CODEPAGE", "", 16, Settings.iniPath).empty())
-        WriteProgramKey("CODEPAGE", Settings.codePage);
+        writes.Program("CODEPAGE", Settings.codePage);
     Settings.hostName = GetDlgItemText(dialog, IDC_HOST_NAME, HostNameSize);
-    WriteProgramKey("HOSTNAME", Settings.hostName);
+    writes.Program("HOSTNAME", Settings.hostName);
     Settings.port = static_cast<std::uint16_t>(GetDlgItemInt(dialog, IDC_PORT, nullptr, false));
-    WriteProgramKey("PORT", std::to_string(static_cast<std::int16_t>(Settings.port)));
+    writes.Program("PORT", std::to_string(Settings.port));
     Settings.autoConnect = YesNo(Working.autoConnect);
-    WriteProgramKey("AUTOCONNECT", Settings.autoConnect);
+    writes.Program("AUTOCONNECT", Settings.autoConnect);
     Settings.buttonLine1 = Working.buttonLine1;
     Settings.buttonLine2 = Working.buttonLine2;
-    WriteProgramKey("BUTTON LINE 1", std::to_string(Settings.buttonLine1));
-    WriteProgramKey("BUTTON LINE 2", std::to_string(Settings.buttonLine2));
+    writes.Program("BUTTON LINE 1", std::to_string(Settings.buttonLine1));
+    writes.Program("BUTTON LINE 2", std::to_string(Settings.buttonLine2));
     Settings.beep = OnOff(Working.beep);
-    WriteProgramKey("BEEP", Settings.beep);
+    writes.Program("BEEP", Settings.beep);
     Settings.exitOnClose = YesNo(Working.exitOnClose);
-    WriteProgramKey("EXITONCLOSE", Settings.exitOnClose);
+    writes.Program("EXITONCLOSE", Settings.exitOnClose);
     Settings.yaleNulls = OnOff(Working.yaleNulls);
-    WriteProgramKey("YALENULLS", Settings.yaleNulls);
+    writes.Program("YALENULLS", Settings.yaleNulls);
     Settings.termType = ChosenTermType(GetDlgItemText(dialog, IDC_TERM_TYPE, TermTypeSize));
-    ApplyScreenSize();
-    WriteProgramKey("termtype", Settings.termType);
+    FollowTerminalType();
+    writes.Program("termtype", Settings.termType);
     const std::string candidate = GetDlgItemText(dialog, IDC_LANGUAGE_FILE, LanguageFileSize);
     if (!SelectLanguage(candidate)) {
         RefuseLanguageFile(dialog);
+        writes.ReportFailure(dialog);
         return;
     }
-    WriteProgramKey("LANGUAGEFILE", Settings.languageFile);
+    writes.Program("LANGUAGEFILE", Settings.languageFile);
+    writes.ReportFailure(dialog);
     EndDialog(dialog, 1);
 }
 
@@ -202,7 +204,8 @@ int WS_OPTIONSMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LPar
 }
 
 int RunOptionsDialog() {
-    if (DialogBox(DLG_OPTIONS(), WS_OPTIONSMSGPROC) != 1) return 0;
-    RelayoutMainWindow();
-    return 1;
+    const int result = DialogBox(DLG_OPTIONS(), WS_OPTIONSMSGPROC);
+    if (result == 1 || Applied) RelayoutMainWindow();
+    Applied = false;
+    return result == 1 ? 1 : 0;
 }

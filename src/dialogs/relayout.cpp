@@ -1,11 +1,11 @@
 #include "dialogs/relayout.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/caret.h"
 #include "platform/window.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
+#include "shell/render.h"
 
 void RelayoutMainWindow() {
     if (MainWindow.window == plat::NoWindow) return;

@@ -2,12 +2,10 @@
 // lines scaled from the 4096 x 3120 space onto 79 x 25 character cells.
 #include "hostprint/graphics.h"
 
+#include "core/screen_model.h"
+#include "core/settings.h"
+#include "core/terminal_view.h"
 #include "hostprint/transparent_state.h"
-#include "platform/drawing.h"
-#include "platform/message_box.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 GraphicsState Graphics;
 
@@ -42,7 +40,7 @@ std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_
             return i + 2;
         }
         if (byte == BEL)
-            plat::MessageBeep(0);
+            View().Beep();
         else
             DecodeGraphicsByte(byte);
     }
@@ -53,13 +51,13 @@ std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_
 void DrawVector(int x1, int y1, int x2, int y2) {
     if (!Graphics.drawing) return;
     const Pixel from = ToPixel(x1, y1), to = ToPixel(x2, y2);
-    plat::DrawLine(MainWindow.window, from.x, from.y, to.x, to.y, Graphics.pen);
+    View().DrawLine(from.x, from.y, to.x, to.y, Graphics.pen);
 }
 
 void DrawGraphicsPoint(int x, int y) {
     if (!Graphics.drawing) return;
     const Pixel p = ToPixel(x, y);
-    plat::DrawLine(MainWindow.window, p.x, p.y, p.x + 1, p.y, Graphics.pen);
+    View().DrawLine(p.x, p.y, p.x + 1, p.y, Graphics.pen);
 }
 
 void CommitAddress() {

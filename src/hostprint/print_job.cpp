@@ -1,17 +1,16 @@
 #include "hostprint/print_job.h"
 
+#include "core/device_text.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/settings.h"
+#include "core/terminal_view.h"
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
-#include "platform/drawing.h"
 #include "platform/print_spool.h"
 #include "platform/profile.h"
 #include "platform/temp_files.h"
 #include "resources/strings.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
-#include "shell/printer_access.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <string>
 
@@ -29,10 +28,9 @@ void ReportSpoolFailure(const std::string& text) {
 
 void DrawPrintNotice() {
     const std::string text = LoadString(5);
-    plat::DrawTextRun(MainWindow.window, MainWindow.screenFont, 10 * Screen.CellWidth + 1,
-                      Screen.ScreenRows * Screen.CellHeight,
-                      reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
-                      PrintNoticeColour, Settings.colours.background);
+    View().DrawTextRun(10 * Screen.CellWidth + 1, Screen.ScreenRows * Screen.CellHeight,
+                       reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                       PrintNoticeColour, Settings.colours.background);
 }
 
 std::string ChoosePrintFileName() {

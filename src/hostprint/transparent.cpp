@@ -1,13 +1,13 @@
 #include "hostprint/transparent.h"
 
+#include "core/code_tables.h"
+#include "core/screen_model.h"
+#include "core/terminal_view.h"
 #include "hostprint/graphics.h"
 #include "hostprint/print_job.h"
 #include "hostprint/transparent_display.h"
 #include "hostprint/transparent_state.h"
 #include "net/connection.h"
-#include "platform/message_box.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 #include <vector>
@@ -125,7 +125,7 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
         }
         const std::uint8_t byte = data[i] & 0x7F;
         if (byte == BEL) {
-            plat::MessageBeep(0);
+            View().Beep();
             break;
         }
         if (Transparent.displayColumn >= columns) {

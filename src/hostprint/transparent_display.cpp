@@ -1,10 +1,10 @@
 #include "hostprint/transparent_display.h"
+
+#include "core/screen_model.h"
+#include "core/settings.h"
+#include "core/terminal_view.h"
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
-#include "platform/drawing.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,8 +27,8 @@ void DrawTransparentText() {
     if (!Transparent.redrawPending) return;
     Transparent.redrawPending = false;
     for (int row = 0; row < Screen.ScreenRows; ++row)
-        plat::DrawTextRun(MainWindow.window, MainWindow.screenFont, 1, row * Screen.CellHeight,
-                          Screen.CharBuffer.data() + row * Screen.ScreenColumns,
-                          static_cast<std::size_t>(Screen.ScreenColumns),
-                          Settings.colours.unprotectedDim, Settings.colours.background);
+        View().DrawTextRun(1, row * Screen.CellHeight,
+                           Screen.CharBuffer.data() + row * Screen.ScreenColumns,
+                           static_cast<std::size_t>(Screen.ScreenColumns),
+                           Settings.colours.unprotectedDim, Settings.colours.background);
 }

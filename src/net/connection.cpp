@@ -1,22 +1,21 @@
 // Opening and closing the session's one TCP connection.
 #include "net/connection.h"
 
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/terminal_type.h"
+#include "core/terminal_view.h"
 #include "platform/caret.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
-#include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
-#include "shell/settings.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/screen_model.h"
 
 #include <cstdio>
 #include <vector>
-
-int CurrentSocket = -1;
 
 namespace {
 
@@ -156,10 +155,10 @@ int CloseConnection(int socket) {
 
     if (MainWindow.ConnectionState == NotConnected) return -1;
     MainWindow.ConnectionState = NotConnected;
+    FollowTerminalType();
     NoSessionMenus();
     plat::HideCaret(MainWindow.window);
-    DestroyButtonBars();
-    if (!plat::IsIconic(MainWindow.window)) FitMainWindow();
+    View().DestroyButtonBars();
     return -1;
 }
 

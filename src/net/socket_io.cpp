@@ -1,14 +1,13 @@
 // Reading and sending on the session's socket, and the socket layer's start.
 #include "net/connection.h"
 
+#include "core/message_log.h"
+#include "core/session.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
 #include "telnet/telnet_reader.h"
 
 #include <array>
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -53,39 +52,6 @@ int ReadSocket(int socket) {
     LogWinsockError(error);
     plat::KillTimer(MainWindow.window, TIMER_RECEIVE_WATCHDOG);
     return -1;
-}
-
-// A peer that takes nothing for SendStallLimitMs ends the attempt; the
-// socket layer is waited on without dispatching messages, so that no other
-// handler runs while a reply is half sent.
-int SendData(int socket, const std::uint8_t* bytes, int count) {
-    using Clock = std::chrono::steady_clock;
-    int sent = 0;
-    Clock::time_point lastProgress = Clock::now();
-    while (sent < count) {
-        const int n = plat::SendSocket(socket, bytes + sent, count - sent);
-        if (n > 0) {
-            sent += n;
-            lastProgress = Clock::now();
-            continue;
-        }
-        const int error = n == 0 ? plat::WSAEWOULDBLOCK : plat::LastSocketError();
-        if (error != plat::WSAEWOULDBLOCK) {
-            MessageLogAppend("Error Sending Socket");
-            LogWinsockError(error);
-            return -1;
-        }
-        const auto waited =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress)
-                .count();
-        if (waited >= SendStallLimitMs) {
-            MessageLogAppend("Error Sending Socket");
-            LogWinsockError(plat::WSAETIMEDOUT);
-            return -1;
-        }
-        plat::WaitSocketWritable(socket, static_cast<int>(SendStallLimitMs - waited));
-    }
-    return count;
 }
 
 void ReportLocalHost() {

@@ -1,7 +1,7 @@
 #include "net/winsock_errors.h"
 
+#include "core/message_log.h"
 #include "net/connection.h"
-#include "shell/message_log.h"
 
 #include <cstdio>
 

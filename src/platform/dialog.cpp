@@ -187,8 +187,8 @@ int GetListBoxSelection(WindowHandle dialog, int id) {
 
 std::string DlgDirSelect(WindowHandle dialog, int id, int size) {
     QListWidget* list = ListOf(dialog, id);
-    if (!list || !list->currentItem()) return {};
-    QString text = list->currentItem()->text();
+    if (!list || list->selectedItems().isEmpty()) return {};
+    QString text = list->selectedItems().front()->text();
     if (!text.contains(QLatin1Char('.'))) text += QLatin1Char('.');
     return ToLatin1(text, size);
 }

@@ -55,7 +55,9 @@ DialogWindow::DialogWindow(const DialogTemplate& dialog, DialogProc proc, QWidge
       proc_(proc) {
     setWindowTitle(QString::fromLatin1(dialog.caption));
     setObjectName(QString::fromLatin1(dialog.name));
-    setModal(true);
+    // Modal over the main window only: a window of its own, the help
+    // viewer, stays usable beside the dialog.
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     Point base = GetDialogBaseUnits();
     if (dialog.fontPointSize > 0) {
         QFont font = QApplication::font();
@@ -116,7 +118,9 @@ void DialogWindow::AddControl(const DialogControl& control, int baseX, int baseY
     }
     case ControlKind::ListBox: {
         auto* list = new QListWidget(this);
-        connect(list, &QListWidget::currentRowChanged, this,
+        // Only a selection is reported: the list makes its first row current,
+        // unselected, when Tab gives it the focus, and that is no choice.
+        connect(list, &QListWidget::itemSelectionChanged, this,
                 [this, id = control.id] { Command(id, LBN_SELCHANGE); });
         widget = list;
         break;

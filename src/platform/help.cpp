@@ -4,13 +4,16 @@
 
 #include "platform/message_box.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -26,7 +29,51 @@ constexpr HelpPage ContextPages[] = {
 };
 constexpr const char* IndexPage = "index.html";
 
-QPointer<QTextBrowser> viewer;
+// A window of its own beside the main window and the dialogs: they stay
+// usable while it is open. Back and Forward walk the pages seen; Esc and
+// Ctrl+W close it. Closing only hides it, so that help asked for again at
+// once finds it whole, with its history.
+class HelpWindow : public QWidget {
+  public:
+    HelpWindow() {
+        setObjectName(QStringLiteral("helpViewer"));
+        setWindowTitle(QStringLiteral("MRX3270 Help"));
+        auto* back = new QPushButton(QStringLiteral("Back"), this);
+        auto* forward = new QPushButton(QStringLiteral("Forward"), this);
+        back->setObjectName(QStringLiteral("helpBack"));
+        forward->setObjectName(QStringLiteral("helpForward"));
+        back->setShortcut(QKeySequence::Back);
+        forward->setShortcut(QKeySequence::Forward);
+        back->setEnabled(false);
+        forward->setEnabled(false);
+        browser_ = new QTextBrowser(this);
+        browser_->setOpenExternalLinks(true);
+        connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+        connect(forward, &QPushButton::clicked, browser_, &QTextBrowser::forward);
+        connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+        connect(browser_, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
+        for (const QKeySequence& key :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+            connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(back);
+        buttons->addWidget(forward);
+        buttons->addStretch();
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(buttons);
+        layout->addWidget(browser_);
+        browser_->setFocus(); // the page scrolls with the keys at once
+        resize(640, 520);
+    }
+    QTextBrowser* Browser() const { return browser_; }
+
+  private:
+    QTextBrowser* browser_ = nullptr;
+};
+
+QPointer<HelpWindow> viewer;
+// The name of a page the program made, while it is shown.
+std::string madePage;
 
 // Beside the installed program first (any install prefix), then the
 // configured install place, then the source tree of a build.
@@ -46,49 +93,12 @@ const char* PageFor(unsigned command, unsigned context) {
     return IndexPage;
 }
 
-void SetViewerModality(Qt::WindowModality modality) {
-    if (!viewer || viewer->windowModality() == modality) return;
-    const bool shown = viewer->isVisible();
-    viewer->hide(); // modality changes only while hidden
-    viewer->setWindowModality(modality);
-    if (shown) viewer->show();
-}
-
 void CloseViewer() {
     if (viewer) {
         viewer->close();
         delete viewer;
     }
 }
-
-// The viewer, made once and raised above a modal dialog that opened it.
-QTextBrowser* OpenViewer() {
-    if (!viewer) {
-        viewer = new QTextBrowser;
-        viewer->setAttribute(Qt::WA_DeleteOnClose);
-        viewer->setWindowTitle(QStringLiteral("MRX3270 Help"));
-        viewer->setOpenExternalLinks(true);
-        viewer->resize(640, 520);
-    }
-    // Opened from a modal dialog, the viewer must take input above it, and
-    // give it up again when that dialog ends.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == viewer) modal = nullptr;
-    SetViewerModality(modal ? Qt::ApplicationModal : Qt::NonModal);
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-        QObject::connect(dialog, &QDialog::finished, viewer,
-                         [] { SetViewerModality(Qt::NonModal); });
-    return viewer;
-}
-
-void ShowViewer() {
-    viewer->show();
-    viewer->raise();
-    viewer->activateWindow();
-}
-
-// The name of a page the program made, while it is shown.
-std::string madePage;
 
 } // namespace
 
@@ -104,19 +114,25 @@ bool WinHelp(plat::WindowHandle owner, const std::string&, unsigned command, uns
         plat::MessageBox(owner, "The help pages could not be found.", "", plat::MB_ICONEXCLAMATION);
         return false;
     }
-    OpenViewer()->setSource(QUrl::fromLocalFile(path));
+    if (!viewer) viewer = new HelpWindow;
+    viewer->Browser()->setSource(QUrl::fromLocalFile(path));
     madePage.clear();
-    ShowViewer();
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
     return true;
 }
 
 bool ShowHelpText(plat::WindowHandle, const std::string& html, const std::string& name) {
-    QTextBrowser* browser = OpenViewer();
+    if (!viewer) viewer = new HelpWindow;
     const QString dir = HelpDirectory();
-    browser->setSearchPaths(dir.isEmpty() ? QStringList() : QStringList{dir});
-    browser->setHtml(QString::fromLatin1(html));
+    // Its links lead to the help pages.
+    viewer->Browser()->setSearchPaths(dir.isEmpty() ? QStringList() : QStringList{dir});
+    viewer->Browser()->setHtml(QString::fromLatin1(html));
     madePage = name;
-    ShowViewer();
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
     return true;
 }
 
@@ -126,6 +142,6 @@ bool HelpViewerOpen() {
 
 std::string HelpViewerPage() {
     if (!viewer) return {};
-    if (viewer->source().isEmpty()) return madePage;
-    return QFileInfo(viewer->source().toLocalFile()).fileName().toStdString();
+    if (viewer->Browser()->source().isEmpty()) return madePage;
+    return QFileInfo(viewer->Browser()->source().toLocalFile()).fileName().toStdString();
 }

@@ -1,6 +1,7 @@
 #include "platform/sockets.h"
 
 #include "platform/socket_errors.h"
+#include "platform/socket_fail.h"
 #include "platform/socket_notifier.h"
 
 #include <arpa/inet.h>
@@ -18,21 +19,10 @@ namespace plat {
 
 namespace {
 
-int lastError = 0;
-
 // Sockets made here and not yet closed, closed by StopSocketLayer.
 std::set<SocketHandle>& OpenSockets() {
     static std::set<SocketHandle> sockets;
     return sockets;
-}
-
-int Fail(int code) {
-    lastError = code;
-    return -1;
-}
-
-int FailFromErrno() {
-    return Fail(SocketErrorFromErrno(errno));
 }
 
 } // namespace
@@ -45,7 +35,7 @@ std::uint16_t NetworkToHostShort(std::uint16_t value) {
 }
 
 int StartSocketLayer(std::string& description) {
-    lastError = 0;
+    SetLastSocketError(0);
     description = "POSIX TCP/IP sockets, IPv4, interface 1.1";
     return 0;
 }
@@ -55,13 +45,6 @@ void StopSocketLayer() {
     for (SocketHandle s : OpenSockets())
         ::close(s);
     OpenSockets().clear();
-}
-
-int LastSocketError() {
-    return lastError;
-}
-void SetLastSocketError(int code) {
-    lastError = code;
 }
 
 SocketHandle CreateStreamSocket() {
@@ -128,25 +111,6 @@ int ReceiveSocket(SocketHandle socket, std::uint8_t* buffer, int size) {
     RearmReadEvent(socket);
     if (n < 0) return Fail(SocketErrorFromErrno(error));
     return static_cast<int>(n);
-}
-
-int SendSocket(SocketHandle socket, const std::uint8_t* bytes, int count) {
-    if (count < 0) return Fail(WSAEINVAL);
-    ssize_t n;
-    do
-        n = ::send(socket, bytes, static_cast<std::size_t>(count), MSG_DONTWAIT | MSG_NOSIGNAL);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) return FailFromErrno();
-    return static_cast<int>(n);
-}
-
-bool WaitSocketWritable(SocketHandle socket, int milliseconds) {
-    pollfd p{socket, POLLOUT, 0};
-    int r;
-    do
-        r = ::poll(&p, 1, milliseconds);
-    while (r < 0 && errno == EINTR);
-    return r > 0;
 }
 
 int GetLocalHostName(std::string& name) {

@@ -2,7 +2,7 @@
 // taken its own options.
 #pragma once
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <string>
 #include <vector>

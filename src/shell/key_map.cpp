@@ -1,15 +1,15 @@
 #include "shell/key_map.h"
 
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/caret.h"
 #include "platform/character_set.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/key_routing.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
 #include "shell/selection.h"
 #include "tn3270/editing.h"
-#include "tn3270/screen_model.h"
 
 #include <cctype>
 #include <fstream>

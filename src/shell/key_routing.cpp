@@ -1,14 +1,14 @@
 // The type-ahead queue, the Reset key and the button bars' commands.
 #include "shell/key_routing.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/caret.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
-#include "shell/main_window_state.h"
+#include "shell/render.h"
 #include "shell/selection.h"
 #include "tn3270/editing.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
 
 KeyRoutingState KeyRouting;
 

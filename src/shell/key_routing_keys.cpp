@@ -1,15 +1,15 @@
 // The four keyboard messages to 3270 operations: keys by virtual-key code,
 // characters by their code, queued while the keyboard is locked.
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/caret.h"
 #include "platform/keyboard_state.h"
 #include "platform/window.h"
 #include "shell/key_routing.h"
-#include "shell/main_window_state.h"
+#include "shell/render.h"
 #include "shell/selection.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
 
 namespace {
 

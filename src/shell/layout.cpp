@@ -1,11 +1,11 @@
 #include "shell/layout.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 const ButtonSpec ButtonTable[12] = {
     {1, "Clear", IDB_CLEAR, 0, 13},

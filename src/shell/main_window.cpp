@@ -1,8 +1,10 @@
 // The main window procedure: every message of the program arrives here and
 // goes to the part that handles it.
-#include "shell/main_window_state.h"
+#include "shell/main_window.h"
 
 #include "core/remembered_hosts.h"
+#include "core/screen_model.h"
+#include "core/settings.h"
 #include "dialogs/dialogs.h"
 #include "hostprint/transparent.h"
 #include "net/connection.h"
@@ -18,19 +20,11 @@
 #include "shell/key_routing.h"
 #include "shell/layout.h"
 #include "shell/message_log.h"
+#include "shell/render.h"
 #include "shell/selection.h"
-#include "shell/settings.h"
 #include "shell/status_clock.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
 
 #include <cstdio>
-
-MainWindowState MainWindow;
-
-void ResetMainWindowState() {
-    MainWindow = MainWindowState{};
-}
 
 namespace {
 

@@ -1,32 +1,20 @@
 #include "shell/message_log.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 
-MessageLogState MessageLog;
-
 namespace {
 
-// Counts appends, so that the line editor notices when its input line is no
-// longer the last line of the log.
-unsigned long appendSerial = 0;
 unsigned long inputLineSerial = 0;
 std::string typedLine;
-
-void AddLine(const std::string& text) {
-    if (static_cast<int>(MessageLog.lines.size()) >= MessageLogCapacity)
-        MessageLog.lines.pop_front();
-    MessageLog.lines.push_back(text);
-    ++appendSerial;
-}
 
 int LogCount() {
     return static_cast<int>(MessageLog.lines.size());
@@ -50,12 +38,12 @@ void OpenInputLine() {
     // than being emptied with the line buffer.
     if (MessageLog.LinePendingLength > 0) {
         const int n = std::min(MessageLog.LinePendingLength, MaxScreenSize);
-        AddLine(std::string(reinterpret_cast<const char*>(Screen.CharBuffer.data()),
-                            static_cast<std::size_t>(n)));
+        MessageLogAppendQuiet(std::string(reinterpret_cast<const char*>(Screen.CharBuffer.data()),
+                                          static_cast<std::size_t>(n)));
         MessageLog.LinePendingLength = 0;
     }
-    AddLine(std::string(LineInputRoom, ' '));
-    inputLineSerial = appendSerial;
+    MessageLogAppendQuiet(std::string(LineInputRoom, ' '));
+    inputLineSerial = MessageLogAppendCount();
     MessageLog.LineInputLength = 0;
     typedLine.clear();
     ClearScreenModel();
@@ -64,9 +52,9 @@ void OpenInputLine() {
 // The typed text goes into the last line; if another line was added after
 // the input line, the typed text moves to a new last line.
 void StoreTypedLine() {
-    if (inputLineSerial != appendSerial) {
-        AddLine(typedLine);
-        inputLineSerial = appendSerial;
+    if (inputLineSerial != MessageLogAppendCount()) {
+        MessageLogAppendQuiet(typedLine);
+        inputLineSerial = MessageLogAppendCount();
     } else if (!MessageLog.lines.empty()) {
         MessageLog.lines.back() = typedLine;
     }
@@ -88,21 +76,11 @@ void SendTypedLine() {
 
 } // namespace
 
-void MessageLogAppendQuiet(const std::string& text) {
-    AddLine(text);
-}
-
-void MessageLogAppend(const std::string& text) {
-    AddLine(text);
+void ShowLogGrowth() {
     plat::InvalidateWindow(MainWindow.window, true);
     const int visible = VisibleLogRows();
     MessageLog.LogTopLine =
         visible >= LogCount() ? 0 : static_cast<unsigned>(LogCount() - visible + 1);
-}
-
-void MessageLogFree() {
-    MessageLog.lines.clear();
-    MessageLog.LogTopLine = 0;
 }
 
 int VisibleLogRows() {
@@ -212,8 +190,7 @@ void EndOfLineModeRead() {
     plat::UpdateWindow(MainWindow.window);
 }
 
-void ResetMessageLog() {
-    MessageLog = MessageLogState{};
-    appendSerial = inputLineSerial = 0;
+void ResetLineEditor() {
+    inputLineSerial = 0;
     typedLine.clear();
 }

@@ -2,12 +2,10 @@
 // while the program runs, else the one the "device" settings name.
 #pragma once
 
+#include "core/device_text.h"
 #include "platform/printer.h"
 
 #include <string>
-
-// Room for the "device" text: a PDF path is longer than a Windows port name.
-inline constexpr int DeviceTextLimit = 1023;
 
 struct PrinterSetupRecord {
     plat::PrinterHandle dc = plat::NoPrinter; // made by the setup dialog, kept until close
@@ -20,16 +18,6 @@ struct PrinterDC {
     plat::PrinterHandle dc = plat::NoPrinter; // NoPrinter: no printer could be made
     bool mustDelete = false;                  // false for the setup's own context
 };
-
-// The program's "device" key, else the system profile's (section "windows").
-std::string ReadDeviceText();
-// "device,driver,port": parts missing from the text are absent; the port is
-// the rest of the text after the second comma, so a file path keeps its commas.
-struct DeviceParts {
-    bool hasDevice = false, hasDriver = false, hasPort = false;
-    std::string device, driver, port;
-};
-DeviceParts SplitDeviceText(const std::string& text);
 
 PrinterDC OpenPrinterDC();
 // Deletes the context when the caller owns it.

@@ -2,16 +2,16 @@
 // and Append All add to it, Print and Save as consume it, Clear empties it.
 #include "shell/selection.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
-#include "shell/main_window_state.h"
 #include "shell/selection_internal.h"
-#include "shell/settings.h"
 #include "tn3270/editing.h"
-#include "tn3270/screen_model.h"
 
 #include <string>
 

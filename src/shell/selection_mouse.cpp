@@ -2,12 +2,12 @@
 // window's pixels, so drawing it again removes it.
 #include "shell/selection.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
-#include "shell/main_window_state.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 #include <cstdint>

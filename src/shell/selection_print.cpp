@@ -1,14 +1,14 @@
 // Printing the clipboard text and the 3270 screen, and the printer setup.
 #include "shell/selection.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "dialogs/settings_writes.h"
 #include "platform/printer.h"
-#include "platform/profile.h"
 #include "resources/command_ids.h"
-#include "shell/main_window_state.h"
 #include "shell/printer_access.h"
 #include "shell/selection_internal.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 #include <array>
@@ -167,8 +167,11 @@ void PrinterSetupCommand() {
     const std::string device =
         choice->names.device + "," + choice->names.driver + "," + choice->names.port;
     // A text too long to be read back is not written; the choice holds for this run.
-    if (device.size() <= static_cast<std::size_t>(DeviceTextLimit))
-        plat::WritePrivateProfileString(ProgramName, "device", device.c_str(), Settings.iniPath);
+    if (device.size() <= static_cast<std::size_t>(DeviceTextLimit)) {
+        SettingsWrites writes;
+        writes.Program("device", device);
+        writes.ReportFailure(MainWindow.window);
+    }
 }
 
 void ReleasePrinterSetup() {

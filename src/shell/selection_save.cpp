@@ -6,13 +6,13 @@
 // that key no path is accepted.
 #include "shell/selection.h"
 
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/profile.h"
 #include "platform/save_dialog.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
-#include "shell/main_window_state.h"
 #include "shell/selection_internal.h"
-#include "shell/settings.h"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 // contents come out as blanks.
 #include "shell/selection.h"
 
-#include "tn3270/screen_model.h"
+#include "core/screen_model.h"
 
 #include <algorithm>
 #include <cassert>

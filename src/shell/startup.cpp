@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/drawing.h"
 #include "platform/message_box.h"
@@ -8,9 +9,9 @@
 #include "resources/menu.h"
 #include "resources/strings.h"
 #include "shell/key_map.h"
-#include "shell/main_window_state.h"
+#include "shell/main_window.h"
 #include "shell/message_log.h"
-#include "shell/settings.h"
+#include "shell/window_view.h"
 
 #include <cstdio>
 
@@ -29,6 +30,7 @@ bool StartProgram(const std::string& commandLine, int& exitCode) {
 }
 
 bool StartProgram(const RunOptions& options, int& exitCode) {
+    InstallWindowView();
     ReadAllSettings(options);
     ReadKeyMap(Settings.iniPath);
     plat::SetKeyStrokeFilter(KeyMapFilter);

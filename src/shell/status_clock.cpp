@@ -1,9 +1,9 @@
 #include "shell/status_clock.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/drawing.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <ctime>
 

@@ -1,8 +1,8 @@
 #include "telnet/line_text.h"
 
-#include "platform/message_box.h"
-#include "shell/message_log.h"
-#include "tn3270/screen_model.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/terminal_view.h"
 
 #include <algorithm>
 #include <string>
@@ -63,7 +63,7 @@ int LineModeByte(std::uint8_t byte, int next) {
     }
     switch (byte) {
     case BEL:
-        plat::MessageBeep(0);
+        View().Beep();
         return 1;
     case BS:
         Column() = std::max(Column() - 1, 0);

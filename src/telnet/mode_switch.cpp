@@ -1,15 +1,12 @@
 #include "telnet/mode_switch.h"
 
-#include "platform/caret.h"
-#include "platform/window.h"
-#include "resources/command_ids.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/terminal_type.h"
+#include "core/terminal_view.h"
 #include "resources/strings.h"
-#include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
-#include "shell/settings.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/screen_model.h"
 
 namespace {
 
@@ -25,34 +22,19 @@ void Enter3270Mode() {
     ClearScreenModel();
     MessageLogAppend(LoadString(IDS_NEGOTIATION_SUCCESSFUL));
 
-    const plat::WindowHandle w = MainWindow.window;
-    plat::EnableMenuPosition(w, EditMenuPosition, true);
-    plat::EnableMenuCommand(w, IDM_COPY_ALL, true);
-    plat::EnableMenuCommand(w, IDM_APPEND, false);
-    plat::EnableMenuCommand(w, IDM_APPEND_ALL, false);
-    plat::EnableMenuCommand(w, IDM_PRINT, false);
-    plat::EnableMenuCommand(w, IDM_SAVE_AS, false);
-    plat::EnableMenuCommand(w, IDM_PRINT_SCREEN, !IniSwitchIsYes("DISABLEPRINTSCREEN"));
-    plat::DrawMenuBar(w);
-    plat::ShowScrollBar(w, false);
-    plat::InvalidateWindow(w, true);
-    plat::UpdateWindow(w);
+    View().Entered3270Mode();
 
     Screen.ScreenShown = 1;
-    CreateButtonBars();
+    View().CreateButtonBars();
 }
 
 // Only the view and the menus go back; the screen and the flags stay, so
-// that binary mode granted again re-enters without a new terminal type.
+// that binary mode granted again re-enters without a new terminal type. The
+// rows follow the configured type again, as anywhere outside 3270 mode.
 void ReturnToLineMode() {
     MainWindow.ConnectionState = LineMode;
-    const plat::WindowHandle w = MainWindow.window;
-    plat::EnableMenuPosition(w, EditMenuPosition, false);
-    plat::EnableMenuCommand(w, IDM_PRINT_SCREEN, false);
-    plat::DrawMenuBar(w);
-    plat::HideCaret(w);
-    DestroyButtonBars();
-    if (!plat::IsIconic(w)) FitMainWindow();
+    FollowTerminalType();
+    View().ReturnedToLineMode();
     Screen.ScreenShown = 0;
 }
 

@@ -1,9 +1,9 @@
 #include "telnet/telnet_reader.h"
 
+#include "core/message_log.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "resources/strings.h"
-#include "shell/message_log.h"
-#include "shell/settings.h"
 #include "telnet/line_text.h"
 #include "telnet/mode_switch.h"
 #include "telnet/option_replies.h"

@@ -1,12 +1,11 @@
 // The attention keys: Enter, PF, PA, Clear, SysReq and ATTN.
 #include "tn3270/aid.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/terminal_view.h"
 #include "net/connection.h"
-#include "platform/caret.h"
-#include "shell/main_window_state.h"
 #include "tn3270/aid_record.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
 
 #include <array>
 
@@ -47,11 +46,11 @@ void LockKeyboard() {
     Screen.KeyboardLocked = 1;
     Screen.InsertMode = 0;
     SetStatusText(50, "x SYS ");
-    PaintStatusLine();
+    View().PaintStatusLine();
     const int last = Screen.ScreenSize - 1;
     Screen.CaretX = (last % Screen.ScreenColumns) * Screen.CellWidth + 1;
     Screen.CaretY = (last / Screen.ScreenColumns) * Screen.CellHeight;
-    plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
+    View().SetCaretPos(Screen.CaretX, Screen.CaretY);
 }
 
 int SendAid(int socket, int key) {

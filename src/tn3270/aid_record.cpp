@@ -1,9 +1,9 @@
 #include "tn3270/aid_record.h"
 
+#include "core/code_tables.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
 #include "net/connection.h"
-#include "shell/message_log.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 

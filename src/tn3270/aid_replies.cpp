@@ -1,10 +1,10 @@
 // The screen's data in replies: modified fields, unformatted text, the
 // host's Read Modified and Read Buffer, and the transparent reply.
-#include "shell/settings.h"
+#include "core/code_tables.h"
+#include "core/screen_model.h"
+#include "core/settings.h"
 #include "tn3270/aid.h"
 #include "tn3270/aid_record.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 namespace {
 

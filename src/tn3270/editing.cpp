@@ -1,12 +1,10 @@
 // Typing into fields and the erase, delete, Dup and Field Mark keys.
 #include "tn3270/editing.h"
 
-#include "platform/caret.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
+#include "core/screen_model.h"
+#include "core/settings.h"
+#include "core/terminal_view.h"
 #include "tn3270/editing_fields.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
 
 namespace {
 
@@ -51,8 +49,8 @@ bool StoreControlCharacter(std::uint8_t c) {
 }
 
 void FinishControlCharacter() {
-    RepaintRange();
-    plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
+    View().RepaintRange();
+    View().SetCaretPos(Screen.CaretX, Screen.CaretY);
 }
 
 } // namespace
@@ -81,7 +79,7 @@ void TypeChar(unsigned ch, int insert) {
     SetFieldModified(Screen.CursorAddress);
     MoveCursor(1);
     if (IsAttributePosition(Screen.CursorAddress)) TabForward(); // auto-skip
-    RepaintRange();
+    View().RepaintRange();
 }
 
 void EraseEof() {
@@ -100,7 +98,7 @@ void EraseEof() {
         if (p == e) break;
     }
     Screen.RepaintEnd = e;
-    RepaintRange();
+    View().RepaintRange();
 }
 
 void EraseInput() {
@@ -124,7 +122,7 @@ void EraseInput() {
         }
     }
     CursorHome();
-    RepaintScreen();
+    View().RepaintScreen();
 }
 
 void DeleteChar() {
@@ -143,7 +141,7 @@ void DeleteChar() {
     for (int p = Screen.CursorAddress; p != e; p = NextAddress(p))
         CharAt(p) = CharAt(NextAddress(p));
     CharAt(e) = 0x00;
-    RepaintRange();
+    View().RepaintRange();
 }
 
 void DupKey() {
@@ -162,5 +160,5 @@ void FieldMarkKey() {
 void ToggleInsert(int& insertState) {
     insertState = insertState ? 0 : 1;
     SetStatusText(50, insertState ? "INSERT" : "      ");
-    PaintStatusLine();
+    View().PaintStatusLine();
 }

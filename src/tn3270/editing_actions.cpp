@@ -1,10 +1,9 @@
 // What each KeyAction code does, shared by the live keyboard and the replay.
+#include "core/screen_model.h"
+#include "core/terminal_view.h"
 #include "net/connection.h"
-#include "platform/caret.h"
-#include "shell/main_window_state.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
-#include "tn3270/screen_model.h"
 
 #include <array>
 
@@ -18,9 +17,9 @@ struct CodeOperation {
 };
 
 void EraseInputWithCaretHidden() {
-    plat::HideCaret(MainWindow.window);
+    View().HideCaret();
     EraseInput();
-    plat::ShowCaret(MainWindow.window);
+    View().ShowCaret();
 }
 
 // The operations that need neither the insert state nor the character.

@@ -1,9 +1,8 @@
 // Tab, back tab, Home, End and New Line: cursor moves between fields.
-#include "platform/caret.h"
-#include "shell/main_window_state.h"
+#include "core/screen_model.h"
+#include "core/terminal_view.h"
 #include "tn3270/editing.h"
 #include "tn3270/editing_fields.h"
-#include "tn3270/screen_model.h"
 
 namespace {
 
@@ -64,9 +63,9 @@ void CursorFieldEnd() {
 }
 
 void NewLine() {
-    plat::HideCaret(MainWindow.window);
+    View().HideCaret();
     MoveCursor(Screen.ScreenColumns - 1 - Screen.CursorAddress % Screen.ScreenColumns);
     TabForward();
-    plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
-    plat::ShowCaret(MainWindow.window);
+    View().SetCaretPos(Screen.CaretX, Screen.CaretY);
+    View().ShowCaret();
 }

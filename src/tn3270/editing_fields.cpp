@@ -1,8 +1,7 @@
 #include "tn3270/editing_fields.h"
 
-#include "platform/caret.h"
-#include "shell/main_window_state.h"
-#include "tn3270/screen_model.h"
+#include "core/screen_model.h"
+#include "core/terminal_view.h"
 
 namespace {
 std::uint8_t AttributeAt(int p) {
@@ -32,7 +31,7 @@ void PlaceCursor(int p) {
 }
 
 void PlaceSystemCaret() {
-    plat::HideCaret(MainWindow.window);
-    plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
-    plat::ShowCaret(MainWindow.window);
+    View().HideCaret();
+    View().SetCaretPos(Screen.CaretX, Screen.CaretY);
+    View().ShowCaret();
 }

@@ -1,8 +1,8 @@
 // Carrying out the keys typed while the keyboard was locked.
+#include "core/screen_model.h"
+#include "core/terminal_view.h"
 #include "tn3270/editing.h"
 #include "tn3270/editing_fields.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
 
 namespace {
 
@@ -49,6 +49,6 @@ void ReplayTypeAhead() {
     // set it, so that the status row never hides an insert mode.
     if (!Screen.KeyboardLocked) Screen.InsertMode = state.insert;
     queue.readIndex = queue.writeIndex = 0;
-    PaintStatusLine();
+    View().PaintStatusLine();
     PlaceSystemCaret();
 }

@@ -1,14 +1,13 @@
 #include "tn3270/inbound.h"
 
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/terminal_view.h"
 #include "hostprint/transparent.h"
-#include "platform/caret.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
 #include "tn3270/inbound_orders.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 #include <array>
@@ -78,9 +77,9 @@ void ResetAllMdts() {
 }
 
 void EraseAllUnprotected() {
-    if (CaretShown()) plat::HideCaret(MainWindow.window);
+    if (CaretShown()) View().HideCaret();
     EraseInput();
-    if (CaretShown()) plat::ShowCaret(MainWindow.window);
+    if (CaretShown()) View().ShowCaret();
     Screen.LastAid = NoAid;
 }
 
@@ -158,11 +157,11 @@ void SetDisplayClasses() {
 void FinishWrite(std::uint8_t wcc) {
     SetDisplayClasses();
     Screen.ScreenShown = 1;
-    if (CaretShown()) plat::HideCaret(MainWindow.window);
+    if (CaretShown()) View().HideCaret();
     SetStatusText(50, "      ");
-    RepaintScreen();
+    View().RepaintScreen();
     if (wcc & WccSoundAlarm) ErrorBeep();
-    if (MainWindow.CaretState != 0) plat::ShowCaret(MainWindow.window);
+    if (MainWindow.CaretState != 0) View().ShowCaret();
     if (wcc & WccRestoreKeyboard) {
         Screen.KeyboardLocked = 0;
         ReplayTypeAhead();

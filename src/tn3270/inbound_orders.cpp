@@ -1,8 +1,8 @@
 #include "tn3270/inbound_orders.h"
 
-#include "shell/message_log.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
+#include "core/code_tables.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 // Sessions through the real socket layer against scripted hosts on
 // loopback, with the real main window on the offscreen platform.
+#include "core/session.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
-#include "shell/main_window_state.h"
 #include "shell/message_log.h"
-#include "shell/settings.h"
 #include "support/message_pump.h"
 #include "support/program_fixture.h"
 #include "support/scripted_host.h"

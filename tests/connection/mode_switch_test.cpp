@@ -1,13 +1,13 @@
 // Entering and leaving 3270 mode as the option commands arrive, with the
 // real main window, its menus and button bars.
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
 #include "shell/message_log.h"
 #include "support/program_fixture.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

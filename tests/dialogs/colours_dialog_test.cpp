@@ -1,12 +1,12 @@
 #include "dialog_test_support.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "dialogs/colours_dialog.h"
 #include "dialogs/dialogs.h"
 #include "platform/choose_colour.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "tn3270/screen_model.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -45,10 +45,10 @@ inline void ClickDialog(plat::WindowHandle dialog, int x, int y) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(x, y));
 }
 
+#include "core/code_tables.h"
+#include "core/settings.h"
 #include "platform/profile.h"
-#include "shell/settings.h"
 #include "support/program_fixture.h"
-#include "tn3270/code_tables.h"
 
 #include <QListWidget>
 
@@ -64,8 +64,6 @@ class DialogsTest : public ProgramTest {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
     }
-    // Ok ends the host and options dialogs only once a language is accepted.
-    static bool LanguageSelectionWorks() { return SelectLanguage(Settings.languageFile); }
     static QString Text(plat::WindowHandle dialog, int id) {
         return QString::fromStdString(plat::GetDlgItemText(dialog, id, 256));
     }

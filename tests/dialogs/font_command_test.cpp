@@ -1,5 +1,7 @@
 #include "dialog_test_support.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/font_data.h"
 #include "platform/caret.h"
@@ -8,8 +10,6 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "tn3270/screen_model.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,14 +1,15 @@
 #include "dialog_test_support.h"
 
+#include "core/session.h"
 #include "dialogs/dialogs.h"
 #include "platform/help.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -24,16 +25,31 @@ class HelpTest : public DialogsTest {
         WinHelp(NoWindow, "mrx3270.hlp", HELP_QUIT, 0);
         DialogsTest::TearDown();
     }
-    static QTextBrowser* Viewer() {
+    static QWidget* Viewer() {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* browser = qobject_cast<QTextBrowser*>(w)) return browser;
+            if (w->objectName() == QStringLiteral("helpViewer")) return w;
         return nullptr;
     }
     static QString ShownText() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* browser = qobject_cast<QTextBrowser*>(w); browser && browser->isVisible())
-                return browser->toPlainText();
-        return {};
+        QWidget* viewer = Viewer();
+        auto* browser = viewer ? viewer->findChild<QTextBrowser*>() : nullptr;
+        return browser && browser->isVisible() ? browser->toPlainText() : QString();
+    }
+    static void ClickViewerButton(const char* name) {
+        if (QWidget* viewer = Viewer())
+            if (auto* button = viewer->findChild<QPushButton*>(QLatin1String(name)))
+                QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static bool ViewerButtonEnabled(const char* name) {
+        QWidget* viewer = Viewer();
+        auto* button = viewer ? viewer->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
+        return button && button->isEnabled();
+    }
+    // A key as the window system delivers it, so that a window blocked by a
+    // modal one does not get it.
+    static void KeyToWindow(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        if (widget && widget->windowHandle())
+            QTest::keyClick(widget->windowHandle(), key, modifiers);
     }
 };
 
@@ -129,10 +145,62 @@ TEST_F(HelpTest, MenuCommandsAndDialogButtonsOpenTheirPages) {
         EXPECT_EQ(d.run(), 0);
         EXPECT_EQ(page, d.page);
         EXPECT_TRUE(stayedOpen) << d.page;
-        // Once the dialog has ended the viewer no longer blocks the main window.
         EXPECT_TRUE(HelpViewerOpen());
         EXPECT_EQ(Viewer()->windowModality(), Qt::NonModal);
     }
+}
+
+TEST_F(HelpTest, ViewerBesideADialogBlocksNeitherAndClosesWithEscOrCtrlW) {
+    ASSERT_TRUE(Start());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } closeKeys[] = {{Qt::Key_Escape, {}}, {Qt::Key_W, Qt::ControlModifier}};
+    bool closedByKey[2] = {false, false};
+    bool openAfterHelp = false;
+    DialogHook hook([&](WindowHandle dialog) {
+        for (int i = 0; i < 2; ++i) {
+            ClickControl(dialog, IDC_HELP);
+            if (!Viewer() || !QTest::qWaitForWindowActive(Viewer())) return;
+            KeyToWindow(Viewer(), closeKeys[i].key, closeKeys[i].modifiers);
+            Pump();
+            closedByKey[i] = !HelpViewerOpen() && IsDialogOpen(dialog);
+        }
+        ClickControl(dialog, IDC_HELP);
+        openAfterHelp = HelpViewerOpen();
+        // The dialog still takes the user's keys: Esc cancels it.
+        WidgetOf(dialog)->activateWindow();
+        if (!QTest::qWaitForWindowActive(WidgetOf(dialog))) return;
+        KeyToWindow(WidgetOf(dialog), Qt::Key_Escape);
+        Pump();
+    });
+    EXPECT_EQ(RunOptionsDialog(), 0);
+    EXPECT_FALSE(hook.leftOpen);
+    EXPECT_TRUE(closedByKey[0]);
+    EXPECT_TRUE(closedByKey[1]);
+    EXPECT_TRUE(openAfterHelp);
+    EXPECT_TRUE(HelpViewerOpen()); // the viewer outlives the dialog
+}
+
+TEST_F(HelpTest, BackAndForwardWalkThePagesSeen) {
+    ASSERT_TRUE(WinHelp(NoWindow, "mrx3270.hlp", HELP_INDEX, 0));
+    EXPECT_FALSE(ViewerButtonEnabled("helpBack"));
+    ASSERT_TRUE(WinHelp(NoWindow, "mrx3270.hlp", HELP_CONTEXT, HelpKeyboardMapping));
+    ASSERT_TRUE(WinHelp(NoWindow, "mrx3270.hlp", HELP_CONTEXT, HelpOptionsDialog));
+    EXPECT_FALSE(ViewerButtonEnabled("helpForward"));
+    const struct {
+        const char* button;
+        const char* page;
+    } steps[] = {{"helpBack", "keyboard.html"},
+                 {"helpBack", "index.html"},
+                 {"helpForward", "keyboard.html"},
+                 {"helpForward", "options.html"}};
+    for (const auto& step : steps) {
+        ClickViewerButton(step.button);
+        EXPECT_EQ(HelpViewerPage(), step.page) << step.button;
+    }
+    EXPECT_FALSE(ViewerButtonEnabled("helpForward"));
+    EXPECT_TRUE(ViewerButtonEnabled("helpBack"));
 }
 
 TEST_F(HelpTest, ClosesWithTheProgram) {

@@ -1,12 +1,12 @@
 #include "dialog_test_support.h"
 
+#include "core/session.h"
 #include "dialogs/dialogs.h"
 #include "net/connection.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "resources/strings.h"
-#include "shell/main_window_state.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -25,7 +25,6 @@ using HostDialogTest = DialogsTest;
 
 TEST_F(HostDialogTest, OkTakesHostPortAndLanguageForThisRunOnly) {
     ASSERT_TRUE(Start());
-    if (!LanguageSelectionWorks()) GTEST_SKIP() << "the code tables do not select languages yet";
     Settings.hostName = "alpha";
     Settings.port = 2323;
     const std::string language = directory + "/german.lng";
@@ -76,7 +75,6 @@ TEST_F(HostDialogTest, PortFieldsShowAFiveDigitPortWhole) {
 
 TEST_F(HostDialogTest, PortThatIsNoNumberBecomesZero) {
     ASSERT_TRUE(Start());
-    if (!LanguageSelectionWorks()) GTEST_SKIP() << "the code tables do not select languages yet";
     for (const char* port : {"abc", "0", "70000", "-1"}) {
         DialogHook hook([&](WindowHandle dialog) {
             SetDlgItemText(dialog, IDC_PORT, port);

@@ -1,13 +1,15 @@
 #include "dialog_test_support.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "dialogs/dialogs.h"
 #include "platform/caret.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 #include "resources/strings.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "tn3270/screen_model.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +56,6 @@ TEST_F(OptionsTest, OpensWithTheSettingsAndCancelChangesNothing) {
 
 TEST_F(OptionsTest, OkWritesEveryKeyInItsForm) {
     ASSERT_TRUE(Start());
-    if (!LanguageSelectionWorks()) GTEST_SKIP() << "the code tables do not select languages yet";
     DialogHook hook([&](WindowHandle dialog) {
         for (int id : Boxes)
             ClickControl(dialog, id);
@@ -66,7 +67,7 @@ TEST_F(OptionsTest, OkWritesEveryKeyInItsForm) {
     });
     EXPECT_EQ(RunOptionsDialog(), 1);
     EXPECT_EQ(Ini("HOSTNAME"), "beta.example");
-    EXPECT_EQ(Ini("PORT"), "-25536");
+    EXPECT_EQ(Ini("PORT"), "40000");
     EXPECT_EQ(Ini("AUTOCONNECT"), "yes");
     EXPECT_EQ(Ini("BUTTON LINE 1"), "0");
     EXPECT_EQ(Ini("BUTTON LINE 2"), "1");
@@ -100,7 +101,6 @@ TEST_F(OptionsTest, OkWritesEveryKeyInItsForm) {
 
 TEST_F(OptionsTest, TerminalTypeIsOneOfTheThreeModels) {
     ASSERT_TRUE(Start());
-    if (!LanguageSelectionWorks()) GTEST_SKIP() << "the code tables do not select languages yet";
     const struct {
         const char* typed;
         const char* taken;
@@ -126,7 +126,6 @@ TEST_F(OptionsTest, TerminalTypeIsOneOfTheThreeModels) {
 
 TEST_F(OptionsTest, In3270ModeTheScreenKeepsItsSizeAndTheBarsAreRebuilt) {
     ASSERT_TRUE(Start());
-    if (!LanguageSelectionWorks()) GTEST_SKIP() << "the code tables do not select languages yet";
     MainWindow.ConnectionState = Mode3270;
     CreateButtonBars();
     Screen.CursorAddress = 85;
@@ -165,6 +164,7 @@ TEST_F(OptionsTest, RefusedLanguageFileKeepsTheDialogOpenAfterTheOtherValues) {
     bool openAfterRefusal = false;
     DialogHook hook([&](WindowHandle dialog) {
         SetDlgItemText(dialog, IDC_HOST_NAME, "gamma");
+        SetDlgItemText(dialog, IDC_TERM_TYPE, "IBM-3278-4");
         ClickControl(dialog, IDC_AUTO_CONNECT);
         SetDlgItemText(dialog, IDC_LANGUAGE_FILE, directory + "/missing.lng");
         ClickControl(dialog, IDOK);
@@ -181,6 +181,64 @@ TEST_F(OptionsTest, RefusedLanguageFileKeepsTheDialogOpenAfterTheOtherValues) {
     EXPECT_EQ(Ini("LANGUAGEFILE"), "<missing>");
     EXPECT_EQ(Settings.hostName, "gamma");
     EXPECT_EQ(Settings.languageFile, "English(U.S.)");
+    // The new rows were applied before the refusal, so Cancel lays the window out for them.
+    EXPECT_EQ(Screen.ScreenRows, 43);
+    Pump();
+    EXPECT_EQ(GetClientRect(MainWindow.window).Height(), 44 * Screen.CellHeight);
+}
+
+TEST_F(OptionsTest, OnlyASelectionInTheListChangesTheTerminalType) {
+    WriteIni("[MRX3270]\ntermtype=IBM-3278-4\n");
+    ASSERT_TRUE(Start());
+    // Tab gives the list the focus, which makes a row current but selects none.
+    const struct {
+        bool pressDown;
+        const char* written;
+    } cases[] = {{false, "IBM-3278-4"}, {true, "IBM-3278-3"}};
+    for (const auto& c : cases) {
+        bool listHadFocus = false;
+        DialogHook hook([&](WindowHandle dialog) {
+            QWidget* window = WidgetOf(dialog);
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            QWidget* edit = DialogControlWidget(dialog, IDC_TERM_TYPE);
+            QWidget* list = DialogControlWidget(dialog, IDC_TERM_TYPE_LIST);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Tab);
+            listHadFocus = list->hasFocus();
+            if (c.pressDown) QTest::keyClick(list, Qt::Key_Down);
+            ClickControl(dialog, IDOK);
+        });
+        EXPECT_EQ(RunOptionsDialog(), 1);
+        EXPECT_TRUE(listHadFocus);
+        EXPECT_EQ(Ini("termtype"), c.written) << c.pressDown;
+        EXPECT_EQ(Settings.termType, c.written) << c.pressDown;
+    }
+}
+
+TEST_F(OptionsTest, PortIsWrittenAsItsNumberAndOlderNegativeFormsStillRead) {
+    const struct {
+        const char* stored;
+        int port;
+    } cases[] = {{"-25536", 40000}, {"-1", 65535}, {"65535", 65535}, {"992", 992}, {"0", 0}};
+    for (const auto& c : cases) {
+        WriteIni(std::string("[MRX3270]\nPORT=") + c.stored + "\n");
+        ResetSettings();
+        ReadAllSettings("");
+        EXPECT_EQ(Settings.port, c.port) << c.stored;
+    }
+    ASSERT_TRUE(Start());
+    for (const char* port : {"65535", "32768", "41577", "23"}) {
+        DialogHook hook([&](WindowHandle dialog) {
+            SetDlgItemText(dialog, IDC_PORT, port);
+            ClickControl(dialog, IDOK);
+        });
+        EXPECT_EQ(RunOptionsDialog(), 1);
+        EXPECT_EQ(Ini("PORT"), port);
+        ResetSettings();
+        ReadAllSettings("");
+        EXPECT_EQ(std::to_string(Settings.port), port);
+    }
 }
 
 } // namespace

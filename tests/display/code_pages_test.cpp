@@ -2,15 +2,15 @@
 // the INI file, and their characters on the keyboard and the clipboard.
 #include "core/code_pages.h"
 
+#include "core/code_tables.h"
+#include "core/message_log.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/character_set.h"
 #include "platform/clipboard.h"
 #include "platform/key_translation.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
 #include "support/program_fixture.h"
-#include "tn3270/code_tables.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

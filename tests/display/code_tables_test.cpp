@@ -1,7 +1,7 @@
+#include "core/code_tables.h"
+#include "core/settings.h"
 #include "shell/message_log.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
-#include "tn3270/code_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "display/inbound_support.h"
 
+#include "core/screen_model.h"
 #include "shell/program_state.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

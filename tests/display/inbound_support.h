@@ -2,7 +2,7 @@
 // addresses and orders.
 #pragma once
 
-#include "tn3270/code_tables.h"
+#include "core/code_tables.h"
 #include "tn3270/inbound.h"
 
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "display/inbound_support.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
+#include "shell/render.h"
 #include "support/program_fixture.h"
-#include "tn3270/render.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

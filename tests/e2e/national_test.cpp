@@ -3,11 +3,11 @@
 // system's converter gives for it.
 #include "host_process.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/character_set.h"
 #include "platform/qt_main_window.h"
-#include "shell/main_window_state.h"
 #include "support/program_fixture.h"
-#include "tn3270/screen_model.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -4,16 +4,16 @@
 // bytes it received, and the print file.
 #include "host_process.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "hostprint/graphics.h"
 #include "hostprint/transparent_state.h"
 #include "platform/drawing.h"
 #include "platform/qt_main_window.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
 #include "shell/message_log.h"
-#include "shell/settings.h"
 #include "support/program_fixture.h"
-#include "tn3270/screen_model.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The program against a real TN3270 host: Hercules, the mainframe emulator,
 // serving a 3270 terminal on its console port.
+#include "core/code_tables.h"
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "net/connection.h"
 #include "platform/qt_main_window.h"
-#include "shell/main_window_state.h"
 #include "shell/message_log.h"
 #include "support/program_fixture.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 #include <QTest>
 

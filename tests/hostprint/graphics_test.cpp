@@ -2,13 +2,13 @@
 // 632 x 400 pixels for the 4096 x 3120 space.
 #include "hostprint_fixture.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "hostprint/graphics.h"
 #include "hostprint/transparent_state.h"
 #include "platform/drawing.h"
 #include "platform/message_box.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 

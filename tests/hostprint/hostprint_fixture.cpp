@@ -1,12 +1,12 @@
 #include "hostprint_fixture.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "hostprint/transparent.h"
 #include "platform/drawing.h"
 #include "platform/print_spool.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <cerrno>
 #include <cstdlib>

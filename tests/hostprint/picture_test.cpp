@@ -2,9 +2,9 @@
 // image kept beside this test. MRX_WRITE_REFERENCE=1 rewrites the image.
 #include "hostprint_fixture.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/drawing.h"
-#include "shell/main_window_state.h"
-#include "tn3270/screen_model.h"
 
 #include <QImage>
 

@@ -2,13 +2,13 @@
 // and the hand-over to a fake lp.
 #include "hostprint_fixture.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
 #include "shell/message_log.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,14 +1,14 @@
 // Transparent writes from a scripted host through the real socket, Telnet
 // reader and inbound data stream, answered on the wire.
+#include "core/code_tables.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "hostprint/transparent_state.h"
 #include "hostprint_fixture.h"
 #include "net/connection.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
 #include "support/scripted_host.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 #include <filesystem>
 

@@ -2,14 +2,14 @@
 // reply-pending signatures.
 #include "hostprint_fixture.h"
 
+#include "core/code_tables.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
 #include "platform/drawing.h"
 #include "platform/message_box.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 #include <algorithm>
 

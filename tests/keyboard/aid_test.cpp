@@ -1,11 +1,11 @@
 #include "keyboard_fixture.h"
 
-#include "shell/main_window_state.h"
+#include "core/code_tables.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "shell/message_log.h"
-#include "shell/settings.h"
 #include "tn3270/aid.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 #include <string>
 

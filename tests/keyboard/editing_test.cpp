@@ -1,8 +1,8 @@
 #include "keyboard_fixture.h"
 
-#include "shell/settings.h"
+#include "core/screen_model.h"
+#include "core/settings.h"
 #include "tn3270/editing.h"
-#include "tn3270/screen_model.h"
 
 #include <array>
 

@@ -3,16 +3,16 @@
 // built-in keys for everything it does not name.
 #include "keyboard_fixture.h"
 
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "net/connection.h"
 #include "platform/help.h"
 #include "platform/key_stroke.h"
 #include "platform/qt_main_window.h"
 #include "resources/command_ids.h"
 #include "shell/key_map.h"
-#include "shell/main_window_state.h"
-#include "shell/message_log.h"
 #include "support/program_fixture.h"
-#include "tn3270/screen_model.h"
 
 #include <QApplication>
 #include <QKeyEvent>

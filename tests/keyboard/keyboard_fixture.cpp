@@ -1,12 +1,12 @@
 #include "keyboard_fixture.h"
 
+#include "core/code_tables.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/message_box.h"
-#include "shell/main_window_state.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
-#include "tn3270/code_tables.h"
 #include "tn3270/editing.h"
-#include "tn3270/screen_model.h"
 
 #include <cerrno>
 #include <sys/socket.h>

@@ -3,12 +3,12 @@
 // xcb platform with xdotool at hand, e.g. under xvfb-run.
 #include "keyboard_fixture.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "net/connection.h"
 #include "platform/keyboard_state.h"
 #include "platform/qt_main_window.h"
-#include "shell/main_window_state.h"
 #include "support/program_fixture.h"
-#include "tn3270/screen_model.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -1,14 +1,14 @@
 #include "keyboard_fixture.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "net/connection.h"
 #include "platform/keyboard_state.h"
 #include "platform/win_types.h"
 #include "resources/command_ids.h"
 #include "shell/key_routing.h"
-#include "shell/main_window_state.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
-#include "tn3270/screen_model.h"
 
 #include <functional>
 
@@ -183,6 +183,24 @@ TEST_F(RoutingTest, EscapePrefixSelectsAnOperation) {
     Key(VK_ESCAPE);
     Char(';');
     EXPECT_EQ(Chars(12, 1), ";");
+}
+
+// The keyboard help page says which keys end the prefix: only a typed
+// character does; keys that type none act and leave it waiting.
+TEST_F(RoutingTest, KeysThatTypeNoCharacterLeaveTheEscPrefixWaiting) {
+    LayOutStandardScreen();
+    Screen.CursorAddress = 11;
+    Key(VK_ESCAPE);
+    Key(VK_TAB); // to the next input field, 31
+    Char(9);
+    Key(VK_RIGHT);
+    Char(14, 0x31, true); // Ctrl+N: New Line, to 161
+    EXPECT_EQ(Screen.CursorAddress, 161);
+    EXPECT_EQ(KeyRouting.EscapePrefix, 1);
+    Char('1'); // a character that selects nothing: beeps, is not typed, ends the prefix
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(Chars(161, 1), "_");
+    EXPECT_EQ(KeyRouting.EscapePrefix, 0);
 }
 
 TEST_F(RoutingTest, LockedKeyboardQueuesAndTheSixtyFifthBeeps) {

@@ -2,13 +2,13 @@
 // key translation, the window procedure and the routing together.
 #include "keyboard_fixture.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/message_box.h"
 #include "platform/qt_main_window.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
 #include "support/program_fixture.h"
-#include "tn3270/screen_model.h"
 
 #include <QTest>
 

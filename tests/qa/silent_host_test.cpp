@@ -1,17 +1,17 @@
 // Sessions with a host that takes an attention and never answers it, as a
 // mainframe without a running system does.
+#include "core/code_tables.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/message_box.h"
 #include "platform/qt_main_window.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
 #include "support/message_pump.h"
 #include "support/program_fixture.h"
 #include "support/scripted_host.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 #include "support/tn3270_negotiation.h"
 

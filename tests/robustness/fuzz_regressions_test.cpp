@@ -2,8 +2,8 @@
 // layer with the input that showed it (fuzz/regressions/<target>/).
 #include "hostile_fixture.h"
 
+#include "core/session.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
 #include "support/message_pump.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 // endless subnegotiations, floods, resets and silence.
 #include "hostile_fixture.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "net/connection.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
-#include "shell/main_window_state.h"
 #include "shell/message_log.h"
-#include "shell/settings.h"
 #include "support/message_pump.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/screen_model.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

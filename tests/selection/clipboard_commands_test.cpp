@@ -1,14 +1,14 @@
 // Copy, Append and Clear against the real clipboard, and the Edit menu after
 // each command.
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
 #include "selection_fixture.h"
-#include "shell/main_window_state.h"
 #include "shell/selection.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

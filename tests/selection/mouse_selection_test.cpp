@@ -1,13 +1,13 @@
 // The mouse: a drag highlights a stream of cells by inverting them, a click
 // moves the cursor, a click that activates the window does nothing.
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/drawing.h"
 #include "platform/qt_main_window.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "selection_fixture.h"
-#include "shell/main_window_state.h"
 #include "shell/selection.h"
-#include "tn3270/screen_model.h"
 
 #include <QApplication>
 #include <QMouseEvent>

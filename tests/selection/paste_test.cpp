@@ -1,11 +1,11 @@
 // Paste types the clipboard text into the fields; a line end makes a new
 // line unless the last character already moved the cursor to another row.
+#include "core/screen_model.h"
 #include "platform/clipboard.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
 #include "selection_fixture.h"
 #include "tn3270/editing.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Print and Print Screen into PDF files, read back with pdftotext; the
 // printer setup and where later prints go.
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/printer.h"
 #include "platform/profile.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "selection_fixture.h"
-#include "shell/main_window_state.h"
 #include "shell/printer_access.h"
 #include "shell/selection.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

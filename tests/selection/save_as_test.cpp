@@ -1,10 +1,10 @@
 // Save as into a temporary directory, the drive A: rule and a failed save.
+#include "core/settings.h"
 #include "platform/save_dialog.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
 #include "selection_fixture.h"
-#include "shell/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "selection_fixture.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
-#include "shell/main_window_state.h"
-#include "tn3270/screen_model.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // The text of a selection, by a table of screens and selections.
+#include "core/screen_model.h"
 #include "selection_fixture.h"
 #include "shell/program_state.h"
 #include "shell/selection.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

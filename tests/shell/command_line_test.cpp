@@ -2,9 +2,9 @@
 // run, with an INI file that says otherwise.
 #include "shell/command_line.h"
 
-#include "shell/settings.h"
+#include "core/screen_model.h"
+#include "core/settings.h"
 #include "support/program_fixture.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/drawing.h"
 #include "platform/qt_window_registry.h"
 #include "platform/window.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
 #include "support/program_fixture.h"
-#include "tn3270/screen_model.h"
 
 #include <QPushButton>
 #include <QWidget>

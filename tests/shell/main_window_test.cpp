@@ -1,13 +1,21 @@
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "net/connection.h"
+#include "platform/dialog.h"
 #include "platform/drawing.h"
+#include "platform/message_box.h"
+#include "platform/qt_main_window.h"
+#include "platform/qt_window_registry.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
 #include "shell/message_log.h"
-#include "shell/settings.h"
+#include "support/message_pump.h"
 #include "support/program_fixture.h"
-#include "tn3270/screen_model.h"
+#include "support/scripted_host.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -56,12 +64,26 @@ TEST_F(MainWindowTest, WindowFitsTheCharacterGridOfTheModel) {
 }
 
 TEST_F(MainWindowTest, BusyFlagIgnoresMenuCommandsButNotButtons) {
+    WriteIni("[MRX3270]\nBUTTON LINE 2=1\n");
     ASSERT_TRUE(Start());
+    // A 3270 screen waiting for the host's answer to an attention.
+    MainWindow.ConnectionState = Mode3270;
+    CreateButtonBars();
+    Screen.KeyboardLocked = 1;
     MainWindow.BusyFlag = 1;
     Command(IDM_EXIT);
     Pump();
     EXPECT_TRUE(plat::IsWindowAlive(MainWindow.window));
-    MainWindow.BusyFlag = 0;
+    // A click on the Reset button still gets through, and frees the menus.
+    plat::WindowHandle reset = plat::NoWindow;
+    for (int i = 0; i < 12; ++i)
+        if (ButtonTable[i].commandId == IDB_RESET) reset = Layout.buttons[i];
+    ASSERT_NE(reset, plat::NoWindow);
+    QTest::mouseClick(plat::WidgetOf(reset), Qt::LeftButton);
+    EXPECT_EQ(Screen.KeyboardLocked, 0);
+    EXPECT_EQ(MainWindow.BusyFlag, 0);
+    DestroyButtonBars();
+    MainWindow.ConnectionState = NotConnected;
     Command(IDM_EXIT);
     Pump();
     EXPECT_FALSE(plat::IsWindowAlive(MainWindow.window));
@@ -70,15 +92,42 @@ TEST_F(MainWindowTest, BusyFlagIgnoresMenuCommandsButNotButtons) {
 
 TEST_F(MainWindowTest, CloseEndsASessionWhoseHostNeverAnswers) {
     ASSERT_TRUE(Start());
-    MainWindow.ConnectionState = LineMode;
-    MainWindow.BusyFlag = 1; // a line was sent and no answer came
-    Command(IDM_OPTIONS);    // other menu commands stay blocked
+    ScriptedHost host;
+    host.Expect("hello\r\n").ExpectClose();
+    host.Start();
+    Settings.hostName = "127.0.0.1";
+    Settings.port = host.Port();
+    plat::PostMessage(MainWindow.window, WM_AUTO_CONNECT);
+    ASSERT_TRUE(PumpMessagesUntil([] { return MainWindow.ConnectionState == LineMode; }));
+    // A line is sent and no answer comes.
+    QTest::keyClicks(plat::MainData()->client, "hello");
+    QTest::keyClick(plat::MainData()->client, Qt::Key_Return);
+    ASSERT_TRUE(PumpMessagesUntil([&] { return host.Received() == "hello\r\n"; }));
+    ASSERT_EQ(MainWindow.BusyFlag, 1);
+    int dialogs = 0;
+    plat::SetDialogShownHook([&](plat::WindowHandle dialog) {
+        ++dialogs;
+        plat::EndDialog(dialog, 0);
+    });
+    Command(IDM_OPTIONS); // other menu commands stay blocked
+    plat::SetDialogShownHook({});
+    EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(boxes.empty());
-    answer = 2; // the question is asked; Cancel keeps the session
+    answer = plat::IDCANCEL; // the question is asked; Cancel keeps the session
     Command(IDM_CLOSE);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].first, "Do you really want to close your Telnet session?            ");
-    MainWindow.ConnectionState = NotConnected;
+    EXPECT_EQ(MainWindow.ConnectionState, LineMode);
+    EXPECT_NE(CurrentSocket, -1);
+    answer = plat::IDOK; // OK ends the session
+    Command(IDM_CLOSE);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(MainWindow.ConnectionState, NotConnected);
+    EXPECT_EQ(CurrentSocket, -1);
+    EXPECT_EQ(MainWindow.BusyFlag, 0);
+    EXPECT_TRUE(plat::IsWindowAlive(MainWindow.window));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return host.Done(); }));
+    EXPECT_EQ(host.Failure(), "");
 }
 
 TEST_F(MainWindowTest, ExitWritesTheWindowPosition) {

@@ -1,14 +1,14 @@
 #include "shell/message_log.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
 #include "net/connection.h"
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
 #include "shell/layout.h"
-#include "shell/main_window_state.h"
 #include "support/program_fixture.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 

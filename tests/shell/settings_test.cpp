@@ -1,8 +1,8 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
+#include "core/screen_model.h"
 #include "shell/program_state.h"
 #include "support/program_fixture.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +37,15 @@ TEST_F(SettingsTest, VariableFoundAsFirstEntryAndInAnyLetterCase) {
     const std::string path = LocateIniFile();
     environ = saved;
     EXPECT_EQ(path, "/first/MRX3270.ini");
+    // A longer name is another variable: the file is in the current directory.
     char lookalike[] = "MRX3270X=/wrong";
     char* entries2[] = {lookalike, nullptr};
     environ = entries2;
     const std::string path2 = LocateIniFile();
     environ = saved;
-    EXPECT_NE(path2, "/wrong/MRX3270.ini");
+    char cwd[4096];
+    ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
+    EXPECT_EQ(path2, std::string(cwd) + "/MRX3270.ini");
 }
 
 TEST_F(SettingsTest, CommandLineHostAndPort) {

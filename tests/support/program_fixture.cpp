@@ -1,8 +1,8 @@
 #include "support/program_fixture.h"
 
+#include "core/session.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
 

@@ -1,7 +1,7 @@
 #include "reader_fixture.h"
 
-#include "shell/message_log.h"
-#include "shell/settings.h"
+#include "core/message_log.h"
+#include "core/settings.h"
 #include "telnet/telnet_reader.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 // just before the image is shown, read or drawn on otherwise. A burst of
 // host writes thus costs one drawing, and what the user sees is exactly
 // what drawing at once would have shown.
-#include "tn3270/render.h"
+#include "shell/render.h"
 
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
-#include "shell/main_window_state.h"
-#include "shell/settings.h"
-#include "tn3270/render_cells.h"
-#include "tn3270/screen_model.h"
+#include "shell/render_cells.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // frame and the range painter.
 #pragma once
 
+#include "core/settings.h"
 #include "platform/drawing.h"
-#include "shell/settings.h"
 
 #include <array>
 #include <cstdint>

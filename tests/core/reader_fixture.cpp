@@ -1,8 +1,8 @@
 #include "reader_fixture.h"
 
-#include "shell/message_log.h"
-#include "shell/program_state.h"
+#include "core/message_log.h"
 #include "telnet/telnet_reader.h"
+#include "tn3270/protocol_state.h"
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -16,7 +16,7 @@ std::string Bytes(std::initializer_list<int> bytes) {
 }
 
 void ReaderTest::SetUp() {
-    ResetAllState();
+    ResetProtocolState();
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     program = fds[0];
@@ -31,7 +31,7 @@ void ReaderTest::TearDown() {
     SetInboundRecordTap({});
     ::close(program);
     ::close(peer);
-    ResetAllState();
+    ResetProtocolState();
 }
 
 void ReaderTest::Feed(const std::string& block) {

@@ -1,8 +1,9 @@
-#include "tn3270/screen_model.h"
+#include "core/screen_model.h"
 
-#include "platform/message_box.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
+#include "recording_view.h"
+
+#include "core/settings.h"
+#include "tn3270/protocol_state.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 class ScreenModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetAllState();
+        ResetProtocolState();
         SetScreenGeometry(24);
     }
     void Attribute(int p, std::uint8_t a) {
@@ -85,14 +86,14 @@ TEST_F(ScreenModelTest, ClearNullsThePlanesAndHomesTheCursor) {
 }
 
 TEST_F(ScreenModelTest, ErrorBeepFollowsTheBeepSetting) {
-    const int before = plat::BeepCount();
+    RecordingView view;
     Settings.beep = "ON";
     ErrorBeep();
     Settings.beep = "off";
     ErrorBeep();
     Settings.beep = "o";
     ErrorBeep();
-    EXPECT_EQ(plat::BeepCount(), before + 1);
+    EXPECT_EQ(view.beeps, 1);
 }
 
 TEST_F(ScreenModelTest, StatusLineIsFiftyEightBlanks) {

@@ -1,4 +1,6 @@
-// The main window's session state, shared by the whole shell.
+// The session's state flags, shared by every floor: the connection state,
+// the busy flag and the caret's state. The window and font handles are
+// opaque here; only the shell draws with them.
 #pragma once
 
 #include "platform/drawing.h"
@@ -34,7 +36,5 @@ inline constexpr unsigned StatusTickMs = 1000;
 // Socket events in the low word of WM_SOCKET_NOTIFY's lParam.
 enum SocketEvent : unsigned { FD_READ = 1, FD_CLOSE = 32 };
 
-long WNDPROC(plat::WindowHandle window, unsigned message, plat::WParam wParam, plat::LParam lParam);
-
-// Fresh shell state for a new run (and for each test).
+// Fresh session state for a new run (and for each test).
 void ResetMainWindowState();

@@ -1,9 +1,9 @@
 #include "reader_fixture.h"
+#include "recording_view.h"
 
-#include "platform/message_box.h"
-#include "shell/message_log.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
 #include "telnet/telnet_reader.h"
-#include "tn3270/screen_model.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +64,9 @@ TEST_F(LineModeTest, HostTextBecomesLogLines) {
 }
 
 TEST_F(LineModeTest, BellSoundsTheSystemBeep) {
-    const int before = plat::BeepCount();
+    RecordingView view;
     Feed("\a");
-    EXPECT_EQ(plat::BeepCount(), before + 1);
+    EXPECT_EQ(view.beeps, 1);
 }
 
 TEST_F(LineModeTest, LineLongerThanTheBufferIsLoggedInPiecesWithNothingLost) {

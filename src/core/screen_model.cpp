@@ -1,7 +1,7 @@
-#include "tn3270/screen_model.h"
+#include "core/screen_model.h"
 
-#include "platform/message_box.h"
-#include "shell/settings.h"
+#include "core/settings.h"
+#include "core/terminal_view.h"
 
 #include <algorithm>
 #include <cstring>
@@ -85,7 +85,7 @@ void ClearScreenModel() {
 }
 
 void ErrorBeep() {
-    if (IsOn(Settings.beep)) plat::MessageBeep(0);
+    if (IsOn(Settings.beep)) View().Beep();
 }
 
 int DisplayClassOf(std::uint8_t a) {

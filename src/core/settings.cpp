@@ -1,12 +1,13 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include "core/code_pages.h"
+#include "core/code_tables.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/terminal_type.h"
 #include "platform/environment.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
-#include "shell/message_log.h"
-#include "tn3270/code_tables.h"
-#include "tn3270/screen_model.h"
 
 #include <cctype>
 
@@ -152,13 +153,8 @@ void ReadFontSection() {
 
 void ReadTermType() {
     Settings.termType = ReadKey("termtype", "IBM-3278-2", 12);
-    int rows = 24;
-    if (MatchesWord(Settings.termType, "IBM-3278-3", 10))
-        rows = 32;
-    else if (MatchesWord(Settings.termType, "IBM-3278-4", 10))
-        rows = 43;
-    else
-        Settings.termType = "IBM-3278-2";
+    const int rows = TerminalTypeRows(Settings.termType);
+    if (rows == 24) Settings.termType = "IBM-3278-2";
     SetScreenGeometry(rows);
 }
 
@@ -221,9 +217,8 @@ void ReadAllSettings(const RunOptions& options) {
     ReadFontSection();
     ReadTermType();
     if (options.model >= 2 && options.model <= 4) {
-        static constexpr int Rows[] = {24, 32, 43};
         Settings.termType = "IBM-3278-" + std::to_string(options.model);
-        SetScreenGeometry(Rows[options.model - 2]);
+        SetScreenGeometry(TerminalTypeRows(Settings.termType));
     }
     ReadColours();
     ReadSwitches();

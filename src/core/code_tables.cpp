@@ -1,10 +1,10 @@
-#include "tn3270/code_tables.h"
+#include "core/code_tables.h"
 
 #include "core/code_pages.h"
+#include "core/message_log.h"
+#include "core/settings.h"
 #include "platform/character_set.h"
 #include "resources/strings.h"
-#include "shell/message_log.h"
-#include "shell/settings.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "tn3270/render_cells.h"
+#include "shell/render_cells.h"
 
 plat::Colour ClassColour(const ColourSet& colours, int displayClass) {
     switch (displayClass) {

@@ -1,10 +1,10 @@
 #include "display/inbound_support.h"
+#include "recording_view.h"
 
-#include "platform/message_box.h"
-#include "shell/message_log.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
-#include "tn3270/screen_model.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/settings.h"
+#include "tn3270/protocol_state.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,8 @@ bool PlanesClearBeyondScreen() {
 
 class InboundTest : public ::testing::Test {
   protected:
-    void SetUp() override { ResetAllState(); }
-    void TearDown() override { ResetAllState(); }
+    void SetUp() override { ResetProtocolState(); }
+    void TearDown() override { ResetProtocolState(); }
 };
 
 // A formatted screen used by several cases: unprotected field at 0 holding
@@ -105,7 +105,7 @@ TEST_F(InboundTest, OrdersChangeThePlanesAndAddresses) {
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetAllState();
+        ResetProtocolState();
         if (c.formatted) Feed(FormattedScreen());
         EXPECT_EQ(Feed(c.record), 0);
         EXPECT_EQ(Screen.BufferAddress, c.bufferAddress);
@@ -158,7 +158,7 @@ TEST_F(InboundTest, RecordCutInsideAnOrderStopsThereAndEndsTheWrite) {
     };
     for (const Record& r : cut) {
         SCOPED_TRACE(testing::PrintToString(r.bytes));
-        ResetAllState();
+        ResetProtocolState();
         SetStatusText(50, "x SYS ");
         // The cut record is the last part of a longer buffer: nothing past it is read.
         std::vector<std::uint8_t> buffer = r.bytes;
@@ -176,7 +176,7 @@ TEST_F(InboundTest, RecordCutInsideAnOrderStopsThereAndEndsTheWrite) {
 TEST_F(InboundTest, AddressesBeyondTheScreenAreIgnoredWithOneMessage) {
     for (int rows : {24, 43}) {
         SCOPED_TRACE(rows);
-        ResetAllState();
+        ResetProtocolState();
         SetScreenGeometry(rows);
         const int beyond = Screen.ScreenSize + 5;
         Feed(Record{EW, 0}
@@ -203,13 +203,14 @@ TEST_F(InboundTest, WriteWithResetMdtRestoreAndAlarm) {
     Screen.AttrBuffer[20] |= 0x01;
     Screen.KeyboardLocked = 1;
     SetStatusText(50, "x SYS ");
-    const int beeps = plat::BeepCount();
+    RecordingView view;
+    const int beeps = view.beeps;
     Feed(Record{0x01, 0xC7});
     EXPECT_EQ(Screen.AttrBuffer[0], 0xC0);
     EXPECT_EQ(Screen.AttrBuffer[20], 0xC0);
     EXPECT_EQ(Text(1, 8), "XXXXXXXX");
     EXPECT_EQ(Screen.KeyboardLocked, 0);
-    EXPECT_EQ(plat::BeepCount(), beeps + 1);
+    EXPECT_EQ(view.beeps, beeps + 1);
     EXPECT_EQ(std::string(Screen.StatusLine.data() + 50, 6), "      ");
 
     // Without the reset bit the tags stay; without the restore bit the keyboard stays locked;
@@ -220,7 +221,7 @@ TEST_F(InboundTest, WriteWithResetMdtRestoreAndAlarm) {
     Feed(Record{0x01, 0x04});
     EXPECT_EQ(Screen.AttrBuffer[0], 0xC1);
     EXPECT_EQ(Screen.KeyboardLocked, 1);
-    EXPECT_EQ(plat::BeepCount(), beeps + 1);
+    EXPECT_EQ(view.beeps, beeps + 1);
 
     // Erase/Write ignores the reset bit: the screen is new anyway.
     Feed(Record{EW, 0x01});
@@ -256,7 +257,7 @@ TEST_F(InboundTest, UnknownCommandIsReportedAndItsDataWritten) {
 
 TEST_F(InboundTest, EraseAllUnprotectedOfOneByteRestoresTheKeyboard) {
     for (int command : {0x0F, 0x6F}) {
-        ResetAllState();
+        ResetProtocolState();
         Feed(FormattedScreen());
         Screen.KeyboardLocked = 1;
         Screen.LastAid = 0x7D;
@@ -287,7 +288,7 @@ TEST_F(InboundTest, TransparentSignaturesBypassTheOrders) {
     } signatures[] = {{0x00, 0}, {0x01, 1}, {0x05, 1}};
     for (auto s : signatures) {
         SCOPED_TRACE(s.last);
-        ResetAllState();
+        ResetProtocolState();
         Feed(FormattedScreen());
         Screen.CursorAddress = 21;
         Screen.AttrBuffer[0] |= 0x01;

@@ -1,0 +1,28 @@
+#include "core/device_text.h"
+
+#include "core/settings.h"
+#include "platform/profile.h"
+
+std::string ReadDeviceText() {
+    std::string text = plat::GetPrivateProfileString(ProgramName, "device", "", DeviceTextLimit + 1,
+                                                     Settings.iniPath);
+    if (text.empty()) text = plat::GetProfileString("windows", "device", "", DeviceTextLimit + 1);
+    return text;
+}
+
+DeviceParts SplitDeviceText(const std::string& text) {
+    DeviceParts parts;
+    if (text.empty()) return parts;
+    const std::size_t first = text.find(',');
+    parts.hasDevice = true;
+    parts.device = text.substr(0, first);
+    if (first == std::string::npos) return parts;
+    const std::size_t second = text.find(',', first + 1);
+    parts.hasDriver = true;
+    parts.driver = text.substr(first + 1, second == std::string::npos ? std::string::npos
+                                                                      : second - first - 1);
+    if (second == std::string::npos) return parts;
+    parts.hasPort = true;
+    parts.port = text.substr(second + 1);
+    return parts;
+}

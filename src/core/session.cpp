@@ -1,0 +1,7 @@
+#include "core/session.h"
+
+MainWindowState MainWindow;
+
+void ResetMainWindowState() {
+    MainWindow = MainWindowState{};
+}

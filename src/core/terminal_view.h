@@ -1,0 +1,72 @@
+// The one door from protocol code to a display. The shell implements it
+// with the real window; tests and fuzzers install plain recording code, and
+// without any view the calls do nothing. Protocol code changes the models
+// in core and then says here what the display has to show again.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class TerminalView {
+  public:
+    virtual ~TerminalView() = default;
+
+    // The 3270 screen, drawn from the screen model: all of it, the range
+    // Screen.DirtyStart..DirtyEnd, or the status row.
+    virtual void RepaintScreen() = 0;
+    virtual void RepaintRange() = 0;
+    virtual void PaintStatusLine() = 0;
+
+    // The caret on the 3270 screen, in pixels of the cell grid.
+    virtual void SetCaretPos(int x, int y) = 0;
+    virtual void HideCaret() = 0;
+    virtual void ShowCaret() = 0;
+
+    // The system beep; the BEEP setting is applied before the call.
+    virtual void Beep() = 0;
+
+    // MessageLogAppend added a line that should be seen now.
+    virtual void LogGrew() = 0;
+
+    // Mode changes: the 3270 view's menus shown and painted at once; its
+    // push buttons; the line-mode menus with the buttons gone; the buttons
+    // gone and the window fitted to what remains.
+    virtual void Entered3270Mode() = 0;
+    virtual void CreateButtonBars() = 0;
+    virtual void ReturnedToLineMode() = 0;
+    virtual void DestroyButtonBars() = 0;
+
+    // Transparent data and graphics, in pixels: a run of characters and a
+    // line whose end point stays unpainted.
+    virtual void DrawTextRun(int x, int y, const std::uint8_t* text, std::size_t count,
+                             plat::Colour foreground, plat::Colour background) = 0;
+    virtual void DrawLine(int x1, int y1, int x2, int y2, plat::Colour colour) = 0;
+};
+
+// Does nothing: the view while none is installed, and a base for views
+// that record only what they need.
+class SilentView : public TerminalView {
+  public:
+    void RepaintScreen() override {}
+    void RepaintRange() override {}
+    void PaintStatusLine() override {}
+    void SetCaretPos(int, int) override {}
+    void HideCaret() override {}
+    void ShowCaret() override {}
+    void Beep() override {}
+    void LogGrew() override {}
+    void Entered3270Mode() override {}
+    void CreateButtonBars() override {}
+    void ReturnedToLineMode() override {}
+    void DestroyButtonBars() override {}
+    void DrawTextRun(int, int, const std::uint8_t*, std::size_t, plat::Colour,
+                     plat::Colour) override {}
+    void DrawLine(int, int, int, int, plat::Colour) override {}
+};
+
+// The view in use; a silent one while none is installed.
+TerminalView& View();
+// Installs a view (nullptr: the silent one again); the caller keeps it alive.
+void SetTerminalView(TerminalView* view);

@@ -1,0 +1,21 @@
+#include "tn3270/protocol_state.h"
+
+#include "core/code_pages.h"
+#include "core/code_tables.h"
+#include "core/message_log.h"
+#include "core/screen_model.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "hostprint/transparent.h"
+#include "telnet/telnet_reader.h"
+
+void ResetProtocolState() {
+    ResetSettings();
+    ResetMainWindowState();
+    ResetMessageLog();
+    ResetTelnet();
+    ResetScreenModel();
+    ResetCodePage();
+    RestoreBuiltInTables();
+    ResetTransparent();
+}
