@@ -172,6 +172,8 @@ std::optional<KeyStroke> ParseKeyName(const std::string& text) {
         QKeySequence(combination).toString(QKeySequence::PortableText).isEmpty())
         return std::nullopt;
     const unsigned bits = ModifierBits(combination.keyboardModifiers());
+    // Qt's own name for Shift+Tab, as StrokeOf reads it.
+    if (key == Qt::Key_Backtab) return KeyStroke{Qt::Key_Tab, bits | KeyShift, false};
     return KeyStroke{key, bits, (combination.keyboardModifiers() & Qt::KeypadModifier) != 0};
 }
 

@@ -176,8 +176,9 @@ TEST_F(KeyMapTest, KeyboardMappingPageShowsTheMapAndTheBuiltInKeys) {
 }
 
 TEST(KeyNames, ReadBackAsWritten) {
-    for (const char* name : {"Ctrl+C", "Return", "Control_R", "Shift_L", "Alt_R", "KP_Enter",
-                             "Escape", "Shift+F1", "KP_Add", "Shift+KP_Enter", "F24", "Ctrl++"}) {
+    for (const char* name :
+         {"Ctrl+C", "Return", "Control_R", "Shift_L", "Alt_R", "KP_Enter", "Escape", "Shift+F1",
+          "KP_Add", "Shift+KP_Enter", "F24", "Ctrl++", "Backtab"}) {
         const auto stroke = plat::ParseKeyName(name);
         ASSERT_TRUE(stroke) << name;
         EXPECT_EQ(plat::ParseKeyName(plat::KeyName(*stroke))->key, stroke->key) << name;
