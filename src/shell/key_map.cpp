@@ -228,7 +228,12 @@ void Carry(const KeyMapEntry& entry) {
         TypeBytes(entry.text);
         break;
     case MappedAction::Command:
-        plat::PostMessage(MainWindow.window, plat::WM_COMMAND, entry.code);
+        // As the menu: a greyed command (Copy without a selection, a Print
+        // Screen the INI file forbids) does nothing.
+        if (plat::IsMenuCommandEnabled(MainWindow.window, entry.code))
+            plat::PostMessage(MainWindow.window, plat::WM_COMMAND, entry.code);
+        else
+            ErrorBeep();
         return;
     case MappedAction::Reconnect:
         if (MainWindow.ConnectionState == NotConnected && !MainWindow.BusyFlag)
