@@ -6,6 +6,7 @@
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "dialogs/dialogs.h"
+#include "hostprint/graphics_picture.h"
 #include "hostprint/transparent.h"
 #include "net/connection.h"
 #include "platform/caret.h"
@@ -13,6 +14,7 @@
 #include "platform/keyboard_state.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/sockets.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
@@ -58,6 +60,7 @@ void Connect() {
 
 void OnCreate(WindowHandle window) {
     MainWindow.window = window;
+    SetTimer(window, TIMER_PRINT_TICK, StatusTickMs);
     MessageLog.LogTopLine = 0;
     ResetStatusLine();
     if (IniSwitchIsYes("DISABLESETUP")) EnableMenuPosition(window, SetupMenuPosition, false);
@@ -107,6 +110,7 @@ void OnPaint(WindowHandle window) {
         HideCaret(window);
         MainWindow.BusyFlag = 0;
         PaintScreen(window);
+        RedrawPicture();
         SetCaretPos(Screen.CaretX, Screen.CaretY);
         ShowCaret(window);
     } else {
@@ -132,6 +136,7 @@ void OnClose(WindowHandle window) {
         }
         MessageLogAppend("Connection to host " + Settings.hostName + " closed");
     }
+    FinishPrintJobNow();
     WinHelp(window, LoadString(IDS_HELP_FILE), HELP_QUIT, 0);
     const bool isMain = window == MainWindow.window;
     DestroyMainWindow(window);
@@ -145,6 +150,7 @@ void CloseCommand() {
     if (!AskCloseSession()) return;
     CurrentSocket = CloseConnection(CurrentSocket);
     StopStatusTick();
+    FinishPrintJobNow();
     if (IsYes(Settings.exitOnClose))
         PostMessage(MainWindow.window, WM_CLOSE);
     else
@@ -211,6 +217,7 @@ void OnTimer(unsigned id) {
         }
     } else if (id == TIMER_STATUS_TICK) {
         DrawStatusClock();
+    } else if (id == TIMER_PRINT_TICK) {
         FinishPrintJob();
     }
 }
@@ -223,11 +230,22 @@ void OnSocketRead() {
     if (MainWindow.ConnectionState == LineMode) EndOfLineModeRead();
 }
 
-void OnSocketClosed() {
+// error: the socket error that ended the connection, 0 for an orderly close.
+void OnSocketClosed(int error) {
     if (MainWindow.ConnectionState != NotConnected) {
+        // The host's last words, sent without a line end, come first.
+        if (MainWindow.ConnectionState == LineMode) {
+            const std::string lastWords = TakePendingHostLine();
+            if (!lastWords.empty()) MessageLogAppend(lastWords);
+        }
         MessageLogAppend("Connection closed by host " + Settings.hostName);
+        if (error == plat::WSAECONNRESET)
+            MessageLogAppend("connection reset by host");
+        else if (error != 0)
+            LogWinsockError(error);
         CurrentSocket = CloseConnection(CurrentSocket);
         StopStatusTick();
+        FinishPrintJobNow();
         if (IsYes(Settings.exitOnClose))
             PostMessage(MainWindow.window, WM_CLOSE);
         else
@@ -285,13 +303,14 @@ long WNDPROC(WindowHandle window, unsigned message, WParam wParam, LParam lParam
         return 0;
     case WM_SOCKET_NOTIFY:
         if (LowWord(lParam) == FD_READ) PostMessage(window, WM_SOCKET_READ);
-        if (LowWord(lParam) == FD_CLOSE) PostMessage(window, WM_SOCKET_CLOSED);
+        if (LowWord(lParam) == FD_CLOSE)
+            PostMessage(window, WM_SOCKET_CLOSED, static_cast<WParam>(HighWord(lParam)));
         return 0;
     case WM_SOCKET_READ:
         OnSocketRead();
         return 0;
     case WM_SOCKET_CLOSED:
-        OnSocketClosed();
+        OnSocketClosed(static_cast<int>(wParam));
         return 0;
     case WM_AUTO_CONNECT:
         Connect();

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "net/connection.h"
 #include "platform/drawing.h"
+#include "platform/print_spool.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/window.h"
@@ -16,6 +17,8 @@
 #include <cstdio>
 
 namespace {
+
+constexpr int PrintHandOverWaitMs = 10000;
 
 // The system profile (printer device, spooler) lives beside the INI file.
 std::string SystemProfileBeside(const std::string& iniPath) {
@@ -89,6 +92,9 @@ int WinMain(const CommandLine& line) {
     for (const std::string& note : notes)
         MessageLogAppendQuiet(note);
     exitCode = plat::RunMessageLoop();
+    // A print job handed over at the close is given the time to reach the
+    // print system, which then deletes its file.
+    plat::WaitForSpoolJobs(PrintHandOverWaitMs);
     CleanupSockets();
     MessageLogFree();
     return exitCode;

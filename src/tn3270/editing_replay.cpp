@@ -49,6 +49,7 @@ void ReplayTypeAhead() {
     // set it, so that the status row never hides an insert mode.
     if (!Screen.KeyboardLocked) Screen.InsertMode = state.insert;
     queue.readIndex = queue.writeIndex = 0;
+    SetKeyboardIndicator(Screen.KeyboardLocked, Screen.InsertMode);
     View().PaintStatusLine();
     PlaceSystemCaret();
 }
