@@ -160,6 +160,8 @@ int CloseConnection(int socket) {
     MainWindow.ConnectionState = NotConnected;
     FollowTerminalType();
     NoSessionMenus();
+    WindowCaption = LoadString(IDS_SHORT_TITLE);
+    plat::SetWindowText(MainWindow.window, WindowCaption);
     plat::HideCaret(MainWindow.window);
     View().DestroyButtonBars();
     return -1;

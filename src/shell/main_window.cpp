@@ -114,6 +114,8 @@ void OnPaint(WindowHandle window) {
         SetCaretPos(Screen.CaretX, Screen.CaretY);
         ShowCaret(window);
     } else {
+        // The highlight belongs to the 3270 screen, which the log replaces.
+        ClearSelection();
         PaintLineMode();
     }
 }

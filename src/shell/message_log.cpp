@@ -140,10 +140,17 @@ void ScrollLineMode(plat::WParam wParam, plat::LParam lParam) {
         if (t < count - visible) t += visible;
         if (t >= count - visible) t = count - visible + 1;
         break;
-    case plat::SB_THUMBPOSITION:
-        t = std::min(static_cast<int>(plat::LowWord(lParam)), count);
-        if (t > 0) ++t;
+    case plat::SB_THUMBTRACK:
+    case plat::SB_THUMBPOSITION: {
+        // The view follows the dragged thumb line by line; at the end of its
+        // track it shows the end of the log as an append does.
+        const int p = static_cast<int>(plat::LowWord(lParam));
+        const int last = count - visible;
+        const int top = p >= last ? last + 1 : std::max(0, p);
+        if (top == t) return;
+        t = top;
         break;
+    }
     default:
         return;
     }

@@ -123,7 +123,7 @@ TEST_F(ConnectionTest, DottedAddressOpensALineModeSession) {
     EXPECT_FALSE(Enabled(IDM_CONNECT));
     EXPECT_FALSE(Enabled(IDM_EXIT));
     EXPECT_TRUE(Enabled(IDM_CLOSE));
-    EXPECT_EQ(WindowCaption, "Sockets 3270 Telnet - 127.0.0.1");
+    EXPECT_EQ(WindowCaption, "MRX3270 - 127.0.0.1");
     EXPECT_EQ(plat::GetWindowText(MainWindow.window), WindowCaption);
 }
 
@@ -272,6 +272,8 @@ TEST_F(ConnectionTest, HostCloseIsReportedAfterTheDataBeforeIt) {
         EXPECT_EQ(CurrentSocket, -1);
         EXPECT_TRUE(Enabled(IDM_CONNECT));
         EXPECT_FALSE(Enabled(IDM_CLOSE));
+        EXPECT_EQ(WindowCaption, "MRX3270");
+        EXPECT_EQ(plat::GetWindowText(MainWindow.window), "MRX3270");
     }
 }
 
@@ -307,6 +309,7 @@ TEST_F(ConnectionTest, CloseEndsTheSessionAndRestoresTheMenus) {
     EXPECT_FALSE(Enabled(IDM_CLOSE));
     EXPECT_FALSE(Enabled(IDM_PRINT_SCREEN));
     EXPECT_FALSE(plat::IsMenuPositionEnabled(MainWindow.window, EditMenuPosition));
+    EXPECT_EQ(plat::GetWindowText(MainWindow.window), "MRX3270");
     mark = MessageLog.lines.size();
     EXPECT_EQ(CloseConnection(-1), -1);
     EXPECT_TRUE(NewLines().empty());
