@@ -73,33 +73,34 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// The characters of UTF-8 text; empty when the text is not UTF-8.
+std::u32string Utf8Characters(const std::string& text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80         ? 1
+                                   : (c >> 5) == 6  ? 2
+                                   : (c >> 4) == 14 ? 3
+                                   : (c >> 3) == 30 ? 4
+                                                    : 0;
+        if (length == 0 || i + length > text.size()) return {};
+        char32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return {};
+            code = (code << 6) | (next & 0x3F);
+        }
+        out.push_back(code);
+        i += length;
+    }
+    return out;
+}
+
 // Characters of a String() text: UTF-8 when it is valid UTF-8, else the
 // bytes as ISO 8859-1; each must have a byte on the screen.
 bool ScreenBytesOf(const std::string& text, std::string& bytes, std::string& error) {
-    const std::u32string characters = [&] {
-        std::u32string out;
-        for (std::size_t i = 0; i < text.size();) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            const int length = c < 0x80         ? 1
-                               : (c >> 5) == 6  ? 2
-                               : (c >> 4) == 14 ? 3
-                               : (c >> 3) == 30 ? 4
-                                                : 0;
-            if (length == 0 || i + static_cast<std::size_t>(length) > text.size())
-                return std::u32string();
-            char32_t code = length == 1 ? c : c & (0x7F >> length);
-            for (int k = 1; k < length; ++k) {
-                const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-                if ((next & 0xC0) != 0x80) return std::u32string();
-                code = (code << 6) | (next & 0x3F);
-            }
-            out.push_back(code);
-            i += static_cast<std::size_t>(length);
-        }
-        return out;
-    }();
-    std::u32string decoded = characters;
-    if (decoded.empty() && !text.empty())
+    std::u32string decoded = Utf8Characters(text);
+    if (decoded.empty())
         for (char c : text)
             decoded.push_back(static_cast<unsigned char>(c));
     for (char32_t code : decoded) {

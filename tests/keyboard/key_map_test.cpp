@@ -175,6 +175,30 @@ TEST_F(KeyMapTest, KeyboardMappingPageShowsTheMapAndTheBuiltInKeys) {
     EXPECT_NE(page.find("<td>Shift+F1</td><td>PF13</td>"), std::string::npos);
 }
 
+TEST(KeyMapLines, StringTextIsUtf8OrElseIso88591) {
+    const struct {
+        const char* action;
+        const char* bytes; // nullptr: refused
+    } cases[] = {
+        {"String(\"\xC3\xA4\\\"\\n\")", "\xE4\"\n"}, // UTF-8 a umlaut, a quote, Enter
+        {"string(\"\xE4x\")", "\xE4x"},              // not UTF-8: the bytes themselves
+        {"String(\"\xE2\x82\xAC\")", nullptr},       // no euro sign on a 1047 screen
+        {"String(\"\")", nullptr},
+        {"String(\"a\"b\")", nullptr},
+        {"String(abc)", nullptr},
+        {"String(\"\\x\")", nullptr},
+    };
+    for (const auto& c : cases) {
+        KeyMapEntry entry;
+        std::string error;
+        const bool parsed = ParseKeyMapLine("F1", c.action, entry, error);
+        EXPECT_EQ(parsed, c.bytes != nullptr) << c.action << ": " << error;
+        if (parsed && c.bytes) {
+            EXPECT_EQ(entry.text, c.bytes) << c.action;
+        }
+    }
+}
+
 TEST(KeyNames, ReadBackAsWritten) {
     for (const char* name :
          {"Ctrl+C", "Return", "Control_R", "Shift_L", "Alt_R", "KP_Enter", "Escape", "Shift+F1",
