@@ -15,7 +15,7 @@ constexpr const char* Usage =
     "Options:\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
-    "  --model N          terminal model 2, 3, 4 or 5 for this run\n"
+    "  --model N          terminal model 2, 3, 4 or 5 (IBM-3278-N) for this run\n"
     "  --codepage N       host code page for this run: 037, 273, 277, 278, 280,\n"
     "                     284, 285, 297, 500, 871, 1047 (the default), 1140-1149\n"
     "  --lu NAME          ask the host for the logical unit NAME (TN3270E)\n"
@@ -118,10 +118,7 @@ bool TakeValue(CommandLine& line, Option option, const std::string& name,
             line.error = "bad value '" + value + "' for " + name + ": the model is 2, 3, 4 or 5";
             return false;
         }
-        if (value == "5")
-            line.modelFive = true;
-        else
-            line.run.model = value[0] - '0';
+        line.run.model = value[0] - '0';
         return true;
     case Option::CodePage:
         if (!IsHostCodePage(value)) {
@@ -262,7 +259,6 @@ std::string UsageErrorText(const CommandLine& line) {
 
 std::vector<std::string> NotYetAvailable(const CommandLine& line) {
     std::vector<std::string> notes;
-    if (line.modelFive) notes.push_back("--model 5: model 5 is not yet available");
     if (!line.luName.empty()) notes.push_back("--lu: TN3270E is not yet available");
     if (line.tls) notes.push_back("--tls: TLS is not yet available");
     if (line.startTls) notes.push_back("--starttls: TLS is not yet available");

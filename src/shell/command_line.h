@@ -18,7 +18,6 @@ struct CommandLine {
     bool tls = false;
     bool startTls = false;
     std::string caFile;
-    bool modelFive = false;
 };
 
 inline constexpr int ExitUsage = 2;

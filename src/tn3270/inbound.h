@@ -4,3 +4,8 @@
 #include <cstdint>
 
 int ProcessInboundRecord(int socket, const std::uint8_t* start, const std::uint8_t* end);
+
+// One write command with its WCC and data: also the writes that an Outbound
+// 3270DS structured field carries.
+int ProcessWrite(int socket, std::uint8_t command, std::uint8_t wcc, const std::uint8_t* data,
+                 const std::uint8_t* end);

@@ -2,10 +2,12 @@
 
 #include "core/code_pages.h"
 #include "core/code_tables.h"
+#include "core/extended_attributes.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "hostprint/transparent.h"
 #include "telnet/telnet_reader.h"
 
@@ -16,6 +18,8 @@ void ResetProtocolState() {
     ResetTelnet();
     ResetScreenModel();
     ResetCodePage();
+    ResetExtendedState();
+    ResetTerminalState();
     RestoreBuiltInTables();
     ResetTransparent();
 }

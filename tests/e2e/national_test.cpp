@@ -63,7 +63,7 @@ TEST_P(NationalScreenTest, EveryNationalByteShowsTheSystemsCharacter) {
     Type("hans");
     Press(Qt::Key_Return);
     ASSERT_TRUE(WaitFor(0, "MAIN MENU")) << host.Log();
-    Type("7");
+    Type("n");
     Press(Qt::Key_Return);
     ASSERT_TRUE(WaitFor(0, "NATIONAL CHARACTERS")) << host.Log();
     ASSERT_NE(Row(2).find("Code page " + page), std::string::npos) << Row(2);

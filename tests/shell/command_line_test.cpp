@@ -4,6 +4,7 @@
 
 #include "core/screen_model.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ TEST_F(CommandLineTest, HostPortAndOptionsReachTheSettings) {
         {{"[fe80::1]"}, "fe80::1", 23, "yes", 24},
         {{"fe80::1"}, "fe80::1", 23, "yes", 24}, // a bare IPv6 address has no port
         {{"--model", "4", "hostA"}, "hostA", 23, "yes", 43},
+        {{"--model", "5"}, "inihost", 992, "no", 24}, // 27 x 132 only when the host asks
         {{"--model=3"}, "inihost", 992, "no", 32},
         {{"--", "-dash"}, "-dash", 23, "yes", 24},
         {{"--codepage", "273", "--lu", "LU1", "--tls", "h", "24"}, "h", 24, "yes", 24},
@@ -50,6 +52,11 @@ TEST_F(CommandLineTest, HostPortAndOptionsReachTheSettings) {
         EXPECT_EQ(Screen.ScreenRows, c.rows) << label;
     }
     EXPECT_EQ(Settings.codePage, "273");
+    ResetSettings();
+    ReadAllSettings(ParseCommandLine({"--model", "5"}).run);
+    EXPECT_EQ(Settings.termType, "IBM-3278-5");
+    EXPECT_EQ(Terminal.model.alternateRows, 27);
+    EXPECT_EQ(Terminal.model.alternateColumns, 132);
     // The INI file is not changed by options of one run.
     EXPECT_EQ(ReadIni(),
               "[MRX3270]\nHOSTNAME=inihost\nPORT=992\nAUTOCONNECT=no\ntermtype=IBM-3278-2\n");
@@ -63,13 +70,12 @@ TEST_F(CommandLineTest, IniDirectoryComesBeforeTheVariable) {
 }
 
 TEST_F(CommandLineTest, OptionsOfFeaturesStillToComeAreAcceptedAndSaySo) {
-    const CommandLine line =
-        ParseCommandLine({"--model", "5", "--lu", "LU1", "--starttls", "--cafile", "ca.pem"});
+    const CommandLine line = ParseCommandLine({"--lu", "LU1", "--starttls", "--cafile", "ca.pem"});
     ASSERT_EQ(line.outcome, CommandLineOutcome::Run);
     EXPECT_EQ(NotYetAvailable(line),
-              (std::vector<std::string>{
-                  "--model 5: model 5 is not yet available", "--lu: TN3270E is not yet available",
-                  "--starttls: TLS is not yet available", "--cafile: TLS is not yet available"}));
+              (std::vector<std::string>{"--lu: TN3270E is not yet available",
+                                        "--starttls: TLS is not yet available",
+                                        "--cafile: TLS is not yet available"}));
 }
 
 } // namespace

@@ -27,7 +27,7 @@
 //   4  a pass-through print job (ESC [ 5 i ... ESC [ 4 i)
 //   5  a text display sent as transparent data
 //   6  a chart in Tektronix vector graphics
-//   7  the national characters of the code page
+//   N  the national characters of the code page
 //   X  log off
 // PF3 goes back, Clear redraws the screen.
 //
