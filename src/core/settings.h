@@ -3,9 +3,11 @@
 // own keys back.
 #pragma once
 
+#include "core/security_setting.h"
 #include "core/terminal_model.h"
 #include "platform/win_types.h"
 
+#include <optional>
 #include <string>
 
 inline constexpr const char* ProgramName = "MRX3270";
@@ -37,6 +39,11 @@ struct SettingsRecord {
     std::string termType = "IBM-3278-2";
     int dynamicRows = 24; // the alternate size of IBM-DYNAMIC
     int dynamicColumns = 80;
+    bool tn3270e = true;                // TN3270E=yes|no
+    std::string luName;                 // LUNAME=, at most 8 characters; empty: any LU
+    Security security = Security::None; // SECURITY=none|tls|starttls
+    std::string caFile;                 // CAFILE=: empty, the system's certificate store
+    std::string certFile, keyFile;      // CERTFILE=, KEYFILE=: a client certificate
     int buttonLine1 = 1;
     int buttonLine2 = 0;
     std::string beep = "on";
@@ -82,6 +89,9 @@ struct RunOptions {
     std::string iniDirectory; // before the environment variable
     std::string codePage;
     int model = 0; // 2 to 5: the terminal type IBM-3278-N
+    std::string luName;
+    std::optional<Security> security;
+    std::string caFile;
 };
 // The old command-line text, "HOST [PORT]", as options.
 RunOptions RunOptionsFromText(const std::string& commandLine);
@@ -100,7 +110,10 @@ void ReadSwitches();                                 // button lines, beep, exit
 void ReadCodePageSetting(const std::string& chosen); // the INI file's unless one is chosen
 void ReadLanguageSetting();                          // may load the language file
 void ReadHostSettings();                             // hostName, port, autoConnect
-void ReadAllSettings(const RunOptions& options);     // all of the above in order
+void ReadSessionSettings();                          // TN3270E, LU name, security and certificates
+// An LU name RFC 2355 allows: 1 to 8 letters, digits, '@', '#', '$'.
+bool IsValidLuName(const std::string& name);
+void ReadAllSettings(const RunOptions& options); // all of the above in order
 void ReadAllSettings(const std::string& commandLine);
 
 // Fresh defaults for a new run (and for each test).

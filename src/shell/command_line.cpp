@@ -10,7 +10,8 @@ namespace {
 constexpr const char* Usage =
     "Usage: mrx3270 [OPTIONS] [HOST [PORT]]\n"
     "A TN3270 terminal emulator. HOST may be a name, an address, HOST:PORT or\n"
-    "[IPV6]:PORT; PORT defaults to 23. A host given here is connected at once.\n"
+    "[IPV6]:PORT; PORT defaults to 23 (992 with --tls). A host given here is\n"
+    "connected at once.\n"
     "\n"
     "Options:\n"
     "  --help             show this help and exit\n"
@@ -129,19 +130,23 @@ bool TakeValue(CommandLine& line, Option option, const std::string& name,
         }
         line.run.codePage = value;
         return true;
-    case Option::Lu:
-        if (value.empty()) {
-            line.error = "empty value for " + name;
+    case Option::Lu: {
+        std::string lu = value;
+        for (char& c : lu)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!IsValidLuName(lu)) {
+            line.error = "bad value '" + value + "' for " + name + ": 1 to 8 letters or digits";
             return false;
         }
-        line.luName = value;
+        line.run.luName = lu;
         return true;
+    }
     case Option::CaFile:
         if (value.empty()) {
             line.error = "empty value for " + name;
             return false;
         }
-        line.caFile = value;
+        line.run.caFile = value;
         return true;
     case Option::Ini: {
         std::error_code failure;
@@ -193,8 +198,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             if (option->option == Option::Help) line.outcome = CommandLineOutcome::Help;
             if (option->option == Option::Version && line.outcome != CommandLineOutcome::Help)
                 line.outcome = CommandLineOutcome::Version;
-            if (option->option == Option::Tls) line.tls = true;
-            if (option->option == Option::StartTls) line.startTls = true;
+            if (option->option == Option::Tls || option->option == Option::StartTls) {
+                const Security chosen =
+                    option->option == Option::Tls ? Security::Tls : Security::StartTls;
+                if (line.run.security && *line.run.security != chosen) {
+                    line.error = "--tls and --starttls exclude each other";
+                    return Failed(line);
+                }
+                line.run.security = chosen;
+            }
             continue;
         }
         std::string value;
@@ -207,10 +219,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             return Failed(line);
         }
         if (!TakeValue(line, option->option, name, value)) return Failed(line);
-    }
-    if (line.tls && line.startTls) {
-        line.error = "--tls and --starttls exclude each other";
-        return Failed(line);
     }
     if (words.size() > 2) {
         line.error = "too many arguments: '" + words[2] + "' after HOST and PORT";
@@ -255,13 +263,4 @@ std::string VersionText() {
 
 std::string UsageErrorText(const CommandLine& line) {
     return "mrx3270: " + line.error + "\n" + UsageHint + "\n";
-}
-
-std::vector<std::string> NotYetAvailable(const CommandLine& line) {
-    std::vector<std::string> notes;
-    if (!line.luName.empty()) notes.push_back("--lu: TN3270E is not yet available");
-    if (line.tls) notes.push_back("--tls: TLS is not yet available");
-    if (line.startTls) notes.push_back("--starttls: TLS is not yet available");
-    if (!line.caFile.empty()) notes.push_back("--cafile: TLS is not yet available");
-    return notes;
 }

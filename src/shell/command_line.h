@@ -13,11 +13,6 @@ struct CommandLine {
     CommandLineOutcome outcome = CommandLineOutcome::Run;
     std::string error; // one line saying what is wrong
     RunOptions run;
-    // Accepted, for features still to come.
-    std::string luName;
-    bool tls = false;
-    bool startTls = false;
-    std::string caFile;
 };
 
 inline constexpr int ExitUsage = 2;
@@ -31,5 +26,3 @@ std::string UsageText();
 std::string VersionText();
 // The one line saying what is wrong, and the hint to the usage.
 std::string UsageErrorText(const CommandLine& line);
-// The options that are accepted but not yet in force, one line each.
-std::vector<std::string> NotYetAvailable(const CommandLine& line);

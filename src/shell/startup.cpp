@@ -83,16 +83,11 @@ bool StartProgram(const RunOptions& options, int& exitCode) {
 }
 
 int WinMain(const CommandLine& line) {
-    const std::vector<std::string> notes = NotYetAvailable(line);
-    for (const std::string& note : notes)
-        std::fprintf(stderr, "%s: %s\n", "mrx3270", note.c_str());
     int exitCode = 0;
     if (!StartProgram(line.run, exitCode)) {
         MessageLogFree();
         return exitCode;
     }
-    for (const std::string& note : notes)
-        MessageLogAppendQuiet(note);
     exitCode = plat::RunMessageLoop();
     // A print job handed over at the close is given the time to reach the
     // print system, which then deletes its file.

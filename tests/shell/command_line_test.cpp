@@ -69,13 +69,22 @@ TEST_F(CommandLineTest, IniDirectoryComesBeforeTheVariable) {
     EXPECT_EQ(Settings.iniPath, other + "/MRX3270.ini");
 }
 
-TEST_F(CommandLineTest, OptionsOfFeaturesStillToComeAreAcceptedAndSaySo) {
-    const CommandLine line = ParseCommandLine({"--lu", "LU1", "--starttls", "--cafile", "ca.pem"});
-    ASSERT_EQ(line.outcome, CommandLineOutcome::Run);
-    EXPECT_EQ(NotYetAvailable(line),
-              (std::vector<std::string>{"--lu: TN3270E is not yet available",
-                                        "--starttls: TLS is not yet available",
-                                        "--cafile: TLS is not yet available"}));
+TEST_F(CommandLineTest, SessionOptionsReachTheSettings) {
+    WriteIni("[MRX3270]\nLUNAME=INILU\nSECURITY=none\n");
+    ReadAllSettings(ParseCommandLine({"--lu", "lu1", "--starttls", "--cafile", "ca.pem", "h"}).run);
+    EXPECT_EQ(Settings.luName, "LU1");
+    EXPECT_EQ(Settings.security, Security::StartTls);
+    EXPECT_EQ(Settings.caFile, "ca.pem");
+    ResetSettings();
+    ReadAllSettings(ParseCommandLine({"--tls", "h"}).run);
+    EXPECT_EQ(Settings.security, Security::Tls);
+    EXPECT_EQ(Settings.port, DefaultPort(Security::Tls)); // no port given: the secure one
+    EXPECT_EQ(Settings.luName, "INILU");
+    ResetSettings();
+    ReadAllSettings(ParseCommandLine({"--tls", "h", "23"}).run);
+    EXPECT_EQ(Settings.port, 23);
+    EXPECT_EQ(ParseCommandLine({"--lu", "TOOLONGLU"}).outcome, CommandLineOutcome::Error);
+    EXPECT_EQ(ParseCommandLine({"--starttls", "--tls"}).outcome, CommandLineOutcome::Error);
 }
 
 } // namespace
