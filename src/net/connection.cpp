@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/terminal_type.h"
 #include "core/terminal_view.h"
+#include "net/socket_events.h"
 #include "platform/caret.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
@@ -131,8 +132,7 @@ int OpenConnection(const std::string& host, std::uint16_t port) {
     if (WindowCaption.size() > CaptionRoom) WindowCaption.resize(CaptionRoom);
     plat::SetWindowText(MainWindow.window, WindowCaption);
 
-    if (plat::AsyncSelect(s, MainWindow.window, WM_SOCKET_NOTIFY, FD_READ | FD_CLOSE) != 0)
-        LogLastError();
+    if (SocketEvents().Watch(s) != 0) LogLastError();
     return s;
 }
 

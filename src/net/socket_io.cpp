@@ -3,6 +3,7 @@
 
 #include "core/message_log.h"
 #include "core/session.h"
+#include "net/socket_events.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
 #include "telnet/telnet_reader.h"
@@ -42,7 +43,7 @@ int ReadSocket(int socket) {
         readInProgress = false;
         if (readPutOff) {
             readPutOff = false;
-            plat::PostMessage(MainWindow.window, WM_SOCKET_READ);
+            SocketEvents().ReadAgainLater();
         }
         return 0;
     }

@@ -14,15 +14,10 @@
 
 #include <cstdio>
 
-namespace {
-
-// The system profile (printer device, spooler) lives beside the INI file.
 std::string SystemProfileBeside(const std::string& iniPath) {
     const std::size_t slash = iniPath.rfind('/');
     return (slash == std::string::npos ? std::string() : iniPath.substr(0, slash + 1)) + "WIN.INI";
 }
-
-} // namespace
 
 bool StartProgram(const std::string& commandLine, int& exitCode) {
     InstallWindowView();

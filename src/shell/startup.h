@@ -7,6 +7,8 @@
 inline constexpr int ExitSocketsFailed = 3;
 
 int WinMain(const std::string& commandLine);
+// The system profile (printer device, spooler) lives beside the INI file.
+std::string SystemProfileBeside(const std::string& iniPath);
 // Everything up to and including showing the window; false when start-up
 // ended early, with the exit code in exitCode.
 bool StartProgram(const std::string& commandLine, int& exitCode);

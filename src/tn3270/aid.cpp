@@ -6,6 +6,7 @@
 #include "core/terminal_view.h"
 #include "net/connection.h"
 #include "tn3270/aid_record.h"
+#include "tn3270/editing.h"
 
 #include <array>
 
@@ -51,6 +52,20 @@ void LockKeyboard() {
     Screen.CaretX = (last % Screen.ScreenColumns) * Screen.CellWidth + 1;
     Screen.CaretY = (last / Screen.ScreenColumns) * Screen.CellHeight;
     View().SetCaretPos(Screen.CaretX, Screen.CaretY);
+}
+
+void UnlockKeyboard() {
+    if (!Screen.KeyboardLocked) return;
+    Screen.KeyboardLocked = 0;
+    // The user stops waiting for the host's answer: the menus work again
+    // (a replayed attention sets the flag anew). No connect can be in
+    // progress in 3270 mode.
+    if (MainWindow.ConnectionState == Mode3270) MainWindow.BusyFlag = 0;
+    SetStatusText(50, "      ");
+    View().PaintStatusLine();
+    UpdateCaretPosition();
+    View().SetCaretPos(Screen.CaretX, Screen.CaretY);
+    ReplayTypeAhead();
 }
 
 int SendAid(int socket, int key) {
