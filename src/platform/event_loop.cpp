@@ -57,6 +57,10 @@ void StopWatchingDescriptor(int fd) {
     Watches().erase(it);
 }
 
+void RunLater(int milliseconds, std::function<void()> work) {
+    QTimer::singleShot(milliseconds, QCoreApplication::instance(), std::move(work));
+}
+
 int RepeatEvery(int milliseconds, std::function<void()> tick) {
     static int lastId = 0;
     auto timer = std::make_unique<QTimer>();

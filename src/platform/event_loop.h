@@ -20,6 +20,9 @@ void PostToMainLoop(std::function<void()> work);
 void WatchDescriptor(int fd, std::function<void()> readable);
 void StopWatchingDescriptor(int fd);
 
+// Calls 'work' once after 'milliseconds', from the event loop.
+void RunLater(int milliseconds, std::function<void()> work);
+
 // Calls 'tick' every 'milliseconds' until StopRepeating(id); returns the id.
 int RepeatEvery(int milliseconds, std::function<void()> tick);
 void StopRepeating(int id);

@@ -1,5 +1,6 @@
 #include "script/script_channel.h"
 
+#include "net/connection.h"
 #include "platform/descriptor_io.h"
 #include "platform/event_loop.h"
 #include "script/script_session.h"
@@ -10,6 +11,7 @@ namespace {
 constexpr std::size_t LineLimit = 1 << 20;
 // A client that takes no answer for this long is given up.
 constexpr int WriteStallLimitMs = 30000;
+constexpr int BlockedRetryMs = 20;
 
 } // namespace
 
@@ -61,6 +63,18 @@ void ScriptChannel::TakeLines(bool atEnd) {
 void ScriptChannel::Drain() {
     // A line that arrives while a command waits is answered after it.
     if (running_ || finished_) return;
+    // Nor does a command start inside the window's own lookup or connect
+    // (its message loop runs while they wait): it is looked at again soon.
+    if (SocketCallBlocking()) {
+        if (!retryPending_) {
+            retryPending_ = true;
+            plat::RunLater(BlockedRetryMs, [this] {
+                retryPending_ = false;
+                Drain();
+            });
+        }
+        return;
+    }
     running_ = true;
     bool quit = false;
     while (!lines_.empty() && !quit) {

@@ -31,5 +31,5 @@ class ScriptChannel {
     std::string partial_;
     bool partialTooLong_ = false;
     std::deque<Line> lines_;
-    bool running_ = false, inputEnded_ = false, finished_ = false;
+    bool running_ = false, inputEnded_ = false, finished_ = false, retryPending_ = false;
 };

@@ -82,7 +82,8 @@ bool Connect(const std::string& host, std::uint16_t port, std::vector<std::strin
     Settings.port = port;
     ScriptSession.operatorError = false;
     const unsigned long mark = MessageLogAppendCount();
-    ScriptSession.outputMark = RecordBuffer.delivered; // the first screen is output
+    // The first screen is output, and the first that can hold an input field.
+    ScriptSession.outputMark = ScriptSession.connectMark = RecordBuffer.delivered;
     OpenSession();
     if (CurrentSocket != -1) return true;
     reasons = LogLinesSince(mark);
@@ -117,8 +118,8 @@ bool Holds(Condition c) {
     switch (c) {
     case Condition::InputField:
         // The host's first write, not the empty screen of the switch to 3270.
-        return state == Mode3270 && Screen.ScreenShown && !Screen.KeyboardLocked &&
-               HasInputField();
+        return state == Mode3270 && RecordBuffer.delivered > ScriptSession.connectMark &&
+               !Screen.KeyboardLocked && HasInputField();
     case Condition::Output:
         return RecordBuffer.delivered > ScriptSession.outputMark;
     case Condition::Unlock:

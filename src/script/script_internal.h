@@ -13,6 +13,8 @@ struct ScriptSessionState {
     // RecordBuffer.delivered when the last attention key went out or the
     // last Wait(Output) returned: later records are new output.
     long outputMark = 0;
+    // RecordBuffer.delivered at the connect: the host has written since.
+    long connectMark = 0;
     // Message boxes taken while the command ran.
     std::vector<std::string> notices;
 };

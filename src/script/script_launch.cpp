@@ -113,14 +113,14 @@ int RunHeadlessScript(const ScriptOptions& options, int& argc, char** argv) {
 
 bool ServeScriptPortBesideWindow(const ScriptOptions& options) {
     if (options.port < 0) return true;
-    static std::unique_ptr<ScriptPort> port;
     // Quit() closes the window as its menu would, which ends the program.
-    port = std::make_unique<ScriptPort>(
-        [] { plat::PostMessage(MainWindow.window, plat::WM_CLOSE); });
+    // The port lives as long as the process: no static destructor may run
+    // it after the event loop's own state is gone.
+    auto* port = new ScriptPort([] { plat::PostMessage(MainWindow.window, plat::WM_CLOSE); });
     std::string error;
     if (port->Listen(options.port, error)) return true;
     std::fprintf(stderr, "%s: cannot listen on 127.0.0.1 port %d: %s\n", ProgramName, options.port,
                  error.c_str());
-    port.reset();
+    delete port;
     return false;
 }
