@@ -39,6 +39,7 @@ void Transparent(const std::uint8_t* bytes, std::size_t n, bool replyPending, in
 
 void Tick() {
     plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_STATUS_TICK, 0);
+    plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_PRINT_TICK, 0);
 }
 
 void RemovePrintFiles() {

@@ -29,7 +29,9 @@ enum PrivateMessage : unsigned {
     WM_LINE_CHAR = 1029,
 };
 
-enum TimerId : unsigned { TIMER_RECEIVE_WATCHDOG = 10, TIMER_STATUS_TICK = 20 };
+// The print tick runs for the window's whole life: a print job's countdown
+// goes on without the focus and without a connection.
+enum TimerId : unsigned { TIMER_RECEIVE_WATCHDOG = 10, TIMER_STATUS_TICK = 20, TIMER_PRINT_TICK = 30 };
 inline constexpr unsigned ReceiveWatchdogMs = 30000;
 inline constexpr unsigned StatusTickMs = 1000;
 

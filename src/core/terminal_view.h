@@ -43,6 +43,8 @@ class TerminalView {
     virtual void DrawTextRun(int x, int y, const std::uint8_t* text, std::size_t count,
                              plat::Colour foreground, plat::Colour background) = 0;
     virtual void DrawLine(int x1, int y1, int x2, int y2, plat::Colour colour) = 0;
+    // The graphics page erase.
+    virtual void FillArea(const plat::Rect& area, plat::Colour colour) = 0;
 };
 
 // Does nothing: the view while none is installed, and a base for views
@@ -64,6 +66,7 @@ class SilentView : public TerminalView {
     void DrawTextRun(int, int, const std::uint8_t*, std::size_t, plat::Colour,
                      plat::Colour) override {}
     void DrawLine(int, int, int, int, plat::Colour) override {}
+    void FillArea(const plat::Rect&, plat::Colour) override {}
 };
 
 // The view in use; a silent one while none is installed.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 enum class DrawModeKind : std::uint8_t {
     Alpha = 0,
@@ -37,18 +38,28 @@ struct VectorDecoderRecord {
     std::uint16_t SkipCount = 0;                 // integers still to skip after ESC T
 };
 
+// One line of the picture in the graphics space, or one point.
+struct PictureStroke {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    plat::Colour pen = 0;
+    bool point = false;
+};
+
 struct GraphicsState {
     VectorDecoderRecord VectorDecoder;
     std::uint8_t DecoderState = 0;
     std::uint8_t SavedState = 0;
     bool drawing = false; // between BeginGraphics and ESC CAN
     plat::Colour pen = 0; // fixed when graphics begin
+    std::vector<PictureStroke> picture; // drawn since the last erase
+    bool pictureCut = false;            // strokes beyond the limit were not kept
 };
 
 extern GraphicsState Graphics;
 
 void BeginGraphics();
-// Feeds bytes from 'start'; returns the index after ESC CAN, or 'length'.
+// Feeds bytes from 'start'; returns the index after ESC CAN, that of an ESC
+// that ends the block (to be read with the next one), or 'length'.
 std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_t length);
 void DecodeGraphicsByte(std::uint8_t byte);
 void DrawVector(int x1, int y1, int x2, int y2);

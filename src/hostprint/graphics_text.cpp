@@ -1,7 +1,8 @@
 // Alpha text of the graphics stream: the stroke font, the four 4014 sizes
 // and two larger ones, line feeds that turn over to the other half of the
-// space, and the page operation.
+// space, and the page operation, which erases the picture.
 #include "hostprint/graphics.h"
+#include "hostprint/graphics_picture.h"
 #include "hostprint/stroke_font.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ void GraphicsLineFeed() {
 }
 
 void GraphicsPage() {
+    ErasePicture();
     VectorDecoderRecord& d = Graphics.VectorDecoder;
     d.DrawMode = DrawModeKind::Alpha;
     Graphics.DecoderState = 5;

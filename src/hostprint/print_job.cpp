@@ -5,6 +5,7 @@
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
+#include "hostprint/graphics_picture.h"
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
 #include "platform/print_spool.h"
@@ -138,6 +139,7 @@ void PrinterControl(std::uint8_t code) {
 
 void EndTransparentSession() {
     StopPrinting();
+    EndPicture();
     Transparent.TransparentSession = SessionNone;
     Transparent.heldCount = 0;
     Transparent.crPending = false;
@@ -152,5 +154,4 @@ void FinishPrintJob() {
 void FinishPrintJobNow() {
     StopPrinting();
     if (Transparent.PrintFile != -1) ClosePrintFile();
-    plat::WaitForSpoolJobs(10000);
 }

@@ -10,6 +10,7 @@
 #include "net/connection.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 TransparentState Transparent;
@@ -44,19 +45,27 @@ void StartSession() {
 }
 
 constexpr std::size_t Incomplete = static_cast<std::size_t>(-1);
+// What follows ESC [ to enter vector graphics.
+constexpr std::array<std::uint8_t, 3> GraphicsEntry = {'<', '1', 'h'};
 
 // Reads the ESC [ sequence whose ESC is at i and carries it out; returns the
 // index after it, or Incomplete when the write ends inside it.
 std::size_t EscapeSequence(const std::uint8_t* data, std::size_t i, std::size_t n) {
     auto at = [data](std::size_t k) { return static_cast<std::uint8_t>(data[k] & 0x7F); };
     std::size_t j = i + 2;
-    if (j + 2 < n && at(j) == '<' && at(j + 1) == '1' && at(j + 2) == 'h') {
+    std::size_t matched = 0;
+    while (matched < GraphicsEntry.size() && j + matched < n &&
+           at(j + matched) == GraphicsEntry[matched])
+        ++matched;
+    if (matched == GraphicsEntry.size()) {
         DrawTransparentText();
         Transparent.TransparentDisplayMode = DisplayGraphics;
         BeginGraphics();
-        return j + 3;
+        return j + matched;
     }
-    if (j >= n) return Incomplete;
+    // The write ends after "ESC [" or inside the graphics entry: the next
+    // write shows which sequence it is.
+    if (j + matched == n) return Incomplete;
     const std::uint8_t first = at(j++);
     std::uint8_t second = 0;
     if (j < n && at(j) == ';') {
@@ -104,7 +113,8 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
 
     while (i < n) {
         const bool text = Transparent.TransparentDisplayMode != DisplayGraphics;
-        if ((data[i] & 0x7F) == ESC && i + 1 == n && text) {
+        // A final ESC may begin ESC [ in text or ESC CAN in graphics.
+        if ((data[i] & 0x7F) == ESC && i + 1 == n) {
             HoldSequence(data, i, n);
             break;
         }

@@ -11,14 +11,16 @@ int ProcessTransparentData(int socket, int bufferAddress);
 // top bit of each byte is ignored. The acknowledgement is built in SendBuffer.
 int ProcessTransparentData(int socket, int bufferAddress, const std::uint8_t* data,
                            std::size_t length);
-void FinishPrintJob(); // on every status tick
+void FinishPrintJob(); // on every print tick of the window
 void ResetTransparent();
 
-// An ordinary 3270 write ends the transparent session; a print job that was
-// running stops as with ESC [ 4 i, so that its file is still finished.
+// An ordinary 3270 write ends the transparent session and the graphics; a
+// print job that was running stops as with ESC [ 4 i, so that its file is
+// still finished.
 void EndTransparentSession();
-// Closes and spools a pending print file at once, and lets the print system
-// take it before returning (at program end).
+// Closes and spools a pending print file at once, a running job included
+// (when the connection closes and at program end). The hand-over to the
+// print system goes on after the return.
 void FinishPrintJobNow();
 
 // One code character of an ESC [ sequence.

@@ -3,6 +3,7 @@
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
+#include "hostprint/graphics_picture.h"
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
 
@@ -31,4 +32,6 @@ void DrawTransparentText() {
                            Screen.CharBuffer.data() + row * Screen.ScreenColumns,
                            static_cast<std::size_t>(Screen.ScreenColumns),
                            Settings.colours.unprotectedDim, Settings.colours.background);
+    // Text shown after ESC CAN lies under the picture, as on a repaint.
+    RedrawPicture();
 }

@@ -142,7 +142,10 @@ int CloseConnection(int socket) {
         MessageLogAppend("Cancelled blocking call");
         plat::CancelBlockingCall();
     }
-    if (plat::ShutdownSocket(socket, plat::SD_BOTH) != 0) LogLastError();
+    // A socket the host has already reset is not connected: nothing to report.
+    if (plat::ShutdownSocket(socket, plat::SD_BOTH) != 0 &&
+        plat::LastSocketError() != plat::WSAENOTCONN)
+        LogLastError();
     if (plat::CloseSocket(socket) != 0) {
         LogLastError();
         return socket;
@@ -157,6 +160,8 @@ int CloseConnection(int socket) {
     MainWindow.ConnectionState = NotConnected;
     FollowTerminalType();
     NoSessionMenus();
+    WindowCaption = LoadString(IDS_SHORT_TITLE);
+    plat::SetWindowText(MainWindow.window, WindowCaption);
     plat::HideCaret(MainWindow.window);
     View().DestroyButtonBars();
     return -1;

@@ -204,6 +204,23 @@ void PrinterTextOut(PrinterHandle dc, int x, int y, const std::uint8_t* bytes, s
     entry->painter->drawText(QPoint(x, y + fm.ascent()), PrintableText(bytes, count));
 }
 
+void PrinterDrawWindowArea(PrinterHandle dc, WindowHandle window, const Rect& area,
+                           const Rect& target) {
+    PrinterEntry* entry = EntryOf(dc);
+    MainWindowData* data = DataOf(window);
+    if (!entry || !entry->painter || !data || area.Width() <= 0 || area.Height() <= 0) return;
+    if (entry->pageEnded) {
+        if (!entry->printer->newPage()) return;
+        entry->pageEnded = false;
+    }
+    RunFlush(*data);
+    EndBackingPainter(*data);
+    const QImage shown =
+        data->backing.copy(QRect(area.left, area.top, area.Width(), area.Height()));
+    entry->painter->drawImage(QRect(target.left, target.top, target.Width(), target.Height()),
+                              shown);
+}
+
 std::optional<PrinterChoice> PrinterSetupDialog(WindowHandle, PrinterHandle dc) {
     PrinterEntry* previous = EntryOf(dc);
     if (setupResponder) {

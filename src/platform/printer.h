@@ -51,6 +51,10 @@ int EndPrinterDocument(PrinterHandle dc);
 // Bytes of ISO 8859-1 at (x, y), the top left of the text; control bytes are
 // printed as blanks.
 void PrinterTextOut(PrinterHandle dc, int x, int y, const std::uint8_t* bytes, std::size_t count);
+// Draws the part 'area' of the window, as it is shown, scaled into 'target'
+// (device units).
+void PrinterDrawWindowArea(PrinterHandle dc, WindowHandle window, const Rect& area,
+                           const Rect& target);
 
 // The printer setup dialog, opened on 'dc' (the previous choice) or, for
 // NoPrinter, on the system's default printer. On OK returns a new device

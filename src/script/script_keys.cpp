@@ -183,7 +183,7 @@ void RunString(const Arguments& args, ScriptAnswer& answer) {
 void RunReset(const Arguments&, ScriptAnswer&) {
     ScriptSession.operatorError = false;
     Screen.InsertMode = 0;
-    SetStatusText(50, "      ");
+    SetKeyboardIndicator(Screen.KeyboardLocked, false);
     UnlockKeyboard();
 }
 

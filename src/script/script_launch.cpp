@@ -9,12 +9,14 @@
 #include "platform/application.h"
 #include "platform/descriptor_io.h"
 #include "platform/event_loop.h"
+#include "platform/print_spool.h"
 #include "platform/profile.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
 #include "script/script_channel.h"
 #include "script/script_port.h"
 #include "script/script_session.h"
+#include "shell/main_window.h"
 #include "shell/message_log.h"
 #include "shell/startup.h"
 
@@ -28,11 +30,8 @@ void OnSessionRead() {
     if (MainWindow.ConnectionState == LineMode) EndOfLineModeRead();
 }
 
-void OnSessionClosed() {
-    if (MainWindow.ConnectionState != NotConnected) {
-        MessageLogAppend("Connection closed by host " + Settings.hostName);
-        CurrentSocket = CloseConnection(CurrentSocket);
-    }
+void OnSessionClosed(int error) {
+    EndSessionClosedByHost(error);
     OnSessionRead();
 }
 
@@ -43,8 +42,11 @@ class HeadlessSocketEvents : public SocketEventTarget {
     int Watch(int socket) override {
         return plat::WatchSocketEvents(
             socket,
-            [](unsigned event, int) {
-                plat::PostToMainLoop(event == FD_CLOSE ? OnSessionClosed : OnSessionRead);
+            [](unsigned event, int error) {
+                if (event == FD_CLOSE)
+                    plat::PostToMainLoop([error] { OnSessionClosed(error); });
+                else
+                    plat::PostToMainLoop(OnSessionRead);
             },
             FD_READ | FD_CLOSE);
     }
@@ -59,6 +61,7 @@ void Quit() {
 
 // Pass-through print jobs end a few ticks after their last data.
 constexpr int PrintTickMs = 1000;
+constexpr int PrintHandOverWaitMs = 10000;
 
 } // namespace
 
@@ -105,6 +108,10 @@ int RunHeadlessScript(const ScriptOptions& options, int& argc, char** argv) {
     standardIo.reset();
     port.reset();
     if (CurrentSocket != -1) CurrentSocket = CloseConnection(CurrentSocket);
+    FinishPrintJobNow();
+    // A print job handed over at the end is given the time to reach the
+    // print system, which then deletes its file.
+    plat::WaitForSpoolJobs(PrintHandOverWaitMs);
     SetSocketEventTarget(nullptr);
     CleanupSockets();
     MessageLogFree();

@@ -6,6 +6,7 @@
 #include "platform/drawing.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
+#include "shell/selection.h"
 
 const ButtonSpec ButtonTable[12] = {
     {1, "Clear", IDB_CLEAR, 0, 13},
@@ -36,8 +37,12 @@ void FitMainWindow() {
     const plat::WindowHandle window = MainWindow.window;
     const plat::TextMetrics metrics = plat::GetFontMetrics(MainWindow.screenFont);
     if (metrics.tmAveCharWidth > 0) {
-        Screen.CellHeight = metrics.tmHeight + metrics.tmExternalLeading;
-        Screen.CellWidth = metrics.tmAveCharWidth;
+        const int height = metrics.tmHeight + metrics.tmExternalLeading;
+        const int width = metrics.tmAveCharWidth;
+        // A highlight of the old cells would no longer cover the text.
+        if (height != Screen.CellHeight || width != Screen.CellWidth) ClearSelection();
+        Screen.CellHeight = height;
+        Screen.CellWidth = width;
     }
     UpdateCaretPosition();
     const plat::Rect client = plat::GetClientRect(window);

@@ -5,6 +5,7 @@
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "dialogs/dialogs.h"
+#include "hostprint/graphics_picture.h"
 #include "hostprint/transparent.h"
 #include "net/connection.h"
 #include "platform/caret.h"
@@ -12,6 +13,7 @@
 #include "platform/keyboard_state.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/sockets.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
@@ -49,6 +51,7 @@ void Connect() {
 
 void OnCreate(WindowHandle window) {
     MainWindow.window = window;
+    SetTimer(window, TIMER_PRINT_TICK, StatusTickMs);
     MessageLog.LogTopLine = 0;
     ResetStatusLine();
     if (IniSwitchIsYes("DISABLESETUP")) EnableMenuPosition(window, SetupMenuPosition, false);
@@ -98,9 +101,12 @@ void OnPaint(WindowHandle window) {
         HideCaret(window);
         MainWindow.BusyFlag = 0;
         PaintScreen(window);
+        RedrawPicture();
         SetCaretPos(Screen.CaretX, Screen.CaretY);
         ShowCaret(window);
     } else {
+        // The highlight belongs to the 3270 screen, which the log replaces.
+        ClearSelection();
         PaintLineMode();
     }
 }
@@ -123,6 +129,7 @@ void OnClose(WindowHandle window) {
         }
         MessageLogAppend("Connection to host " + Settings.hostName + " closed");
     }
+    FinishPrintJobNow();
     WinHelp(window, LoadString(IDS_HELP_FILE), HELP_QUIT, 0);
     const bool isMain = window == MainWindow.window;
     DestroyMainWindow(window);
@@ -136,6 +143,7 @@ void CloseCommand() {
     if (!AskCloseSession()) return;
     CurrentSocket = CloseConnection(CurrentSocket);
     StopStatusTick();
+    FinishPrintJobNow();
     if (IsYes(Settings.exitOnClose))
         PostMessage(MainWindow.window, WM_CLOSE);
     else
@@ -202,6 +210,7 @@ void OnTimer(unsigned id) {
         }
     } else if (id == TIMER_STATUS_TICK) {
         DrawStatusClock();
+    } else if (id == TIMER_PRINT_TICK) {
         FinishPrintJob();
     }
 }
@@ -214,10 +223,9 @@ void OnSocketRead() {
     if (MainWindow.ConnectionState == LineMode) EndOfLineModeRead();
 }
 
-void OnSocketClosed() {
+void OnSocketClosed(int error) {
     if (MainWindow.ConnectionState != NotConnected) {
-        MessageLogAppend("Connection closed by host " + Settings.hostName);
-        CurrentSocket = CloseConnection(CurrentSocket);
+        EndSessionClosedByHost(error);
         StopStatusTick();
         if (IsYes(Settings.exitOnClose))
             PostMessage(MainWindow.window, WM_CLOSE);
@@ -228,6 +236,22 @@ void OnSocketClosed() {
 }
 
 } // namespace
+
+void EndSessionClosedByHost(int error) {
+    if (MainWindow.ConnectionState == NotConnected) return;
+    // The host's last words, sent without a line end, come first.
+    if (MainWindow.ConnectionState == LineMode) {
+        const std::string lastWords = TakePendingHostLine();
+        if (!lastWords.empty()) MessageLogAppend(lastWords);
+    }
+    MessageLogAppend("Connection closed by host " + Settings.hostName);
+    if (error == plat::WSAECONNRESET)
+        MessageLogAppend("connection reset by host");
+    else if (error != 0)
+        LogWinsockError(error);
+    CurrentSocket = CloseConnection(CurrentSocket);
+    FinishPrintJobNow();
+}
 
 long WNDPROC(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     switch (message) {
@@ -276,13 +300,14 @@ long WNDPROC(WindowHandle window, unsigned message, WParam wParam, LParam lParam
         return 0;
     case WM_SOCKET_NOTIFY:
         if (LowWord(lParam) == FD_READ) PostMessage(window, WM_SOCKET_READ);
-        if (LowWord(lParam) == FD_CLOSE) PostMessage(window, WM_SOCKET_CLOSED);
+        if (LowWord(lParam) == FD_CLOSE)
+            PostMessage(window, WM_SOCKET_CLOSED, static_cast<WParam>(HighWord(lParam)));
         return 0;
     case WM_SOCKET_READ:
         OnSocketRead();
         return 0;
     case WM_SOCKET_CLOSED:
-        OnSocketClosed();
+        OnSocketClosed(static_cast<int>(wParam));
         return 0;
     case WM_AUTO_CONNECT:
         Connect();

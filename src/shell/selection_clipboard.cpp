@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
+#include "shell/render.h"
 #include "shell/selection_internal.h"
 #include "tn3270/editing.h"
 
@@ -126,6 +127,14 @@ void ClearClipboard() {
 // Types the text into the fields. A line end makes a new line only when the
 // line's last character did not already take the cursor to another row.
 void PasteClipboard() {
+    // Text typed while the host owns the keyboard would be lost with the
+    // host's next screen, or sent half-typed with the next attention.
+    if (Screen.KeyboardLocked) {
+        ErrorBeep();
+        SetStatusText(50, "x SYS ");
+        PaintStatusLine();
+        return;
+    }
     std::string text;
     if (!ReadClipboardText(text)) return;
     if (text.size() > static_cast<std::size_t>(PasteLimit)) text.resize(PasteLimit);

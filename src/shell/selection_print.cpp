@@ -5,7 +5,9 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "dialogs/settings_writes.h"
+#include "hostprint/graphics_picture.h"
 #include "platform/printer.h"
+#include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/printer_access.h"
 #include "shell/selection_internal.h"
@@ -131,8 +133,37 @@ void PrintClipboard() {
     if (EndDocument(printer)) PostSelectionCommand(IDM_CLEAR);
 }
 
+namespace {
+
+// A picture is printed as it stands on the window, as wide as the page allows.
+void PrintPicture() {
+    const plat::Rect client = plat::GetClientRect(MainWindow.window);
+    plat::Rect area = PictureArea();
+    area.right = std::min(area.right, client.right);
+    area.bottom = std::min(area.bottom, client.bottom);
+    if (area.Width() <= 0 || area.Height() <= 0) return;
+    PrinterDC printer;
+    if (!StartDocument(printer)) return;
+    const plat::Rect page = plat::GetPrinterPageArea(printer.dc);
+    long long width = page.Width();
+    long long height = width * area.Height() / area.Width();
+    if (height > page.Height()) {
+        height = page.Height();
+        width = height * area.Width() / area.Height();
+    }
+    plat::PrinterDrawWindowArea(printer.dc, MainWindow.window, area,
+                                {0, 0, static_cast<int>(width), static_cast<int>(height)});
+    EndDocument(printer);
+}
+
+} // namespace
+
 // Every row is printed whole, trailing blanks included; the status line is not.
 void PrintScreen() {
+    if (PictureShown()) {
+        PrintPicture();
+        return;
+    }
     PrinterDC printer;
     if (!StartDocument(printer)) return;
     PageWriter page(printer.dc);

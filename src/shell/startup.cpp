@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "net/connection.h"
 #include "platform/drawing.h"
+#include "platform/print_spool.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/window.h"
@@ -13,6 +14,12 @@
 #include "shell/window_view.h"
 
 #include <cstdio>
+
+namespace {
+
+constexpr int PrintHandOverWaitMs = 10000;
+
+} // namespace
 
 std::string SystemProfileBeside(const std::string& iniPath) {
     const std::size_t slash = iniPath.rfind('/');
@@ -60,6 +67,8 @@ bool StartProgram(const std::string& commandLine, int& exitCode) {
     }
     ReportLocalHost();
     plat::ShowMainWindow(window);
+    // After the show, when the frame's size is known.
+    plat::KeepWindowOnScreen(window);
     if (IsYes(Settings.autoConnect)) plat::PostMessage(window, WM_AUTO_CONNECT);
     exitCode = 0;
     return true;
@@ -72,6 +81,9 @@ int WinMain(const std::string& commandLine) {
         return exitCode;
     }
     exitCode = plat::RunMessageLoop();
+    // A print job handed over at the close is given the time to reach the
+    // print system, which then deletes its file.
+    plat::WaitForSpoolJobs(PrintHandOverWaitMs);
     CleanupSockets();
     MessageLogFree();
     return exitCode;

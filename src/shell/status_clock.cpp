@@ -3,6 +3,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "hostprint/graphics_picture.h"
 #include "platform/drawing.h"
 
 #include <ctime>
@@ -20,6 +21,8 @@ std::string StatusClockText() {
 }
 
 void DrawStatusClock() {
+    // A picture on a screen of fewer than 25 rows covers the status row.
+    if (PictureShown() && Screen.ScreenRows * Screen.CellHeight < PictureArea().bottom) return;
     const std::string text = StatusClockText();
     plat::DrawTextRun(MainWindow.window, MainWindow.screenFont, 60 * Screen.CellWidth + 1,
                       Screen.ScreenRows * Screen.CellHeight,

@@ -68,6 +68,9 @@ class WindowView final : public TerminalView {
     void DrawLine(int x1, int y1, int x2, int y2, plat::Colour colour) override {
         plat::DrawLine(MainWindow.window, x1, y1, x2, y2, colour);
     }
+    void FillArea(const plat::Rect& area, plat::Colour colour) override {
+        plat::FillRectangle(MainWindow.window, area, colour);
+    }
 };
 
 WindowView windowView;

@@ -61,7 +61,7 @@ void UnlockKeyboard() {
     // (a replayed attention sets the flag anew). No connect can be in
     // progress in 3270 mode.
     if (MainWindow.ConnectionState == Mode3270) MainWindow.BusyFlag = 0;
-    SetStatusText(50, "      ");
+    SetKeyboardIndicator(false, Screen.InsertMode);
     View().PaintStatusLine();
     UpdateCaretPosition();
     View().SetCaretPos(Screen.CaretX, Screen.CaretY);

@@ -168,7 +168,7 @@ TEST_F(SessionTest, LogonFormBrowsePrintGraphicsLogoff) {
     ASSERT_TRUE(WaitForScreen(22, "The terminal acknowledged print job 1.")) << AllRows();
     EXPECT_TRUE(host.LogHas("AID TRANSPARENT-REPLY"));
     for (int tick = 0; tick < 5; ++tick)
-        plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_STATUS_TICK, 0);
+        plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_PRINT_TICK, 0);
     EXPECT_EQ(Transparent.PrintFile, -1) << "closed five ticks after the job";
     const std::string printed = ReadFile(printPath);
     EXPECT_EQ(printed.rfind("MRX3270 DEMO HOST - PASS-THROUGH PRINT TEST\r\n", 0), 0u) << printed;
@@ -191,6 +191,16 @@ TEST_F(SessionTest, LogonFormBrowsePrintGraphicsLogoff) {
     Select("6");
     ASSERT_TRUE(WaitForLog("graphics acknowledged by the terminal")) << host.Log();
     EXPECT_FALSE(Graphics.drawing) << "ESC CAN ended the graphics";
+    // The chart is kept: a repaint draws it again.
+    const std::size_t strokes = Graphics.picture.size();
+    EXPECT_GT(strokes, 100u);
+    plat::InvalidateWindow(MainWindow.window, true);
+    Pump(50);
+    int lit = 0;
+    for (int y = 0; y < 25 * Screen.CellHeight; y += 2)
+        for (int x = 0; x < 79 * Screen.CellWidth; x += 2)
+            lit += plat::GetBackingPixel(MainWindow.window, x, y) == Settings.colours.unprotectedDim;
+    EXPECT_GT(lit, 100) << "the chart after a repaint";
     Press(Qt::Key_Return);
 
     // Logoff: the host says goodbye and closes; the program sees the close.

@@ -6,9 +6,11 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "hostprint/graphics.h"
+#include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
 #include "platform/drawing.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
 
 #include <algorithm>
 
@@ -121,9 +123,18 @@ TEST_F(GraphicsTest, LineFeedsTurnOverToTheOtherHalf) {
     EXPECT_EQ(D().CurrentY, 3119 - 88);
 }
 
-TEST_F(GraphicsTest, PageResetsTextButLeavesTheDrawing) {
-    Graph(Bytes{US, ESC, ';', GS} + Address(0, 0) + Address(1000, 500) + Bytes{ESC, 0x0C});
-    EXPECT_TRUE(Lit(0, 400));
+TEST_F(GraphicsTest, PageErasesThePictureAndTheTextAndResetsText) {
+    Write(B("Old text"));
+    Graph(Bytes{US, ESC, ';', GS} + Address(0, 0) + Address(1000, 500));
+    ASSERT_TRUE(Lit(0, 400));
+    Write(Bytes{ESC, 0x0C});
+    EXPECT_EQ(LitIn(0, 0, 640, 400), 0);
+    EXPECT_EQ(Row(0), std::string(80, ' '));
+    // A repaint brings back neither.
+    Screen.ScreenShown = 1;
+    plat::InvalidateWindow(MainWindow.window, true);
+    Pump(50);
+    EXPECT_EQ(LitIn(0, 0, 640, 400), 0);
     EXPECT_EQ(D().DrawMode, DrawModeKind::Alpha);
     EXPECT_EQ(D().CharSize, 0);
     EXPECT_EQ(D().CurrentX, 0);
@@ -247,4 +258,76 @@ TEST_F(GraphicsTest, ArbitraryBytesNeitherCrashNorLeaveTheTable) {
                   std::end(known));
         EXPECT_LE(D().CharSize, 5);
     }
+}
+
+TEST_F(GraphicsTest, EntryCutBetweenTwoWritesStillStartsGraphics) {
+    for (std::size_t cut = 1; cut < GraphicsOn.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        EndTransparentSession();
+        plat::FillRectangle(MainWindow.window, plat::GetClientRect(MainWindow.window),
+                            Settings.colours.background);
+        Write(Bytes(GraphicsOn.begin(), GraphicsOn.begin() + static_cast<std::ptrdiff_t>(cut)));
+        Write(Bytes(GraphicsOn.begin() + static_cast<std::ptrdiff_t>(cut), GraphicsOn.end()) +
+              Bytes{GS} + Address(0, 0) + Address(1000, 500));
+        EXPECT_EQ(Transparent.TransparentDisplayMode, DisplayGraphics);
+        EXPECT_TRUE(Lit(0, 400));
+        EXPECT_EQ(Row(0), std::string(80, ' '));
+    }
+}
+
+TEST_F(GraphicsTest, EscapeEndingAWriteWaitsForTheNextByte) {
+    // ESC CAN cut in two still ends graphics.
+    Graph(Bytes{GS} + Address(0, 0) + Bytes{ESC});
+    EXPECT_EQ(Transparent.TransparentDisplayMode, DisplayGraphics);
+    Write(Bytes{CAN} + B("Text after"));
+    EXPECT_EQ(Transparent.TransparentDisplayMode, DisplayText);
+    EXPECT_FALSE(Graphics.drawing);
+    EXPECT_EQ(Row(0), "Text after" + std::string(70, ' '));
+    // Any other escape goes on as if it had come in one piece.
+    Graph(Bytes{US, ESC});
+    Write(Bytes{';'});
+    EXPECT_EQ(D().CharSize, 3);
+    EXPECT_EQ(Graphics.DecoderState, 5);
+}
+
+TEST_F(GraphicsTest, PictureIsDrawnAgainOnEveryRepaintUntilAnOrdinaryWrite) {
+    Screen.ScreenShown = 1;
+    Graph(Bytes{GS} + Address(0, 0) + Address(1000, 500) + Bytes{FS} + Address(2048, 1560) +
+          Bytes{ESC, CAN} + B("Text under it"));
+    // Below the text row: the line and the point.
+    const int lit = LitIn(0, 16, 640, 400);
+    ASSERT_EQ(lit, 154 + 1);
+    ASSERT_TRUE(Lit(316, 200));
+    for (int repaint = 0; repaint < 2; ++repaint) {
+        plat::InvalidateWindow(MainWindow.window, true);
+        Pump(50);
+        EXPECT_EQ(LitIn(0, 16, 640, 400), lit);
+        EXPECT_TRUE(Lit(316, 200));
+    }
+    // A new cell size scales the picture with it.
+    Screen.CellWidth = 4;
+    Screen.CellHeight = 8;
+    plat::InvalidateWindow(MainWindow.window, true);
+    Pump(50);
+    EXPECT_TRUE(Lit(0, 200));
+    EXPECT_TRUE(Lit(158, 100));
+    EXPECT_FALSE(Lit(316, 200));
+    Screen.CellWidth = 8;
+    Screen.CellHeight = 16;
+
+    EndTransparentSession(); // what every ordinary write does first
+    plat::InvalidateWindow(MainWindow.window, true);
+    Pump(50);
+    EXPECT_EQ(LitIn(0, 16, 640, 400), 0);
+}
+
+TEST_F(GraphicsTest, StatusClockDoesNotPaintOverThePicture) {
+    Screen.ScreenShown = 1;
+    Screen.ScreenRows = 24;
+    // A line through the clock's place on the status row, at pixel row 390.
+    Graph(Bytes{GS} + Address(3000, 80) + Address(4000, 80));
+    ASSERT_TRUE(Lit(500, 390));
+    plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_STATUS_TICK, 0);
+    EXPECT_TRUE(Lit(500, 390));
+    EXPECT_EQ(LitIn(463, 390, 617, 390), 154);
 }

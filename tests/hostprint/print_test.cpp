@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
+#include "net/connection.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
 #include "shell/message_log.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -229,14 +231,43 @@ TEST_F(PrintTest, FinishPrintJobNowPrintsAPendingJobAtOnce) {
     Write(PrintOn + B("at exit"));
     FinishPrintJobNow();
     EXPECT_EQ(Transparent.PrintFile, -1);
+    ASSERT_TRUE(WaitForSpooling());
     EXPECT_EQ(LpData(), "at exit");
 }
 
-TEST_F(PrintTest, StatusTicksOfTheWindowFinishTheJob) {
+TEST_F(PrintTest, CountdownGoesOnWhileTheWindowLacksTheFocus) {
+    InstallFakeLp();
+    Write(PrintOn + B("unfocused") + PrintOff);
+    plat::SendMessage(MainWindow.window, plat::WM_KILLFOCUS);
+    // Five real ticks of the window's timer.
+    ASSERT_TRUE(PumpUntil([&] { return LpData() == "unfocused"; }, 15000));
+    ASSERT_TRUE(WaitForSpooling());
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(PrintTest, PendingJobIsPrintedWhenTheProgramExits) {
+    InstallFakeLp();
+    MainWindow.ConnectionState = Mode3270;
+    CurrentSocket = ::dup(programSide);
+    Write(PrintOn + B("at exit") + PrintOff + PrintOn + B(", still running"));
+    answer = 2; // Cancel keeps the session, and the job with it
+    plat::SendMessage(MainWindow.window, plat::WM_CLOSE);
+    ASSERT_TRUE(plat::IsWindowAlive(MainWindow.window));
+    ASSERT_TRUE(WaitForSpooling());
+    EXPECT_EQ(LpData(), "");
+    answer = 1;
+    plat::SendMessage(MainWindow.window, plat::WM_CLOSE);
+    EXPECT_FALSE(plat::IsWindowAlive(MainWindow.window));
+    ASSERT_TRUE(WaitForSpooling());
+    EXPECT_EQ(LpData(), "at exit, still running");
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(PrintTest, PrintTicksOfTheWindowFinishTheJob) {
     InstallFakeLp();
     Write(PrintOn + B("ticked") + PrintOff);
     for (int i = 0; i < 5; ++i)
-        plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_STATUS_TICK, 0);
+        plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_PRINT_TICK, 0);
     ASSERT_TRUE(WaitForSpooling());
     EXPECT_EQ(LpData(), "ticked");
 }

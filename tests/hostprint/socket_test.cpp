@@ -39,22 +39,39 @@ std::string TransparentWrite(const std::string& data, int reply = 0) {
     return Text({0xF1, 0xC2, 0x11, 0x5D, 0x7F, 0x11, 0x00, reply}) + data + Text({0xFF, 0xEF});
 }
 
+// The acknowledgement of a transparent write at address 0.
+std::string Ack() {
+    return Text({0xE8, AddressCode[0], AddressCode[0], 0xFF, 0xEF});
+}
+
+class SocketPrintTest : public HostPrintTest {
+  protected:
+    void TearDown() override {
+        HostPrintTest::TearDown();
+        ::unsetenv("TMPDIR");
+    }
+    // Print files in a temporary folder of the test, spooled to a fake lp.
+    std::string SpoolThroughFakeLp() {
+        InstallFakeLp();
+        const std::string tmp = directory + "/tmp";
+        std::filesystem::create_directory(tmp);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        WriteSystemProfile("[windows]\nspooler=yes\n");
+        return tmp;
+    }
+};
+
 } // namespace
 
-TEST_F(HostPrintTest, HostTextAndPrintJobThroughTheRealSocket) {
-    InstallFakeLp();
-    const std::string tmp = directory + "/tmp";
-    std::filesystem::create_directory(tmp);
-    ::setenv("TMPDIR", tmp.c_str(), 1);
-    WriteSystemProfile("[windows]\nspooler=yes\n");
-    const std::string ack = Text({0xE8, AddressCode[0], AddressCode[0], 0xFF, 0xEF});
+TEST_F(SocketPrintTest, HostTextAndPrintJobThroughTheRealSocket) {
+    SpoolThroughFakeLp();
 
     ScriptedHost host;
     Negotiate(host);
     host.Send(TransparentWrite("\x1b[5iOn paper\r\n\x1b[4i"))
-        .Expect(ack)
+        .Expect(Ack())
         .Send(TransparentWrite("Hello\r\nWorld"))
-        .Expect(ack)
+        .Expect(Ack())
         .Send(TransparentWrite("Answer me", 1))
         .Receive(1); // the Enter key's record, not an acknowledgement
     host.Start();
@@ -73,10 +90,25 @@ TEST_F(HostPrintTest, HostTextAndPrintJobThroughTheRealSocket) {
     EXPECT_EQ(Screen.TransparentReplyPending, 0);
 
     for (int i = 0; i < 5; ++i)
-        plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_STATUS_TICK, 0);
+        plat::SendMessage(MainWindow.window, plat::WM_TIMER, TIMER_PRINT_TICK, 0);
     ASSERT_TRUE(WaitForSpooling());
     EXPECT_EQ(LpData(), "On paper\r\n");
     CloseConnection(CurrentSocket);
     CurrentSocket = -1;
-    ::unsetenv("TMPDIR");
+}
+
+TEST_F(SocketPrintTest, JobOfAHostThatLogsOffIsPrinted) {
+    const std::string tmp = SpoolThroughFakeLp();
+
+    ScriptedHost host;
+    Negotiate(host);
+    host.Send(TransparentWrite("\x1b[5iLast words\r\n")).Expect(Ack()).Close();
+    host.Start();
+    Settings.hostName = "127.0.0.1";
+    CurrentSocket = OpenConnection("127.0.0.1", host.Port());
+    ASSERT_TRUE(PumpUntil([&] { return host.Done() && CurrentSocket == -1; }));
+    EXPECT_EQ(host.Failure(), "");
+    ASSERT_TRUE(WaitForSpooling());
+    EXPECT_EQ(LpData(), "Last words\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }

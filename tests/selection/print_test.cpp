@@ -11,6 +11,8 @@
 #include "shell/printer_access.h"
 #include "shell/selection.h"
 
+#include "support/command_output.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,18 +37,6 @@ class PrintTest : public SelectionTest {
     }
 };
 
-std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 // The text of each page as lines of character cells, rebuilt from the
 // position of every word that pdftotext finds: rows from the line height and
 // columns from the character width of the printer's font. The top line and
@@ -64,7 +54,7 @@ std::vector<std::vector<std::string>> PdfPages(const std::string& path) {
         std::string text;
     };
     std::vector<std::vector<Word>> words;
-    std::istringstream in(Run("pdftotext -bbox '" + path + "' - 2>/dev/null"));
+    std::istringstream in(CommandOutput("pdftotext -bbox '" + path + "' - 2>/dev/null"));
     std::string line;
     while (std::getline(in, line)) {
         if (line.find("<page ") != std::string::npos) words.emplace_back();

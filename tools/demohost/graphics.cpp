@@ -92,6 +92,8 @@ std::string ChartStream() {
     t.Raw(std::string{ESC, '9'});
     t.Text(right - 1100, top - 100, "squares: this week");
     t.Text(right - 1100, top - 220, "plain: last week");
+    // The page erase took the 3270 screen's text: the hint is part of the picture.
+    t.Text(left, 150, "Enter or PF3 returns to the menu.");
     t.Raw(std::string{ESC, CAN});
     return t.str();
 }
