@@ -7,7 +7,7 @@
 #include "platform/event_loop.h"
 #include "platform/window.h"
 #include "script/script_internal.h"
-#include "telnet/telnet_reader.h"
+#include "tn3270/inbound.h"
 
 #include <chrono>
 #include <cmath>
@@ -83,7 +83,8 @@ bool Connect(const std::string& host, std::uint16_t port, std::vector<std::strin
     ScriptSession.operatorError = false;
     const unsigned long mark = MessageLogAppendCount();
     // The first screen is output, and the first that can hold an input field.
-    ScriptSession.outputMark = ScriptSession.connectMark = RecordBuffer.delivered;
+    MarkOutput();
+    ScriptSession.connectMark = HostWriteCount();
     OpenSession();
     if (CurrentSocket != -1) return true;
     reasons = LogLinesSince(mark);
@@ -118,10 +119,10 @@ bool Holds(Condition c) {
     switch (c) {
     case Condition::InputField:
         // The host's first write, not the empty screen of the switch to 3270.
-        return state == Mode3270 && RecordBuffer.delivered > ScriptSession.connectMark &&
+        return state == Mode3270 && HostWriteCount() > ScriptSession.connectMark &&
                !Screen.KeyboardLocked && HasInputField();
     case Condition::Output:
-        return RecordBuffer.delivered > ScriptSession.outputMark;
+        return NewOutput();
     case Condition::Unlock:
         return unlocked;
     case Condition::Disconnect:
@@ -183,7 +184,7 @@ void RunWait(const Arguments& args, ScriptAnswer& answer) {
                                           static_cast<int>(std::lround(seconds * 1000)));
     answer.seconds = SecondsSince(start);
     if (held && Holds(condition)) {
-        if (condition == Condition::Output) ScriptSession.outputMark = RecordBuffer.delivered;
+        if (condition == Condition::Output) MarkOutput();
         return;
     }
     if (ended()) return Fail(answer, "Not connected");

@@ -10,11 +10,13 @@
 struct ScriptSessionState {
     // A key was refused: keys stay refused until Reset(), as on a terminal.
     bool operatorError = false;
-    // RecordBuffer.delivered when the last attention key went out or the
+    // HostWriteCount() when the last attention key went out or the
     // last Wait(Output) returned: later records are new output.
-    long outputMark = 0;
-    // RecordBuffer.delivered at the connect: the host has written since.
-    long connectMark = 0;
+    unsigned long outputMark = 0;
+    // MessageLogAppendCount() then: in line mode the host's lines are output.
+    unsigned long logMark = 0;
+    // HostWriteCount() at the connect: the host has written since.
+    unsigned long connectMark = 0;
     // Message boxes taken while the command ran.
     std::vector<std::string> notices;
 };
@@ -24,6 +26,9 @@ using Arguments = std::vector<std::string>;
 using CommandRun = void (*)(const Arguments& args, ScriptAnswer& answer);
 
 void Fail(ScriptAnswer& answer, const std::string& reason);
+// Output from now on is new: a 3270 record, or in line mode a line.
+void MarkOutput();
+bool NewOutput();
 
 // The default time of every wait, in seconds.
 inline constexpr double DefaultWaitSeconds = 30.0;

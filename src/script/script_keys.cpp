@@ -7,7 +7,7 @@
 #include "platform/event_loop.h"
 #include "script/screen_text.h"
 #include "script/script_internal.h"
-#include "telnet/telnet_reader.h"
+#include "tn3270/inbound.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
 #include "tn3270/editing_fields.h"
@@ -115,8 +115,10 @@ bool TypeOne(unsigned char ch, ScriptAnswer& answer) {
     return false;
 }
 
-// Line mode: the text goes to the host as it is, a line end as CR LF.
+// Line mode: the text goes to the host as it is, a line end as CR LF; the
+// host's answer is new output.
 void SendLineText(const std::string& latin1) {
+    MarkOutput();
     std::string bytes;
     for (char c : latin1)
         bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -129,12 +131,12 @@ void SendLineText(const std::string& latin1) {
 void SendAttention(std::uint16_t code, ScriptAnswer& answer) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    ScriptSession.outputMark = RecordBuffer.delivered;
+    MarkOutput();
     CarryOutKeyFunction(code, Screen.InsertMode);
-    const long mark = ScriptSession.outputMark;
+    const unsigned long mark = ScriptSession.outputMark;
     const bool answered = plat::DispatchUntil(
         [mark] {
-            return !Screen.KeyboardLocked || RecordBuffer.delivered > mark ||
+            return !Screen.KeyboardLocked || HostWriteCount() > mark ||
                    MainWindow.ConnectionState != Mode3270;
         },
         static_cast<int>(DefaultWaitSeconds * 1000));

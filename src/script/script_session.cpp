@@ -1,11 +1,13 @@
 #include "script/script_session.h"
 
+#include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "script/script_internal.h"
 #include "script/status_line.h"
+#include "tn3270/inbound.h"
 
 #include <chrono>
 
@@ -50,6 +52,17 @@ void Carry(const ScriptCommand& command, ScriptAnswer& answer) {
 }
 
 } // namespace
+
+void MarkOutput() {
+    ScriptSession.outputMark = HostWriteCount();
+    ScriptSession.logMark = MessageLogAppendCount();
+}
+
+bool NewOutput() {
+    return HostWriteCount() > ScriptSession.outputMark ||
+           (MainWindow.ConnectionState == LineMode &&
+            MessageLogAppendCount() > ScriptSession.logMark);
+}
 
 void Fail(ScriptAnswer& answer, const std::string& reason) {
     answer.ok = false;

@@ -302,6 +302,90 @@ TEST(ScriptLockedKeyboard, KeysAreRefusedUntilTheHostOrResetUnlocks) {
     EXPECT_EQ(host.Failure(), "");
 }
 
+// Every key name reaches its own key: a sequence on the data-entry form
+// whose fields and cursor show what each key did.
+TEST_F(ScriptSession, EachKeyDoesItsOwnWork) {
+    ScriptProgram program({"--script"});
+    LogOn(program);
+    ASSERT_TRUE(Ok(program.Run("String(\"1\")")));
+    ASSERT_TRUE(Ok(program.Run("Enter()"))); // the cursor in the name field at 4,24
+    struct Step {
+        const char* command;
+        const char* query; // Query(Cursor), ReadField() or an Ascii
+        const char* shows;
+    };
+    const Step steps[] = {
+        {"String(\"abcdef\")", "Query(Cursor)", "4 30"},
+        {"Left()", "Query(Cursor)", "4 29"},
+        {"BackSpace()", "Query(Cursor)", "4 28"},
+        {"Delete()", "Ascii(4,24,6)", "abcdf "},
+        {"Home()", "Query(Cursor)", "4 24"},
+        {"Insert()", "Ascii(4,24,6)", "abcdf "},
+        {"String(\"X\")", "Ascii(4,24,7)", "Xabcdf "},
+        {"Insert()", "Query(Cursor)", "4 25"},
+        {"String(\"Y\")", "Ascii(4,24,7)", "XYbcdf "},
+        {"Right()", "Query(Cursor)", "4 27"},
+        {"EraseEOF()", "Ascii(4,24,6)", "XYb   "},
+        {"Tab()", "Query(Cursor)", "6 24"},
+        {"Dup()", "Ascii(6,24,2)", "* "},
+        {"BackTab()", "Query(Cursor)", "6 24"},
+        {"Right()", "Query(Cursor)", "6 25"},
+        {"FieldMark()", "Ascii(6,24,3)", "*; "},
+        {"Down()", "Query(Cursor)", "7 26"},
+        {"Up()", "Query(Cursor)", "6 26"},
+        {"NewLine()", "Query(Cursor)", "8 24"},
+        {"EraseInput()", "Ascii(4,24,4)", "    "},
+        {"EraseInput()", "Query(Cursor)", "4 24"},
+    };
+    for (const Step& step : steps) {
+        EXPECT_TRUE(Ok(program.Run(step.command))) << step.command;
+        EXPECT_EQ(program.Run(step.query).data, std::vector<std::string>{step.shows})
+            << step.command << " then " << step.query;
+    }
+    // The attention keys each reach the host, which answers on its message row.
+    const Step attentions[] = {
+        {"PA(1)", "Ascii(22,0,40)", " PA1 is not used on this screen.        "},
+        {"PF(9)", "Ascii(22,0,40)", " PF9 is not used on this screen.        "},
+        {"Clear()", "Ascii(22,0,40)", " Screen redrawn after Clear.            "},
+        {"Attn()", "Ascii(22,0,40)", " Attention received; screen redrawn.    "},
+        {"SysReq()", "Ascii(22,0,56)",
+         " SysReq received: the host has no system request menu.  "},
+        // The host first reads the fields (a read command is no answer),
+        // then writes.
+        {"PF(5)", "Ascii(22,0,40)", " Read Modified: 0 modified fields.      "},
+    };
+    for (const Step& step : attentions) {
+        const ScriptReply key = program.Run(step.command);
+        EXPECT_TRUE(Ok(key)) << step.command;
+        EXPECT_EQ(key.Field(0), "U") << step.command;
+        EXPECT_NE(key.Field(11), "-") << step.command;
+        EXPECT_EQ(program.Run(step.query).data, std::vector<std::string>{step.shows})
+            << step.command;
+    }
+}
+
+TEST_F(ScriptSession, DrivesALineModeSession) {
+    DemoHostProcess lineHost(true);
+    ScriptProgram program({"--script"});
+    ASSERT_TRUE(Ok(program.Run("Connect(" + HostAddress(lineHost.LinePort()) + ")")));
+    const ScriptReply greeting = program.Run("Wait(5, Output)");
+    EXPECT_TRUE(Ok(greeting));
+    EXPECT_EQ(greeting.Field(4), "L");
+    EXPECT_EQ(greeting.Field(0), "U");
+    EXPECT_FALSE(program.Run("Wait(0.3, 3270Mode)").ok);
+    EXPECT_TRUE(Ok(program.Run("String(\"alice\\n\")")));
+    EXPECT_TRUE(Ok(program.Run("Wait(5, Output)")));
+    const ScriptReply screen = program.Run("Ascii()");
+    EXPECT_EQ(screen.data.size(), 24u);
+    EXPECT_TRUE(Contains(screen.Text(), "You typed: alice")) << screen.Text();
+    EXPECT_EQ(program.Run("Tab()").data,
+              std::vector<std::string>{"Tab works in 3270 mode only; in line mode String and "
+                                       "Enter do"});
+    EXPECT_TRUE(Ok(program.Run("String(\"quit\")")));
+    EXPECT_TRUE(Ok(program.Run("Enter()")));
+    EXPECT_TRUE(Ok(program.Run("Wait(5, Disconnect)")));
+}
+
 TEST_F(ScriptSession, ReportsQueriesAndPrintsTheScreenToAFile) {
     ScriptProgram program({"--script"});
     EXPECT_EQ(program.Run("Query(Model)").data, std::vector<std::string>{"IBM-3278-2 2 24 80"});
