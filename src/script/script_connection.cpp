@@ -175,6 +175,10 @@ void RunWait(const Arguments& args, ScriptAnswer& answer) {
         return Fail(answer,
                     "Wait: InputField, Output, Unlock, Disconnect or 3270Mode, not " + name);
     const Condition condition = wanted->condition;
+    // A refused key keeps the keyboard locked until Reset(): no wait ends that.
+    if (ScriptSession.operatorError &&
+        (condition == Condition::Unlock || condition == Condition::InputField))
+        return Fail(answer, OperatorErrorText);
     const Clock::time_point start = Clock::now();
     // Only Disconnect can come true without a session.
     const auto ended = [condition] {

@@ -30,6 +30,9 @@ void Fail(ScriptAnswer& answer, const std::string& reason);
 void MarkOutput();
 bool NewOutput();
 
+inline constexpr const char* OperatorErrorText =
+    "Keyboard locked: a key was refused; Reset() unlocks it";
+
 // The default time of every wait, in seconds.
 inline constexpr double DefaultWaitSeconds = 30.0;
 

@@ -59,7 +59,7 @@ bool KeysAccepted(ScriptAnswer& answer, bool whileLocked) {
         return false;
     }
     if (ScriptSession.operatorError) {
-        Fail(answer, "Keyboard locked: a key was refused; Reset() unlocks it");
+        Fail(answer, OperatorErrorText);
         return false;
     }
     if (MainWindow.ConnectionState == Mode3270 && Screen.KeyboardLocked && !whileLocked) {

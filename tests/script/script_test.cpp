@@ -243,7 +243,8 @@ TEST_F(ScriptSession, ErrorsNameTheirReason) {
                                        "protected"});
     EXPECT_EQ(typed.Field(0), "E");
     EXPECT_EQ(typed.Field(2), "P");
-    for (const char* key : {"Enter()", "Tab()", "String(\"1\")", "PF(3)", "Attn()"}) {
+    for (const char* key :
+         {"Enter()", "Tab()", "String(\"1\")", "PF(3)", "Attn()", "Wait(5, Unlock)"}) {
         const ScriptReply r = program.Run(key);
         EXPECT_EQ(r.data,
                   std::vector<std::string>{"Keyboard locked: a key was refused; Reset() unlocks it"})
