@@ -54,6 +54,7 @@ class HeadlessSocketEvents : public SocketEventTarget {
 };
 
 HeadlessSocketEvents headlessEvents;
+ScriptPort* portBesideWindow = nullptr;
 
 void Quit() {
     plat::PostQuitMessage(0);
@@ -123,11 +124,13 @@ bool ServeScriptPortBesideWindow(const ScriptOptions& options) {
     // Quit() closes the window as its menu would, which ends the program.
     // The port lives as long as the process: no static destructor may run
     // it after the event loop's own state is gone.
-    auto* port = new ScriptPort([] { plat::PostMessage(MainWindow.window, plat::WM_CLOSE); });
+    portBesideWindow =
+        new ScriptPort([] { plat::PostMessage(MainWindow.window, plat::WM_CLOSE); });
     std::string error;
-    if (port->Listen(options.port, error)) return true;
+    if (portBesideWindow->Listen(options.port, error)) return true;
     std::fprintf(stderr, "%s: cannot listen on 127.0.0.1 port %d: %s\n", ProgramName, options.port,
                  error.c_str());
-    delete port;
+    delete portBesideWindow;
+    portBesideWindow = nullptr;
     return false;
 }
