@@ -44,6 +44,8 @@ void ScriptChannel::TakeLines(bool atEnd) {
     std::size_t start = 0;
     for (std::size_t end; (end = partial_.find('\n', start)) != std::string::npos; start = end + 1) {
         Line line{partial_.substr(start, end - start), partialTooLong_};
+        line.tooLong = line.tooLong || line.text.size() > LineLimit;
+        if (line.tooLong) line.text.clear();
         if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
         lines_.push_back(std::move(line));
         partialTooLong_ = false;

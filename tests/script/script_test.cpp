@@ -222,8 +222,14 @@ TEST_F(ScriptSession, ErrorsNameTheirReason) {
         EXPECT_EQ(r.data, std::vector<std::string>{c.reason}) << c.command;
         EXPECT_EQ(r.Field(0) + r.Field(3) + r.Field(11), "LN-") << c.command << ": " << r.status;
     }
-    // An empty line answers with the status alone.
+    // An empty line answers with the status alone; a line of more than a
+    // mebibyte is refused whole, and the next line is read as usual.
     EXPECT_TRUE(Ok(program.Run("")));
+    const ScriptReply huge = program.Run("String(\"" + std::string(1100000, 'a') + "\")");
+    EXPECT_FALSE(huge.ok);
+    EXPECT_EQ(huge.data,
+              std::vector<std::string>{"Bad command: the line is longer than 1048576 bytes"});
+    EXPECT_TRUE(Ok(program.Run("Query(Cursor)")));
 
     // A refused connection gives the socket layer's words.
     const ScriptReply refused = program.Run("Connect(127.0.0.1:1)");
@@ -277,7 +283,9 @@ TEST(ScriptLockedKeyboard, KeysAreRefusedUntilTheHostOrResetUnlocks) {
         .Send(unlockingWrite)
         .Receive(1 + 2 + 2) // Enter, the cursor, IAC EOR: nothing was modified
         .Send(lockingWrite)
-        .Pause(3000)
+        .Expect({0xFF, 0xF3}) // ATTN as Telnet BREAK
+        .Send(lockingWrite)
+        .Pause(300)
         .Send(unlockingWrite)
         .Pause(5000);
     host.Start();
@@ -295,6 +303,11 @@ TEST(ScriptLockedKeyboard, KeysAreRefusedUntilTheHostOrResetUnlocks) {
             << key;
     }
     EXPECT_FALSE(program.Run("Wait(0.2, Unlock)").ok);
+    // ATTN is taken while the host keeps the keyboard locked, as on a
+    // terminal; this host answers it with another locking write.
+    const ScriptReply attention = program.Run("Attn()");
+    EXPECT_TRUE(Ok(attention));
+    EXPECT_EQ(attention.Field(0), "L");
     // The host's next write unlocks; then keys work again.
     const ScriptReply unlocked = program.Run("Wait(10, Unlock)");
     EXPECT_TRUE(unlocked.ok) << unlocked.Text();
@@ -483,6 +496,9 @@ TEST(ScriptOptions, BadOptionsAndPortsAreRefused) {
     EXPECT_EQ(second.WaitForExit(), 4);
     EXPECT_TRUE(Contains(second.ErrorOutput(), "cannot listen on 127.0.0.1 port " + taken))
         << second.ErrorOutput();
+    // Headless on a port, the program ends with a client's Quit().
+    EXPECT_TRUE(Ok(ScriptClient(ScriptPortOf(line)).Run("Quit()")));
+    EXPECT_EQ(holder.WaitForExit(), 0);
 }
 
 } // namespace
