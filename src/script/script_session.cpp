@@ -9,7 +9,6 @@
 #include "script/status_line.h"
 #include "tn3270/inbound.h"
 
-#include <chrono>
 
 ScriptSessionState ScriptSession;
 
