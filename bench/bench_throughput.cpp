@@ -40,6 +40,8 @@ constexpr int DefaultScreens = 20000;
 constexpr double TargetSeconds = 0.4;
 constexpr int TimeoutMs = 20000;
 
+bool colour = false; // colour screens for an extended terminal
+
 struct HostResult {
     bool negotiated = false;
     bool replied = false;
@@ -122,7 +124,8 @@ void RunHost(int listener, int screens, HostResult& result) {
     // Every screen is built before the clock starts.
     std::vector<std::uint8_t> stream;
     for (int i = 1; i <= screens; ++i) {
-        const std::vector<std::uint8_t> record = Framed(FullScreenWrite(24, 40, Label(i)));
+        const std::vector<std::uint8_t> record = Framed(
+            colour ? ColourScreenWrite(24, 80, 40, Label(i)) : FullScreenWrite(24, 40, Label(i)));
         stream.insert(stream.end(), record.begin(), record.end());
     }
     const std::uint8_t readBuffer[] = {0xF2, 0xFF, 0xEF};
@@ -154,6 +157,8 @@ void RunHost(int listener, int screens, HostResult& result) {
 int main(int argc, char** argv) {
     int screens = DefaultScreens;
     if (argc > 1) screens = std::max(1, std::atoi(argv[1]));
+    // "colour": an IBM-3279-2-E is sent colour screens (SFE per field, SA runs).
+    colour = argc > 2 && std::string(argv[2]) == "colour";
     if (!StartBenchProgram(argc, argv)) {
         std::fprintf(stderr, "The program did not start.\n");
         return 2;
@@ -172,6 +177,7 @@ int main(int argc, char** argv) {
         hostDone = true;
     });
 
+    if (colour) UseTerminalType("IBM-3279-2-E");
     Settings.hostName = "127.0.0.1";
     Settings.port = port;
     CurrentSocket = OpenConnection(Settings.hostName, Settings.port);
@@ -188,7 +194,8 @@ int main(int argc, char** argv) {
     ::close(listener);
 
     const bool inTime = result.replied && result.seconds <= TargetSeconds;
-    std::printf("screens: %d of 24 x 80 with 40 fields, %zu bytes\n", screens, result.bytesSent);
+    std::printf("screens: %d %sof 24 x 80 with 40 fields, %zu bytes\n", screens,
+                colour ? "in colour " : "", result.bytesSent);
     if (result.replied)
         std::printf("Read Buffer reply after %.3f s: %.0f screens per second\n", result.seconds,
                     screens / result.seconds);

@@ -3,6 +3,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "net/connection.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -137,6 +138,11 @@ void ResetProgram(int rows, bool buttonBars) {
     ResetStatusLine();
 }
 
+void UseExtendedType(const char* type, int rows, int columns) {
+    Settings.termType = type;
+    if (const auto model = ParseTerminalType(type, rows, columns)) UseTerminalModel(*model);
+}
+
 void OpenSession() {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) Fail("session", std::strerror(errno));
@@ -214,9 +220,17 @@ void Fail(const char* where, const std::string& what) {
 
 void CheckModelInvariants(const char* where) {
     const ScreenModel& s = Screen;
-    if (s.ScreenColumns != 80) Fail(where, "ScreenColumns is not 80");
-    if (s.ScreenRows != 24 && s.ScreenRows != 32 && s.ScreenRows != 43)
-        Fail(where, "ScreenRows " + std::to_string(s.ScreenRows));
+    // A basic type keeps 24, 32 or 43 rows of 80; any other is at its
+    // default or its alternate size.
+    const TerminalModel& m = Terminal.model;
+    const bool basicSize =
+        s.ScreenColumns == 80 && (s.ScreenRows == 24 || s.ScreenRows == 32 || s.ScreenRows == 43);
+    const bool alternateSize =
+        !m.fixedSize && s.ScreenRows == m.alternateRows && s.ScreenColumns == m.alternateColumns;
+    if (!basicSize && !alternateSize)
+        Fail(where,
+             "screen " + std::to_string(s.ScreenRows) + " x " + std::to_string(s.ScreenColumns));
+    if (s.ScreenSize > PlaneSize) Fail(where, "ScreenSize beyond the planes");
     if (s.ScreenSize != s.ScreenRows * s.ScreenColumns) Fail(where, "ScreenSize mismatch");
     if (s.CursorAddress < 0 || s.CursorAddress >= s.ScreenSize)
         Fail(where, "CursorAddress " + std::to_string(s.CursorAddress));

@@ -19,6 +19,9 @@ const std::string& ScratchDirectory();
 // button bars the window keeps its size in 3270 mode: a resize costs more
 // than the rest of an input.
 void ResetProgram(int rows, bool buttonBars = false);
+// Makes the program an extended terminal type (after ResetProgram): its
+// Erase/Write Alternate, structured fields and extended attributes.
+void UseExtendedType(const char* type, int rows = 24, int columns = 80);
 
 // A session in line mode on a socket pair; the program's end is CurrentSocket.
 void OpenSession();

@@ -31,7 +31,11 @@ enum PrivateMessage : unsigned {
 
 // The print tick runs for the window's whole life: a print job's countdown
 // goes on without the focus and without a connection.
-enum TimerId : unsigned { TIMER_RECEIVE_WATCHDOG = 10, TIMER_STATUS_TICK = 20, TIMER_PRINT_TICK = 30 };
+enum TimerId : unsigned {
+    TIMER_RECEIVE_WATCHDOG = 10,
+    TIMER_STATUS_TICK = 20,
+    TIMER_PRINT_TICK = 30
+};
 inline constexpr unsigned ReceiveWatchdogMs = 30000;
 inline constexpr unsigned StatusTickMs = 1000;
 

@@ -139,10 +139,40 @@ void ReadFontSection() {
 }
 
 void ReadTermType() {
-    Settings.termType = ReadKey("termtype", "IBM-3278-2", 12);
-    const int rows = TerminalTypeRows(Settings.termType);
-    if (rows == 24) Settings.termType = "IBM-3278-2";
-    SetScreenGeometry(rows);
+    Settings.termType = ReadKey("termtype", "IBM-3278-2", 13);
+    Settings.dynamicRows = ReadInt("rows", DefaultRows);
+    Settings.dynamicColumns = ReadInt("columns", DefaultColumns);
+    UseTerminalModel(ModelOfTermType(Settings.termType));
+}
+
+TerminalModel ModelOfTermType(std::string& termType) {
+    if (MatchesWord(termType, "IBM-DYNAMIC", 11)) {
+        const std::string problem =
+            DynamicSizeProblem(Settings.dynamicRows, Settings.dynamicColumns);
+        if (!problem.empty()) {
+            MessageLogAppendQuiet(("rows=" + std::to_string(Settings.dynamicRows) +
+                                   " columns=" + std::to_string(Settings.dynamicColumns) + ": " +
+                                   problem + "; 24 x 80 is used")
+                                      .c_str());
+            Settings.dynamicRows = DefaultRows;
+            Settings.dynamicColumns = DefaultColumns;
+        }
+    }
+    const auto model = ParseTerminalType(termType, Settings.dynamicRows, Settings.dynamicColumns);
+    if (model && !model->fixedSize) {
+        termType = model->name;
+        return *model;
+    }
+    // Any other name that begins like a basic model is that model, as typed.
+    TerminalModel basic;
+    if (MatchesWord(termType, "IBM-3278-3", 10))
+        basic.alternateRows = 32;
+    else if (MatchesWord(termType, "IBM-3278-4", 10))
+        basic.alternateRows = 43;
+    else
+        termType = "IBM-3278-2";
+    basic.name = termType;
+    return basic;
 }
 
 void ReadColours() {
@@ -151,9 +181,18 @@ void ReadColours() {
         const char* key;
         plat::Colour ColourSet::*member;
     } keys[] = {
-        {"BACKGROUND", &ColourSet::background},       {"PROTDIM", &ColourSet::protectedDim},
-        {"PROTBRT", &ColourSet::protectedBright},     {"UNPROTDIM", &ColourSet::unprotectedDim},
+        {"BACKGROUND", &ColourSet::background},
+        {"PROTDIM", &ColourSet::protectedDim},
+        {"PROTBRT", &ColourSet::protectedBright},
+        {"UNPROTDIM", &ColourSet::unprotectedDim},
         {"UNPROTBRT", &ColourSet::unprotectedBright},
+        {"BLUE", &ColourSet::blue},
+        {"RED", &ColourSet::red},
+        {"PINK", &ColourSet::pink},
+        {"GREEN", &ColourSet::green},
+        {"TURQUOISE", &ColourSet::turquoise},
+        {"YELLOW", &ColourSet::yellow},
+        {"WHITE", &ColourSet::white},
     };
     for (const auto& k : keys) {
         plat::Colour colour = 0;

@@ -3,6 +3,7 @@
 // own keys back.
 #pragma once
 
+#include "core/terminal_model.h"
 #include "platform/win_types.h"
 
 #include <string>
@@ -15,6 +16,14 @@ struct ColourSet {
     plat::Colour unprotectedBright = plat::MakeColour(255, 255, 0);
     plat::Colour protectedDim = plat::MakeColour(0, 255, 255);
     plat::Colour protectedBright = plat::MakeColour(255, 0, 0);
+    // The seven colours a host names on an IBM-3279; neutral is drawn as white.
+    plat::Colour blue = plat::MakeColour(90, 140, 255);
+    plat::Colour red = plat::MakeColour(255, 60, 60);
+    plat::Colour pink = plat::MakeColour(255, 120, 220);
+    plat::Colour green = plat::MakeColour(40, 230, 40);
+    plat::Colour turquoise = plat::MakeColour(60, 230, 230);
+    plat::Colour yellow = plat::MakeColour(255, 255, 60);
+    plat::Colour white = plat::MakeColour(255, 255, 255);
 };
 
 // A host name that designates no real host (RFC 2606 reserves .invalid).
@@ -26,6 +35,8 @@ struct SettingsRecord {
     std::uint16_t port = 23;
     std::string autoConnect = "no"; // "auto" while a command-line host is handled
     std::string termType = "IBM-3278-2";
+    int dynamicRows = 24; // the alternate size of IBM-DYNAMIC
+    int dynamicColumns = 80;
     int buttonLine1 = 1;
     int buttonLine2 = 0;
     std::string beep = "on";
@@ -64,7 +75,10 @@ int ParseColourTriple(const std::string& text, plat::Colour& colour);
 std::string LocateIniFile(); // environment, else current directory
 void ParseCommandLine(const std::string& commandLine);
 void ReadFontSection();
-void ReadTermType(); // also sets the screen geometry
+void ReadTermType(); // also sets the terminal model and the screen geometry
+// The model a terminal type names; an unknown name becomes IBM-3278-2 (and
+// 'termType' is changed to it). A bad dynamic size is reported and 24 x 80 used.
+TerminalModel ModelOfTermType(std::string& termType);
 void ReadColours();
 void ReadSwitches();                                  // button lines, beep, exit, nulls
 void ReadLanguageSetting();                           // may load the language file

@@ -4,6 +4,7 @@
 
 #include "core/code_tables.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "core/terminal_type.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/relayout.h"
@@ -44,9 +45,6 @@ constexpr CheckBoxFlag CheckBoxes[] = {
     {IDC_YALE_NULLS, &OptionsFlags::yaleNulls},
 };
 
-constexpr const char* TerminalModels[] = {"IBM-3278-2", "IBM-3278-3", "IBM-3278-4"};
-constexpr std::size_t ModelNameLength = 10;
-
 const char* YesNo(int flag) {
     return flag ? "yes" : "no";
 }
@@ -72,7 +70,7 @@ void InitOptionsDialog(WindowHandle dialog) {
         CheckDlgButton(dialog, box.id, Working.*box.flag);
     SetDlgItemText(dialog, IDC_TERM_TYPE, Settings.termType);
     SetControlRedraw(dialog, IDC_TERM_TYPE_LIST, false);
-    for (const char* model : TerminalModels)
+    for (const char* model : TerminalTypeNames)
         AddListBoxString(dialog, IDC_TERM_TYPE_LIST, model);
     SetControlRedraw(dialog, IDC_TERM_TYPE_LIST, true);
     SetDlgItemText(dialog, IDC_LANGUAGE_FILE, Settings.languageFile);
@@ -98,10 +96,10 @@ void TakeListSelection(WindowHandle dialog) {
     InvalidateDialog(dialog);
 }
 
-std::string ChosenTermType(const std::string& typed) {
-    for (const char* model : TerminalModels)
-        if (MatchesWord(typed, model, ModelNameLength)) return typed;
-    return TerminalModels[0];
+// An unknown type becomes IBM-3278-2; the others are kept as their model names them.
+void ChooseTermType(const std::string& typed) {
+    Settings.termType = typed;
+    ModelOfTermType(Settings.termType);
 }
 
 // Every value but the language file is applied and written before the
@@ -127,7 +125,7 @@ void ConfirmOptionsDialog(WindowHandle dialog) {
     writes.Program("EXITONCLOSE", Settings.exitOnClose);
     Settings.yaleNulls = OnOff(Working.yaleNulls);
     writes.Program("YALENULLS", Settings.yaleNulls);
-    Settings.termType = ChosenTermType(GetDlgItemText(dialog, IDC_TERM_TYPE, TermTypeSize));
+    ChooseTermType(GetDlgItemText(dialog, IDC_TERM_TYPE, TermTypeSize));
     FollowTerminalType();
     writes.Program("termtype", Settings.termType);
     const std::string candidate = GetDlgItemText(dialog, IDC_LANGUAGE_FILE, LanguageFileSize);

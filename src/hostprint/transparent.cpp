@@ -37,7 +37,7 @@ void ShowDisplayLine() {
 
 void StartSession() {
     Transparent.TransparentSession = SessionDisplaying;
-    std::fill_n(Screen.CharBuffer.begin(), std::min(Screen.ScreenSize, MaxScreenSize),
+    std::fill_n(Screen.CharBuffer.begin(), std::min(Screen.ScreenSize, PlaneSize),
                 std::uint8_t{' '});
     Transparent.TransparentDisplayMode = DisplayText;
     Transparent.TransparentFill = 0;

@@ -2,6 +2,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "net/connection.h"
 #include "script/screen_text.h"
 #include "script/script_internal.h"
@@ -76,7 +77,7 @@ void RunQuery(const Arguments& args, ScriptAnswer& answer) {
         if (!connected) return Fail(answer, "Not connected");
         answer.data.push_back(Settings.hostName + " " + std::to_string(Settings.port));
     } else if (SameName(what, "Model")) {
-        answer.data.push_back(Settings.termType + " " + std::to_string(ModelNumber()) + " " +
+        answer.data.push_back(Terminal.model.name + " " + std::to_string(ModelNumber()) + " " +
                               std::to_string(Screen.ScreenRows) + " " +
                               std::to_string(Screen.ScreenColumns));
     } else if (SameName(what, "Security")) {

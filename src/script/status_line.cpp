@@ -3,6 +3,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "tn3270/editing_fields.h"
 
 #include <cstdio>
@@ -42,13 +43,15 @@ char ModeField() {
 } // namespace
 
 int ModelNumber() {
-    const std::string& type = Settings.termType;
+    const std::string& type = Terminal.model.name;
     // IBM-3278-2 ... IBM-3279-5-E: the digit after the second hyphen.
     if (type.size() >= 10 && type.compare(0, 7, "IBM-327") == 0 && type[9] >= '2' &&
         type[9] <= '5')
         return type[9] - '0';
-    if (Screen.ScreenColumns > 80) return 5;
-    return Screen.ScreenRows >= 43 ? 4 : Screen.ScreenRows >= 32 ? 3 : 2;
+    // IBM-DYNAMIC: the model whose size comes closest to its alternate size.
+    const TerminalModel& m = Terminal.model;
+    if (m.alternateColumns > DefaultColumns) return 5;
+    return m.alternateRows >= 43 ? 4 : m.alternateRows >= 32 ? 3 : 2;
 }
 
 std::string ScriptStatusLine(const StatusInputs& in) {

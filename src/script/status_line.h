@@ -23,5 +23,6 @@ struct StatusInputs {
 };
 
 std::string ScriptStatusLine(const StatusInputs& inputs);
-// 2 to 5: the model the terminal type names, else the one of the size.
+// 2 to 5: the model the terminal type names; for IBM-DYNAMIC the one of
+// its alternate size.
 int ModelNumber();

@@ -210,6 +210,7 @@ void OnTimer(unsigned id) {
         }
     } else if (id == TIMER_STATUS_TICK) {
         DrawStatusClock();
+        if (MainWindow.ConnectionState == Mode3270 && Screen.ScreenShown) BlinkTick();
     } else if (id == TIMER_PRINT_TICK) {
         FinishPrintJob();
     }

@@ -4,10 +4,12 @@
 
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "net/connection.h"
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
+#include "tn3270/field_validation.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -71,8 +73,10 @@ void MoveCursorTo(int position) {
     // Same end cell as stepping d positions with wrap, kept within the range
     // MoveCursor accepts even for points far outside the screen.
     const int size = Screen.ScreenSize;
+    const int from = Screen.CursorAddress;
     MoveCursor(((d % size) + size) % size);
     plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
+    SendTriggerIfLeft(CurrentSocket, from);
 }
 
 void LeftButtonUp(plat::Point p) {
@@ -116,6 +120,13 @@ void ClearSelection() {
     if (Selection.SelectionState == SelectionIdle) return;
     Selection.SelectionState = SelectionIdle;
     InvertSelection(Selection.SelectionAnchor, Selection.SelectionPoint);
+}
+
+void DropSelection() {
+    if (Selection.SelectionState == SelectionIdle) return;
+    Selection.SelectionState = SelectionIdle;
+    plat::EnableMenuCommand(MainWindow.window, IDM_COPY, false);
+    plat::EnableMenuCommand(MainWindow.window, IDM_APPEND, false);
 }
 
 void SelectionMouse(unsigned message, plat::WParam, plat::LParam lParam) {

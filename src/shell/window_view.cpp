@@ -10,6 +10,7 @@
 #include "shell/layout.h"
 #include "shell/message_log.h"
 #include "shell/render.h"
+#include "shell/selection.h"
 
 namespace {
 
@@ -58,6 +59,10 @@ class WindowView final : public TerminalView {
     void DestroyButtonBars() override {
         ::DestroyButtonBars();
         FitUnlessIconic();
+    }
+    void ScreenSizeChanged() override {
+        DropSelection();
+        FollowScreenSize();
     }
 
     void DrawTextRun(int x, int y, const std::uint8_t* text, std::size_t count,

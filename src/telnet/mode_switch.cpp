@@ -1,8 +1,10 @@
 #include "telnet/mode_switch.h"
 
+#include "core/extended_attributes.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/terminal_model.h"
 #include "core/terminal_type.h"
 #include "core/terminal_view.h"
 #include "resources/strings.h"
@@ -19,7 +21,9 @@ void Enter3270Mode() {
     Screen.LastAid = NoAid;
     MainWindow.ConnectionState = Mode3270;
     Screen.InsertMode = 0;
+    ResetToDefaultSize();
     ClearScreenModel();
+    Extended.replyMode = ReplyMode::Field;
     MessageLogAppend(LoadString(IDS_NEGOTIATION_SUCCESSFUL));
 
     View().Entered3270Mode();

@@ -217,8 +217,8 @@ int OnTtypeRequest(int socket, const std::uint8_t* p, const std::uint8_t*) {
 // byte after IAC is dropped with the rest.
 int OnSbSkip(int, const std::uint8_t* p, const std::uint8_t* end) {
     if (State() == ReaderState::SbSkip) {
-        const auto* iac =
-            static_cast<const std::uint8_t*>(std::memchr(p, IAC, static_cast<std::size_t>(end - p)));
+        const auto* iac = static_cast<const std::uint8_t*>(
+            std::memchr(p, IAC, static_cast<std::size_t>(end - p)));
         if (!iac) return static_cast<int>(end - p);
         State() = ReaderState::SbSkipIac;
         return static_cast<int>(iac - p) + 1;

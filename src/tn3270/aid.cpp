@@ -7,6 +7,7 @@
 #include "net/connection.h"
 #include "tn3270/aid_record.h"
 #include "tn3270/editing.h"
+#include "tn3270/field_validation.h"
 
 #include <array>
 
@@ -74,6 +75,7 @@ int SendAid(int socket, int key) {
         if (key < FirstPfKey || key > LastPfKey) return -1; // no such attention key
         index = static_cast<std::size_t>(key - FirstPfKey);
     }
+    if (!Screen.TransparentReplyPending && !MandatoryFieldsComplete()) return -1;
     BeginRecord();
     LockKeyboard();
     if (Screen.TransparentReplyPending) return TransparentAidReply(socket);

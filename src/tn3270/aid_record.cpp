@@ -31,6 +31,12 @@ void AppendByte(std::uint8_t b) {
 }
 
 void AppendAddress(int p) {
+    // Screens beyond 4096 positions are addressed in the 14-bit binary form.
+    if (Screen.ScreenSize > 4096) {
+        AppendByte(static_cast<std::uint8_t>((p >> 8) & 0x3F));
+        AppendByte(static_cast<std::uint8_t>(p & 0xFF));
+        return;
+    }
     AppendByte(AddressCode[static_cast<std::size_t>((p >> 6) & 0x3F)]);
     AppendByte(AddressCode[static_cast<std::size_t>(p & 0x3F)]);
 }

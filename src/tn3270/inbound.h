@@ -7,3 +7,8 @@ int ProcessInboundRecord(int socket, const std::uint8_t* start, const std::uint8
 // The host's writes to the screen so far this run (read commands are not
 // counted), so that a caller can tell that the screen has new content.
 unsigned long HostWriteCount();
+
+// One write command with its WCC and data: also the writes that an Outbound
+// 3270DS structured field carries.
+int ProcessWrite(int socket, std::uint8_t command, std::uint8_t wcc, const std::uint8_t* data,
+                 const std::uint8_t* end);

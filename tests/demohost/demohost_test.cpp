@@ -65,7 +65,9 @@ TEST_F(DemoHostTest, NegotiatesAndSizesTheLogonScreenByTerminalType) {
         EXPECT_EQ(c.options.size(), expected.size());
         Screen s(t.rows);
         ASSERT_TRUE(s.Apply(c.records[0]));
-        EXPECT_EQ(c.records[0][0], 0xF5); // Erase/Write
+        // Erase/Write; an extended type has a default size, so more rows
+        // take Erase/Write Alternate.
+        EXPECT_EQ(c.records[0][0], std::string(t.type).ends_with("-E") ? 0x7E : 0xF5);
         EXPECT_TRUE(c.records[0][1] & 0x02) << "keyboard restore";
         EXPECT_NE(s.Row(12).find(std::string(t.type) + ", " + std::to_string(t.rows) + " x 80"),
                   std::string::npos)

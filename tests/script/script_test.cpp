@@ -435,6 +435,27 @@ TEST_F(ScriptSession, TakesTheTerminalTypeFromTheIniAndTheHostFromTheCommandLine
     EXPECT_TRUE(host.LogHas("disconnect")) << host.Log();
 }
 
+// Model 5 shows 24 x 80 until the host asks for its alternate 27 x 132.
+TEST_F(ScriptSession, StatusFollowsTheScreenSizeInUse) {
+    ScriptProgram program({"--script"}, "[MRX3270]\ntermtype=IBM-3278-5-E\n");
+    LogOn(program);
+    const auto size = [](const ScriptReply& r) {
+        return r.Field(5) + " " + r.Field(6) + " " + r.Field(7);
+    };
+    EXPECT_EQ(size(program.Run("Query(Cursor)")), "5 24 80");
+    EXPECT_TRUE(Ok(program.Run("String(\"9\")")));
+    const ScriptReply wide = program.Run("Enter()");
+    EXPECT_EQ(size(wide), "5 27 132") << wide.status;
+    const ScriptReply screen = program.Run("Ascii()");
+    ASSERT_EQ(screen.data.size(), 27u);
+    EXPECT_EQ(screen.data[0].size(), 132u);
+    EXPECT_TRUE(Contains(screen.data[0], "132 x 27")) << screen.data[0];
+    EXPECT_EQ(program.Run("Query(Model)").data,
+              std::vector<std::string>{"IBM-3278-5-E 5 27 132"});
+    EXPECT_EQ(program.Run("MoveCursor(26, 131)").Field(8), "26");
+    EXPECT_EQ(size(program.Run("PF(3)")), "5 24 80");
+}
+
 TEST_F(ScriptSession, ServesOneClientAtATimeOnTheScriptPort) {
     ScriptProgram program({"--script", "--script-port", "0"});
     std::string line;

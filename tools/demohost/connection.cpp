@@ -2,6 +2,7 @@
 
 #include "log.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -40,11 +41,26 @@ int RowsOfModel(const std::string& type) {
             return 32;
         case '4':
             return 43;
+        case '5':
+            return 27;
         default:
             return 0;
         }
     }
     return 0;
+}
+
+// Whether the type takes the extended data stream and the choice of size,
+// and its alternate size (a dynamic one comes from its Query Replies).
+void DescribeModel(const std::string& type, Session& s) {
+    const bool suffixE = type.size() > 2 && type.compare(type.size() - 2, 2, "-E") == 0;
+    s.dynamic = type == "IBM-DYNAMIC";
+    s.extended = suffixE || s.dynamic;
+    const bool colour = type.compare(0, 9, "IBM-3279-") == 0;
+    const bool model5 = type.size() > 9 && type[9] == '5';
+    s.sizeChoice = s.extended || colour || model5;
+    s.alternateRows = model5 ? 27 : std::max(24, RowsOfModel(type));
+    s.alternateColumns = model5 ? 132 : kColumns;
 }
 
 std::string Upper(std::string text) {
@@ -162,12 +178,16 @@ void Connection::TerminalType(const std::string& name) {
     if (name.compare(0, 4, "IBM-") != 0)
         return Refuse("terminal type \"" + name + "\" is not a 3270 display");
     int rows = RowsOfModel(name);
-    if (rows == 0) {
+    const bool dynamic = name == "IBM-DYNAMIC";
+    if (rows == 0 && !dynamic) {
         LogLine("model of \"" + name + "\" unknown, using 24 rows");
         rows = 24;
     }
-    session_.rows = rows;
     session_.terminalType = name;
+    DescribeModel(name, session_);
+    if (rows == 0) rows = 24;
+    // A model 5 draws its menus at 24 x 80, only the wide browse at 27 x 132.
+    session_.rows = session_.alternateColumns == kColumns ? rows : 24;
     phase_ = Phase::Negotiate;
     Request(options_, DO, EOR_OPTION, out_);
     Request(options_, WILL, EOR_OPTION, out_);
