@@ -12,6 +12,7 @@
 #include "shell/program_state.h"
 #include "shell/startup.h"
 #include "telnet/telnet_reader.h"
+#include "telnet/tn3270e_session.h"
 
 #include <QApplication>
 
@@ -199,6 +200,19 @@ void Negotiate3270() {
     DrainHost();
 }
 
+void NegotiateTn3270e() {
+    static const std::uint8_t negotiation[] = {
+        0xFF, 0xFD, 0x28,                         // DO TN3270E
+        0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0, // SEND DEVICE-TYPE
+        0xFF, 0xFA, 0x28, 0x02, 0x04, 'I', 'B', 'M', '-', '3', '2', '7', '8', '-', '2', 0x01, 'F',
+        'U', 'Z', 'Z', '0', '0', '0', '1', 0xFF, 0xF0,              // IS ... CONNECT
+                                                                    // FUZZ0001
+        0xFF, 0xFA, 0x28, 0x03, 0x04, 0x00, 0x02, 0x04, 0xFF, 0xF0, // FUNCTIONS IS
+    };
+    FeedBlock(negotiation, sizeof negotiation);
+    DrainHost();
+}
+
 void FeedBlock(const std::uint8_t* data, std::size_t size) {
     if (size > 4096) size = 4096;
     // Exactly the block and the 0 behind it, so that the sanitizer sees any
@@ -251,8 +265,11 @@ void CheckModelInvariants(const char* where) {
         Fail(where, "LinePendingLength " + std::to_string(MessageLog.LinePendingLength));
     if (MainWindow.ConnectionState < NotConnected || MainWindow.ConnectionState > Mode3270)
         Fail(where, "ConnectionState " + std::to_string(MainWindow.ConnectionState));
-    if (TelnetOptions.In3270 && MainWindow.ConnectionState != Mode3270)
+    // Under TN3270E, NVT-DATA shows line mode while records stay framed.
+    if (TelnetOptions.In3270 && MainWindow.ConnectionState != Mode3270 && !Tn3270e.nvtView)
         Fail(where, "In3270 set outside 3270 mode");
+    if (Tn3270e.nvtView && MainWindow.ConnectionState == Mode3270)
+        Fail(where, "NVT view of TN3270E in 3270 mode");
 }
 
 } // namespace fuzz

@@ -33,6 +33,9 @@ void CloseSession();
 
 // Runs the Telnet negotiation that a 3270 host sends, through the reader.
 void Negotiate3270();
+// The TN3270E negotiation of a host that hands out LU FUZZ0001 and agrees
+// BIND-IMAGE, RESPONSES and SYSREQ: every block after it carries headers.
+void NegotiateTn3270e();
 // Hands one block to the Telnet reader as ReadSocket would (0 behind it).
 void FeedBlock(const std::uint8_t* data, std::size_t size);
 // Delivers posted messages and paints, so nothing piles up between inputs.

@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::size_t HostNameRoom = 79;
 
+// Whether the command line named the port (else the security chooses it).
+bool commandLinePort = false;
+
 std::string ReadKey(const char* key, const std::string& defaultValue, int size) {
     return plat::GetPrivateProfileString(ProgramName, key, defaultValue, size, Settings.iniPath);
 }
@@ -112,6 +115,7 @@ void ParseCommandLine(const std::string& commandLine) {
         MessageLogAppendQuiet("Host name on the command line cut to 79 characters");
     }
     Settings.hostName = host;
+    commandLinePort = space != std::string::npos;
     if (space == std::string::npos) {
         Settings.port = 23;
         return;
@@ -216,13 +220,48 @@ void ReadLanguageSetting() {
         LoadLanguageFile(Settings.languageFile);
 }
 
+bool IsValidLuName(const std::string& name) {
+    if (name.empty() || name.size() > 8) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '@' && c != '#' && c != '$')
+            return false;
+    return true;
+}
+
+void ReadSessionSettings() {
+    const std::string tn3270e = ReadKey("TN3270E", "yes", 8);
+    Settings.tn3270e = !MatchesWord(tn3270e, "no", 2);
+    std::string lu = ReadKey("LUNAME", "", 64);
+    for (char& c : lu)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!lu.empty() && !IsValidLuName(lu)) {
+        MessageLogAppendQuiet("LUNAME=" + lu +
+                              " is not an LU name (1 to 8 letters or digits); "
+                              "any LU is asked for");
+        lu.clear();
+    }
+    Settings.luName = lu;
+    const std::string security = ReadKey("SECURITY", "none", 16);
+    if (!ParseSecurity(security, Settings.security)) {
+        // A mistyped wish for security must not end in a session in the clear.
+        MessageLogAppendQuiet("SECURITY=" + security +
+                              " is not none, tls or starttls; tls is used");
+        Settings.security = Security::Tls;
+    }
+    Settings.caFile = ReadKey("CAFILE", "", 1024);
+    Settings.certFile = ReadKey("CERTFILE", "", 1024);
+    Settings.keyFile = ReadKey("KEYFILE", "", 1024);
+}
+
 void ReadHostSettings() {
+    ReadSessionSettings();
     if (MatchesWord(Settings.autoConnect, "auto", 4)) {
         Settings.autoConnect = "yes";
+        if (!commandLinePort) Settings.port = DefaultPort(Settings.security);
         return;
     }
     Settings.hostName = ReadKey("HOSTNAME", PlaceholderHostName, 79);
-    Settings.port = static_cast<std::uint16_t>(ReadInt("PORT", 23));
+    Settings.port = static_cast<std::uint16_t>(ReadInt("PORT", DefaultPort(Settings.security)));
     Settings.autoConnect = ReadKey("AUTOCONNECT", "no", 4);
 }
 
@@ -239,5 +278,6 @@ void ReadAllSettings(const std::string& commandLine) {
 
 void ResetSettings() {
     Settings = SettingsRecord{};
+    commandLinePort = false;
     WindowCaption.clear();
 }

@@ -3,6 +3,7 @@
 // own keys back.
 #pragma once
 
+#include "core/security_setting.h"
 #include "core/terminal_model.h"
 #include "platform/win_types.h"
 
@@ -37,6 +38,11 @@ struct SettingsRecord {
     std::string termType = "IBM-3278-2";
     int dynamicRows = 24; // the alternate size of IBM-DYNAMIC
     int dynamicColumns = 80;
+    bool tn3270e = true;                // TN3270E=yes|no
+    std::string luName;                 // LUNAME=, at most 8 characters; empty: any LU
+    Security security = Security::None; // SECURITY=none|tls|starttls
+    std::string caFile;                 // CAFILE=: empty, the system's certificate store
+    std::string certFile, keyFile;      // CERTFILE=, KEYFILE=: a client certificate
     int buttonLine1 = 1;
     int buttonLine2 = 0;
     std::string beep = "on";
@@ -80,9 +86,12 @@ void ReadTermType(); // also sets the terminal model and the screen geometry
 // 'termType' is changed to it). A bad dynamic size is reported and 24 x 80 used.
 TerminalModel ModelOfTermType(std::string& termType);
 void ReadColours();
-void ReadSwitches();                                  // button lines, beep, exit, nulls
-void ReadLanguageSetting();                           // may load the language file
-void ReadHostSettings();                              // hostName, port, autoConnect
+void ReadSwitches();        // button lines, beep, exit, nulls
+void ReadLanguageSetting(); // may load the language file
+void ReadHostSettings();    // hostName, port, autoConnect
+void ReadSessionSettings(); // TN3270E, LU name, security and certificates
+// An LU name RFC 2355 allows: 1 to 8 letters, digits, '@', '#', '$'.
+bool IsValidLuName(const std::string& name);
 void ReadAllSettings(const std::string& commandLine); // all of the above in order
 
 // Fresh defaults for a new run (and for each test).

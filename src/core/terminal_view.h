@@ -37,7 +37,6 @@ class TerminalView {
     virtual void CreateButtonBars() = 0;
     virtual void ReturnedToLineMode() = 0;
     virtual void DestroyButtonBars() = 0;
-
     // The host chose the other of the default and alternate screen sizes:
     // the window is laid out again for the new geometry.
     virtual void ScreenSizeChanged() = 0;

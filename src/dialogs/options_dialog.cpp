@@ -10,6 +10,7 @@
 #include "dialogs/relayout.h"
 #include "dialogs/settings_writes.h"
 #include "platform/dialog.h"
+#include "platform/profile.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
@@ -111,6 +112,10 @@ void ConfirmOptionsDialog(WindowHandle dialog) {
     SettingsWrites writes;
     Settings.hostName = GetDlgItemText(dialog, IDC_HOST_NAME, HostNameSize);
     writes.Program("HOSTNAME", Settings.hostName);
+    // The LU goes with the host it was asked of.
+    if (!Settings.luName.empty() ||
+        !plat::GetPrivateProfileString(ProgramName, "LUNAME", "", 16, Settings.iniPath).empty())
+        writes.Program("LUNAME", Settings.luName);
     Settings.port = static_cast<std::uint16_t>(GetDlgItemInt(dialog, IDC_PORT, nullptr, false));
     writes.Program("PORT", std::to_string(Settings.port));
     Settings.autoConnect = YesNo(Working.autoConnect);

@@ -4,7 +4,9 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/connection.h"
+#include "net/secure_transport.h"
 #include "platform/event_loop.h"
+#include "platform/sockets.h"
 #include "platform/window.h"
 #include "script/script_internal.h"
 #include "tn3270/inbound.h"
@@ -77,6 +79,16 @@ void OpenSession() {
     MainWindow.BusyFlag = 0;
 }
 
+// With TLS asked for, the connect is done once the session is secure: a
+// certificate that is not trusted ends it, and so does the time limit.
+void AwaitSecureSession() {
+    if (Settings.security == Security::None) return;
+    const bool settled = plat::DispatchUntil(
+        [] { return !TransportSecuring() || MainWindow.ConnectionState == NotConnected; },
+        plat::ConnectTimeLimit());
+    if (!settled) SecureStartTimedOut();
+}
+
 bool Connect(const std::string& host, std::uint16_t port, std::vector<std::string>& reasons) {
     Settings.hostName = host;
     Settings.port = port;
@@ -86,7 +98,11 @@ bool Connect(const std::string& host, std::uint16_t port, std::vector<std::strin
     MarkOutput();
     ScriptSession.connectMark = HostWriteCount();
     OpenSession();
+    if (CurrentSocket != -1) AwaitSecureSession();
     if (CurrentSocket != -1) return true;
+    // The log says it line by line (for a certificate: its subject, issuer,
+    // dates and SHA-256 fingerprint); a message box would say it again.
+    ScriptSession.notices.clear();
     reasons = LogLinesSince(mark);
     if (reasons.empty()) reasons.push_back("connection failed");
     return false;

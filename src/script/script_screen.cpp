@@ -4,9 +4,11 @@
 #include "core/settings.h"
 #include "core/terminal_model.h"
 #include "net/connection.h"
+#include "net/secure_transport.h"
 #include "script/screen_text.h"
 #include "script/script_internal.h"
 #include "script/status_line.h"
+#include "telnet/tn3270e_session.h"
 
 #include <cerrno>
 #include <cstring>
@@ -81,9 +83,11 @@ void RunQuery(const Arguments& args, ScriptAnswer& answer) {
                               std::to_string(Screen.ScreenRows) + " " +
                               std::to_string(Screen.ScreenColumns));
     } else if (SameName(what, "Security")) {
-        answer.data.push_back("none");
+        answer.data.push_back(connected && TransportSecure() ? "tls" : "none");
     } else if (SameName(what, "LU")) {
-        // No LU is bound without TN3270E: no data line.
+        // The LU the host assigned over TN3270E; without one no data line.
+        if (connected && Tn3270e.active && !Tn3270e.negotiation.deviceName.empty())
+            answer.data.push_back(Tn3270e.negotiation.deviceName);
     } else {
         Fail(answer, "Query: Cursor, Host, Model, Security or LU, not " + what);
     }

@@ -70,7 +70,8 @@ void Fail(ScriptAnswer& answer, const std::string& reason) {
 
 ScriptAnswer RunScriptLine(const std::string& line) {
     ScriptAnswer answer;
-    ScriptSession.notices.clear();
+    // Messages given between two commands (a session the host ended) come
+    // with the next answer.
     bool blank = true;
     for (char c : line)
         blank = blank && (c == ' ' || c == '\t' || c == '\r');

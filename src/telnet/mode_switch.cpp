@@ -15,21 +15,25 @@ namespace {
 // The AID of a screen that has not been sent yet (no AID).
 constexpr std::uint8_t NoAid = 0x60;
 
-void Enter3270Mode() {
-    TelnetOptions.In3270 = 1;
-    RestartRecord();
+void Open3270View(bool negotiated) {
     Screen.LastAid = NoAid;
     MainWindow.ConnectionState = Mode3270;
     Screen.InsertMode = 0;
     ResetToDefaultSize();
     ClearScreenModel();
     Extended.replyMode = ReplyMode::Field;
-    MessageLogAppend(LoadString(IDS_NEGOTIATION_SUCCESSFUL));
+    if (negotiated) MessageLogAppend(LoadString(IDS_NEGOTIATION_SUCCESSFUL));
 
     View().Entered3270Mode();
 
     Screen.ScreenShown = 1;
     View().CreateButtonBars();
+}
+
+void Enter3270Mode() {
+    TelnetOptions.In3270 = 1;
+    RestartRecord();
+    Open3270View(true);
 }
 
 // Only the view and the menus go back; the screen and the flags stay, so
@@ -43,6 +47,14 @@ void ReturnToLineMode() {
 }
 
 } // namespace
+
+void ShowLineModeView() {
+    ReturnToLineMode();
+}
+
+void Show3270View() {
+    Open3270View(false);
+}
 
 void CheckModeSwitch() {
     if (TelnetOptions.LocalBinary && TelnetOptions.RemoteBinary && TelnetOptions.TtypeSent &&

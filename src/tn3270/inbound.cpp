@@ -243,3 +243,17 @@ int ProcessInboundRecord(int socket, const std::uint8_t* start, const std::uint8
     if (n == 1) return ProcessReadCommand(socket, start[0]);
     return ProcessWrite(socket, start[0], start[1], start + 2, end);
 }
+
+bool IsKnownCommand(std::uint8_t command) {
+    for (const ReadCommand& r : ReadCommands)
+        if (r.code == command) return true;
+    for (std::uint8_t wsf : WsfCommands)
+        if (wsf == command) return true;
+    return KindOf(command) != WriteKind::Unknown;
+}
+
+bool IsWriteCommandWithWcc(std::uint8_t command) {
+    const WriteKind kind = KindOf(command);
+    return kind == WriteKind::Write || kind == WriteKind::EraseWrite ||
+           kind == WriteKind::EraseWriteAlternate;
+}

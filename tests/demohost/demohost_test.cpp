@@ -1,5 +1,5 @@
 // The demo host, run as a process and spoken to over loopback sockets.
-#include "host_harness.h"
+#include "support/host_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +97,8 @@ TEST_F(DemoHostTest, ClientsThatAreNoTn3270DisplayAreToldSoAndClosed) {
         Client c;
         ASSERT_TRUE(c.Connect(host.port));
         ASSERT_TRUE(c.WaitFor([&] { return !c.options.empty(); }));
+        c.SendRaw({IAC, WONT, TN3270E});
+        ASSERT_TRUE(c.WaitFor([&] { return c.options.size() >= 2; }));
         c.SendRaw(t.answer);
         c.WaitFor([] { return false; });
         EXPECT_TRUE(c.closed) << t.name;

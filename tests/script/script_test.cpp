@@ -2,13 +2,17 @@
 // and scripted hosts on loopback sockets.
 #include "script_client.h"
 #include "support/host_process.h"
+#include "support/host_harness.h"
 #include "support/scripted_host.h"
+#include "support/test_certificates.h"
 #include "support/tn3270_negotiation.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -23,6 +27,14 @@ std::string Row(const ScriptReply& ascii, std::size_t row) {
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// The host logs from its own process: what it has to say may come a little
+// after the program's answer.
+bool HostLogs(DemoHostProcess& host, const std::string& text) {
+    for (int i = 0; i < 300 && !host.LogHas(text); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return host.LogHas(text);
 }
 
 ::testing::AssertionResult Ok(const ScriptReply& reply) {
@@ -81,7 +93,7 @@ TEST_F(ScriptSession, LogsOnFillsTheFormAndReadsItsFields) {
     ASSERT_TRUE(enter.ok) << enter.Text();
     EXPECT_EQ(enter.Field(0), "U") << "Enter returns with the host's answer";
     EXPECT_TRUE(Contains(program.Run("Ascii(0,0,80)").Text(), "MAIN MENU"));
-    EXPECT_TRUE(host.LogHas("logged on as ALICE"));
+    EXPECT_TRUE(HostLogs(host, "logged on as ALICE"));
 
     EXPECT_TRUE(Ok(program.Run("String(\"1\")")));
     EXPECT_TRUE(Ok(program.Run("Enter()")));
@@ -102,7 +114,7 @@ TEST_F(ScriptSession, LogsOnFillsTheFormAndReadsItsFields) {
               (std::vector<std::string>{".   7 ", "      "}));
     const ScriptReply saved = program.Run("Enter()");
     EXPECT_TRUE(saved.ok) << saved.Text();
-    EXPECT_TRUE(host.LogHas("form record 1 saved")) << host.Log();
+    EXPECT_TRUE(HostLogs(host, "form record 1 saved")) << host.Log();
     EXPECT_TRUE(Contains(program.Run("Ascii(22,0,80)").Text(),
                          "Saved record 1: Ann \"Q\" Smith, account 123456, quantity 7."));
     // The fields were erased by the host, the cursor put back in the name.
@@ -362,8 +374,9 @@ TEST_F(ScriptSession, EachKeyDoesItsOwnWork) {
         {"PF(9)", "Ascii(22,0,40)", " PF9 is not used on this screen.        "},
         {"Clear()", "Ascii(22,0,40)", " Screen redrawn after Clear.            "},
         {"Attn()", "Ascii(22,0,40)", " Attention received; screen redrawn.    "},
-        {"SysReq()", "Ascii(22,0,56)",
-         " SysReq received: the host has no system request menu.  "},
+        // Over TN3270E SysReq goes to the host's system screen and back.
+        {"SysReq()", "Ascii(0,0,51)", "SYSTEM REQUEST - the demo application is suspended."},
+        {"SysReq()", "Ascii(0,0,21)", " DEMOHOST  DATA ENTRY"},
         // The host first reads the fields (a read command is no answer),
         // then writes.
         {"PF(5)", "Ascii(22,0,40)", " Read Modified: 0 modified fields.      "},
@@ -408,9 +421,8 @@ TEST_F(ScriptSession, ReportsQueriesAndPrintsTheScreenToAFile) {
     EXPECT_EQ(program.Run("Query(Host)").data,
               std::vector<std::string>{"127.0.0.1 " + std::to_string(host.Port())});
     EXPECT_EQ(program.Run("Query(Cursor)").data, std::vector<std::string>{"11 22"});
-    const ScriptReply lu = program.Run("Query(LU)");
-    EXPECT_TRUE(lu.ok);
-    EXPECT_TRUE(lu.data.empty()) << "no LU is bound without TN3270E";
+    EXPECT_EQ(program.Run("Query(LU)").data, std::vector<std::string>{"DEMO0001"})
+        << "the LU the host assigned over TN3270E";
 
     const std::string path = program.Directory() + "/screen.txt";
     EXPECT_TRUE(Ok(program.Run("PrintText(\"" + path + "\")")));
@@ -423,16 +435,19 @@ TEST_F(ScriptSession, ReportsQueriesAndPrintsTheScreenToAFile) {
 // Settings come from the INI file and the command line, as for the window.
 TEST_F(ScriptSession, TakesTheTerminalTypeFromTheIniAndTheHostFromTheCommandLine) {
     ScriptProgram program({"--script", "127.0.0.1", std::to_string(host.Port())},
-                          "[MRX3270]\ntermtype=IBM-3278-4\n");
+                          "[MRX3270]\ntermtype=IBM-3278-4\nTN3270E=no\n");
     const ScriptReply ready = program.Run("Wait(10, InputField)");
     ASSERT_TRUE(ready.ok) << ready.Text() << program.ErrorOutput();
     EXPECT_EQ(ready.Field(5) + " " + ready.Field(6) + " " + ready.Field(7), "4 43 80");
     const ScriptReply screen = program.Run("Ascii()");
     EXPECT_EQ(screen.data.size(), 43u);
     EXPECT_TRUE(Contains(screen.Text(), "IBM-3278-4, 43 x 80")) << screen.Text();
+    const ScriptReply lu = program.Run("Query(LU)");
+    EXPECT_TRUE(lu.ok);
+    EXPECT_TRUE(lu.data.empty()) << "plain TN3270 binds no LU";
     EXPECT_TRUE(Ok(program.Run("Quit()")));
     EXPECT_EQ(program.WaitForExit(), 0);
-    EXPECT_TRUE(host.LogHas("disconnect")) << host.Log();
+    EXPECT_TRUE(HostLogs(host, "disconnect")) << host.Log();
 }
 
 // Model 5 shows 24 x 80 until the host asks for its alternate 27 x 132.
@@ -454,6 +469,45 @@ TEST_F(ScriptSession, StatusFollowsTheScreenSizeInUse) {
               std::vector<std::string>{"IBM-3278-5-E 5 27 132"});
     EXPECT_EQ(program.Run("MoveCursor(26, 131)").Field(8), "26");
     EXPECT_EQ(size(program.Run("PF(3)")), "5 24 80");
+}
+
+// TLS from the INI file: a certificate that is not trusted is an error
+// with its fingerprint, never trusted by the script; with the CA it signs,
+// the session is secure and TN3270E gives it an LU.
+TEST(ScriptTls, AnUntrustedCertificateIsAnErrorWithItsFingerprint) {
+    TestCertificates certs;
+    ASSERT_TRUE(certs.ok) << "the openssl command failed";
+    hosttest::HostProcess host({"--tls-port", "0", "--cert", certs.hostCert, "--key", certs.hostKey});
+    ASSERT_GT(host.tlsPort, 0) << host.Log();
+    const std::string address = "localhost:" + std::to_string(host.tlsPort);
+    {
+        ScriptProgram program({"--script"}, "[MRX3270]\nSECURITY=tls\n");
+        const ScriptReply refused = program.Run("Connect(" + address + ")");
+        EXPECT_FALSE(refused.ok) << refused.Text();
+        EXPECT_EQ(refused.Field(3), "N");
+        const std::string text = refused.Text();
+        const std::size_t at = text.find("  SHA-256 fingerprint: ");
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string fingerprint = text.substr(at + 23, text.find('\n', at) - at - 23);
+        EXPECT_EQ(fingerprint.size(), 95u) << fingerprint; // 32 bytes as XX:XX:...
+        EXPECT_TRUE(Contains(text, "TLS: secure connection to " + address + " failed")) << text;
+        EXPECT_FALSE(Contains(program.Run("Query(Security)").Text(), "tls"));
+        // Nothing was trusted on the script's behalf.
+        EXPECT_TRUE(Ok(program.Run("Quit()")));
+        std::ifstream ini(program.Directory() + "/MRX3270.ini");
+        std::stringstream kept;
+        kept << ini.rdbuf();
+        EXPECT_FALSE(Contains(kept.str(), fingerprint)) << kept.str();
+    }
+    ScriptProgram program({"--script"}, "[MRX3270]\nSECURITY=tls\nCAFILE=" + certs.caFile + "\n");
+    const ScriptReply secure = program.Run("Connect(" + address + ")");
+    ASSERT_TRUE(Ok(secure));
+    EXPECT_TRUE(Ok(program.Run("Wait(InputField)")));
+    EXPECT_EQ(program.Run("Query(Security)").data, std::vector<std::string>{"tls"});
+    const ScriptReply lu = program.Run("Query(LU)");
+    ASSERT_EQ(lu.data.size(), 1u) << lu.Text();
+    EXPECT_FALSE(lu.data[0].empty());
+    EXPECT_TRUE(Contains(program.Run("Ascii(0,0,80)").Text(), "LOGON"));
 }
 
 TEST_F(ScriptSession, ServesOneClientAtATimeOnTheScriptPort) {

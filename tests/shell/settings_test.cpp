@@ -99,6 +99,39 @@ TEST_F(SettingsTest, TerminalTypeDecidesTheRows) {
     }
 }
 
+TEST_F(SettingsTest, SessionKeysTn3270eLuNameAndSecurity) {
+    const struct {
+        const char* ini;
+        bool tn3270e;
+        const char* lu;
+        Security security;
+        int port;
+    } cases[] = {
+        {"", true, "", Security::None, 23},
+        {"TN3270E=no\nLUNAME=demo0002\n", false, "DEMO0002", Security::None, 23},
+        {"LUNAME=much too long\nSECURITY=TLS\n", true, "", Security::Tls, 992},
+        {"SECURITY=tls\nPORT=2992\n", true, "", Security::Tls, 2992},
+        {"SECURITY=starttls\n", true, "", Security::StartTls, 23},
+        // A mistyped wish for security never ends in a session in the clear.
+        {"SECURITY=tsl\n", true, "", Security::Tls, 992},
+    };
+    for (const auto& c : cases) {
+        WriteIni(std::string("[MRX3270]\n") + c.ini);
+        ResetAllState();
+        ReadAllSettings("");
+        EXPECT_EQ(Settings.tn3270e, c.tn3270e) << c.ini;
+        EXPECT_EQ(Settings.luName, c.lu) << c.ini;
+        EXPECT_EQ(Settings.security, c.security) << c.ini;
+        EXPECT_EQ(Settings.port, c.port) << c.ini;
+    }
+    WriteIni("[MRX3270]\nSECURITY=tls\n");
+    ResetAllState();
+    ReadAllSettings("mainframe.example");
+    EXPECT_EQ(Settings.port, 992); // the command line named no port
+    ReadAllSettings("mainframe.example 23");
+    EXPECT_EQ(Settings.port, 23);
+}
+
 TEST_F(SettingsTest, ColourTriples) {
     const struct {
         const char* text;
@@ -200,9 +233,8 @@ TEST_F(SettingsTest, TerminalModelsAndTheDynamicSize) {
         EXPECT_EQ(Terminal.model.extended, c.extended);
         EXPECT_EQ(Terminal.model.colour, c.colour);
         EXPECT_EQ(Screen.ScreenRows, c.fixed ? c.alternateRows : 24);
-        const bool logged =
-            c.logged && std::find(MessageLog.lines.begin(), MessageLog.lines.end(), c.logged) !=
-                            MessageLog.lines.end();
+        const bool logged = c.logged && std::find(MessageLog.lines.begin(), MessageLog.lines.end(),
+                                                  c.logged) != MessageLog.lines.end();
         EXPECT_EQ(logged, c.logged != nullptr);
     }
 }

@@ -188,8 +188,14 @@ void HandleRecord(Session& s, const Bytes& record, Host& host) {
     }
 }
 
+void RedrawScreen(Session& s, Host& host, const std::string& message) {
+    if (s.screen == Screen::Ended) return;
+    s.awaiting = Awaiting::Key;
+    Redraw(s, host, message);
+}
+
 void HandleAttention(Session& s, Host& host) {
-    host.Log("ATTN (Telnet BREAK)");
+    host.Log("ATTN");
     if (s.screen == Screen::Ended) return;
     s.awaiting = Awaiting::Key;
     Redraw(s, host, "Attention received; screen redrawn.");

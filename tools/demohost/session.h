@@ -85,8 +85,10 @@ struct Session {
 
 void StartSession(Session& s, Host& host);
 void HandleRecord(Session& s, const Bytes& record, Host& host);
-// The terminal's ATTN key (Telnet BREAK).
+// The terminal's ATTN key (Telnet BREAK, or IP under TN3270E).
 void HandleAttention(Session& s, Host& host);
+// Sends the screen on display again, with a message.
+void RedrawScreen(Session& s, Host& host, const std::string& message);
 
 // Shared by the applications (screens.cpp).
 int MessageAddress(const Session& s);
