@@ -18,6 +18,7 @@ enum DialogControlId : int {
     IDC_YALE_NULLS = 6307,
     IDC_EXIT_ON_CLOSE = 6308,
     IDC_LANGUAGE_FILE = 6309,
+    IDC_CODE_PAGE = 6310,
     IDC_VERSION = 6901,
     IDC_HELP = 1090,
 };

@@ -3,6 +3,7 @@
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "platform/character_set.h"
 
 #include <algorithm>
 
@@ -21,7 +22,8 @@ int ClassBeforeStart() {
 char Shown(std::uint8_t c) {
     if (c == DupCharacter) return '*';
     if (c == FieldMarkCharacter) return ';';
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return ' ';
+    const char32_t character = plat::ScreenCharacter(c);
+    if (character < 0x20 || (character >= 0x7F && character < 0xA0)) return ' ';
     return static_cast<char>(c);
 }
 
@@ -81,36 +83,59 @@ std::string FieldTextAtCursor() {
     return text;
 }
 
-std::string Utf8FromLatin1(const std::string& text) {
+std::string Utf8FromScreenText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    for (char byte : text) {
+        const char32_t c = plat::ScreenCharacter(static_cast<std::uint8_t>(byte));
         if (c < 0x80) {
-            out += ch;
-        } else {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
             out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
     return out;
 }
 
-bool Latin1FromUtf8(const std::string& text, std::string& latin1) {
-    latin1.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            latin1 += static_cast<char>(c);
-            continue;
-        }
-        // Two-byte sequences C2..C3 hold U+0080..U+00FF; anything else is
-        // beyond ISO 8859-1 or not UTF-8.
-        if ((c != 0xC2 && c != 0xC3) || i + 1 >= text.size()) return false;
-        const auto next = static_cast<unsigned char>(text[i + 1]);
+namespace {
+
+// One code point from UTF-8 at i (moved past it); false when the bytes are
+// not UTF-8 (overlong forms and surrogates included).
+bool DecodeUtf8(const std::string& text, std::size_t& i, char32_t& c) {
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80) {
+        c = lead;
+        return true;
+    }
+    const int length = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+    if (length < 0 || lead > 0xF4 || i + static_cast<std::size_t>(length) > text.size())
+        return false;
+    c = lead & (0x3F >> length);
+    for (int k = 0; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i++]);
         if ((next & 0xC0) != 0x80) return false;
-        latin1 += static_cast<char>(((c & 0x1F) << 6) | (next & 0x3F));
-        ++i;
+        c = (c << 6) | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    return c >= least[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
+} // namespace
+
+bool ScreenTextFromUtf8(const std::string& text, std::string& bytes) {
+    bytes.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        if (!DecodeUtf8(text, i, c)) return false;
+        // Line ends and tabs are keys, not screen characters.
+        const int byte = c == '\n' || c == '\t' ? static_cast<int>(c) : plat::ScreenByte(c);
+        if (byte < 0) return false;
+        bytes += static_cast<char>(byte);
     }
     return true;
 }

@@ -108,19 +108,19 @@ bool TypeOne(unsigned char ch, ScriptAnswer& answer) {
     TypeChar(ch, Screen.InsertMode);
     if (ErrorBeepCount() == beeps) return true;
     ScriptSession.operatorError = true;
-    std::string shown = Utf8FromLatin1(std::string(1, static_cast<char>(ch)));
+    std::string shown = Utf8FromScreenText(std::string(1, static_cast<char>(ch)));
     if (ch < 0x20) shown = "\\x" + std::string(1, "0123456789ABCDEF"[ch >> 4]) +
                            "0123456789ABCDEF"[ch & 15];
     Fail(answer, "Typing \"" + shown + "\" at " + Where(at) + " was refused: " + reason);
     return false;
 }
 
-// Line mode: the text goes to the host as it is, a line end as CR LF; the
+// Line mode: the text goes to the host as its bytes, a line end as CR LF; the
 // host's answer is new output.
-void SendLineText(const std::string& latin1) {
+void SendLineText(const std::string& text) {
     MarkOutput();
     std::string bytes;
-    for (char c : latin1)
+    for (char c : text)
         bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
     SendData(CurrentSocket, reinterpret_cast<const std::uint8_t*>(bytes.data()),
              static_cast<int>(bytes.size()));
@@ -172,9 +172,9 @@ bool RunNamedKey(const ScriptCommand& command, ScriptAnswer& answer) {
 
 void RunString(const Arguments& args, ScriptAnswer& answer) {
     std::string text;
-    if (!Latin1FromUtf8(args[0], text))
-        return Fail(answer, "String: the text is not UTF-8 or holds a character the terminal "
-                            "cannot type (beyond ISO 8859-1)");
+    if (!ScreenTextFromUtf8(args[0], text))
+        return Fail(answer, "String: the text is not UTF-8 or holds a character that the host "
+                            "code page in force lacks");
     if (!KeysAccepted(answer, false)) return;
     if (MainWindow.ConnectionState == LineMode) return SendLineText(text);
     if (!In3270Mode(answer, "String")) return;

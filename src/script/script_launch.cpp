@@ -16,6 +16,7 @@
 #include "script/script_channel.h"
 #include "script/script_port.h"
 #include "script/script_session.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/message_log.h"
 #include "shell/startup.h"
@@ -69,12 +70,18 @@ constexpr int PrintHandOverWaitMs = 10000;
 int RunHeadlessScript(const ScriptOptions& options, int& argc, char** argv) {
     if (!options.error.empty()) {
         std::fprintf(stderr, "%s: %s\n", ProgramName, options.error.c_str());
-        return ExitScriptUsage;
+        return ExitUsage;
     }
-    const std::string commandLine = plat::CommandLineText(argc, argv);
     plat::StartCoreApplication(argc, argv);
+    // The same options as the window's: host and port, model, code page,
+    // LU, TLS, the INI directory.
+    const CommandLine line = ParseCommandLine(plat::Arguments(argc, argv));
+    if (line.outcome == CommandLineOutcome::Error) {
+        std::fputs(UsageErrorText(line).c_str(), stderr);
+        return ExitUsage;
+    }
     plat::IgnoreBrokenPipes();
-    ReadAllSettings(commandLine);
+    ReadAllSettings(line.run);
     plat::SetSystemProfilePath(SystemProfileBeside(Settings.iniPath));
     WindowCaption = ProgramName;
     const int socketsResult = StartSockets();

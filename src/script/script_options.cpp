@@ -23,6 +23,12 @@ ScriptOptions TakeScriptOptions(int& argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const std::size_t portLength = std::strlen(PortOption);
+        if (std::strcmp(arg, "--") == 0) {
+            // The end of the options: the rest is a host and port.
+            while (i < argc)
+                argv[kept++] = argv[i++];
+            break;
+        }
         if (std::strcmp(arg, "--script") == 0) {
             options.headless = true;
         } else if (std::strcmp(arg, PortOption) == 0 ||

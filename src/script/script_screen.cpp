@@ -32,7 +32,7 @@ void RunAscii(const Arguments& args, ScriptAnswer& answer) {
     const std::vector<std::string> rows = ScreenTextRows();
     if (args.empty()) {
         for (const std::string& row : rows)
-            answer.data.push_back(Utf8FromLatin1(row));
+            answer.data.push_back(Utf8FromScreenText(row));
         return;
     }
     int row = 0, column = 0;
@@ -49,7 +49,7 @@ void RunAscii(const Arguments& args, ScriptAnswer& answer) {
         std::string all;
         for (const std::string& r : rows)
             all += r;
-        answer.data.push_back(Utf8FromLatin1(all.substr(static_cast<std::size_t>(start),
+        answer.data.push_back(Utf8FromScreenText(all.substr(static_cast<std::size_t>(start),
                                                         static_cast<std::size_t>(length))));
         return;
     }
@@ -59,14 +59,14 @@ void RunAscii(const Arguments& args, ScriptAnswer& answer) {
         return Fail(answer, "Ascii: the rectangle must lie within the screen (" + RangeText() +
                                 ")");
     for (int r = row; r < row + height; ++r)
-        answer.data.push_back(Utf8FromLatin1(rows[static_cast<std::size_t>(r)].substr(
+        answer.data.push_back(Utf8FromScreenText(rows[static_cast<std::size_t>(r)].substr(
             static_cast<std::size_t>(column), static_cast<std::size_t>(width))));
 }
 
 void RunReadField(const Arguments&, ScriptAnswer& answer) {
     if (MainWindow.ConnectionState != Mode3270)
         return Fail(answer, "ReadField works in 3270 mode only");
-    answer.data.push_back(Utf8FromLatin1(FieldTextAtCursor()));
+    answer.data.push_back(Utf8FromScreenText(FieldTextAtCursor()));
 }
 
 void RunQuery(const Arguments& args, ScriptAnswer& answer) {
@@ -98,7 +98,7 @@ void RunPrintText(const Arguments& args, ScriptAnswer& answer) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (file) {
         for (const std::string& row : ScreenTextRows())
-            file << Utf8FromLatin1(row) << '\n';
+            file << Utf8FromScreenText(row) << '\n';
         file.flush();
     }
     if (!file) Fail(answer, "PrintText: cannot write " + path + ": " + std::strerror(errno));

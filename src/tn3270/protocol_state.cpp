@@ -1,5 +1,6 @@
 #include "tn3270/protocol_state.h"
 
+#include "core/code_pages.h"
 #include "core/code_tables.h"
 #include "core/extended_attributes.h"
 #include "core/message_log.h"
@@ -20,6 +21,7 @@ void ResetProtocolState() {
     ResetTn3270e();
     TakeSessionEndRequest();
     ResetScreenModel();
+    ResetCodePage();
     ResetExtendedState();
     ResetTerminalState();
     RestoreBuiltInTables();

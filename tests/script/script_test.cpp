@@ -221,8 +221,12 @@ TEST_F(ScriptSession, ErrorsNameTheirReason) {
         {"Query(Host)", "Not connected"},
         {"Enter()", "Not connected"},
         {"String(\"a\")", "Not connected"},
-        {"String(\"\xE2\x82\xAC\")", "String: the text is not UTF-8 or holds a character the "
-                                     "terminal cannot type (beyond ISO 8859-1)"},
+        // The euro sign is not on the built-in code page 1047; nor is a
+        // byte that is not UTF-8 a character.
+        {"String(\"\xE2\x82\xAC\")", "String: the text is not UTF-8 or holds a character that "
+                                     "the host code page in force lacks"},
+        {"String(\"\xC3\")", "String: the text is not UTF-8 or holds a character that the "
+                             "host code page in force lacks"},
         {"ReadField()", "ReadField works in 3270 mode only"},
         {"PrintText(/nonexistent/dir/screen.txt)",
          "PrintText: cannot write /nonexistent/dir/screen.txt: No such file or directory"},
@@ -420,7 +424,12 @@ TEST_F(ScriptSession, ReportsQueriesAndPrintsTheScreenToAFile) {
     LogOn(program);
     EXPECT_EQ(program.Run("Query(Host)").data,
               std::vector<std::string>{"127.0.0.1 " + std::to_string(host.Port())});
-    EXPECT_EQ(program.Run("Query(Cursor)").data, std::vector<std::string>{"11 22"});
+    // The cursor as the status line has it, in the menu's option field.
+    const ScriptReply cursor = program.Run("Query(Cursor)");
+    EXPECT_EQ(cursor.data, std::vector<std::string>{cursor.Field(8) + " " + cursor.Field(9)});
+    EXPECT_EQ(cursor.Field(9), "22");
+    EXPECT_TRUE(Contains(program.Run("Ascii(" + cursor.Field(8) + ", 10, 11)").Text(),
+                         "Option ===>"));
     EXPECT_EQ(program.Run("Query(LU)").data, std::vector<std::string>{"DEMO0001"})
         << "the LU the host assigned over TN3270E";
 
@@ -448,6 +457,23 @@ TEST_F(ScriptSession, TakesTheTerminalTypeFromTheIniAndTheHostFromTheCommandLine
     EXPECT_TRUE(Ok(program.Run("Quit()")));
     EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_TRUE(HostLogs(host, "disconnect")) << host.Log();
+}
+
+// The window's command-line options reach the script mode: a euro code page
+// types and shows the euro sign, model 3 has 32 rows.
+TEST_F(ScriptSession, TakesTheWindowsCommandLineOptions) {
+    ScriptProgram program({"--codepage", "1140", "--script", "--model", "3"});
+    ASSERT_TRUE(Ok(program.Run("Connect(" + HostAddress(host.Port()) + ")")));
+    const ScriptReply ready = program.Run("Wait(InputField)");
+    EXPECT_EQ(ready.Field(5) + " " + ready.Field(6), "3 32");
+    EXPECT_TRUE(Ok(program.Run("String(\"5\xE2\x82\xAC\")")));
+    EXPECT_EQ(program.Run("Ascii(6, 30, 3)").data, std::vector<std::string>{"5\xE2\x82\xAC "});
+    EXPECT_EQ(program.Run("ReadField()").data,
+              std::vector<std::string>{"5\xE2\x82\xAC" + std::string(6, ' ')});
+
+    ScriptProgram wrong({"--script", "--model", "7"});
+    EXPECT_EQ(wrong.WaitForExit(), 2);
+    EXPECT_TRUE(Contains(wrong.ErrorOutput(), "mrx3270 --help")) << wrong.ErrorOutput();
 }
 
 // Model 5 shows 24 x 80 until the host asks for its alternate 27 x 132.
