@@ -1,7 +1,10 @@
 #include "script/script_command.h"
 
+#include "core/settings.h"
+
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -156,10 +159,6 @@ bool ParseBoundedInt(const std::string& text, int low, int high, int& value) {
 }
 
 bool SameName(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && !b[i];
+    const std::size_t length = std::strlen(b);
+    return a.size() == length && MatchesWord(a, b, length);
 }
