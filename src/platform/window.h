@@ -70,6 +70,9 @@ void MoveWindow(WindowHandle window, int x, int y, int width, int height, bool r
 void SetFocus(WindowHandle window);
 bool HasFocus(WindowHandle window);
 WindowHandle GetMainWindow();
+// The window system's identifier of the window (0 without one), for tools
+// that find the window by it.
+unsigned long long NativeWindowId(WindowHandle window);
 
 // Menu bar: items by command id, drop-downs as a whole by position.
 void EnableMenuCommand(WindowHandle window, int commandId, bool enabled);

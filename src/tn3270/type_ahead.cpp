@@ -1,8 +1,7 @@
 #include "tn3270/type_ahead.h"
 
 #include "core/screen_model.h"
-#include "core/session.h"
-#include "core/terminal_view.h"
+#include "tn3270/aid.h"
 #include "tn3270/editing.h"
 
 void QueueKeyAction(std::uint16_t code) {
@@ -22,15 +21,5 @@ void RunOrQueueKeyAction(std::uint16_t code) {
 }
 
 void KeyboardReset() {
-    if (!Screen.KeyboardLocked) return;
-    Screen.KeyboardLocked = 0;
-    // The user stops waiting for the host's answer: the menus work again
-    // (a replayed attention sets the flag anew). No connect can be in
-    // progress in 3270 mode.
-    if (MainWindow.ConnectionState == Mode3270) MainWindow.BusyFlag = 0;
-    SetKeyboardIndicator(false, Screen.InsertMode);
-    View().PaintStatusLine();
-    UpdateCaretPosition();
-    View().SetCaretPos(Screen.CaretX, Screen.CaretY);
-    ReplayTypeAhead();
+    UnlockKeyboard();
 }
