@@ -59,6 +59,14 @@ void DestroyCaret() {
     if (caret.blink) caret.blink->stop();
 }
 
+void SetCaretSize(int width, int height) {
+    if (!caret.exists || (caret.width == width && caret.height == height)) return;
+    UpdateCaretArea();
+    caret.width = width;
+    caret.height = height;
+    UpdateCaretArea();
+}
+
 void ShowCaret(WindowHandle window) {
     if (!caret.exists || window != caret.owner || caret.hideCount == 0) return;
     if (--caret.hideCount == 0) {

@@ -58,9 +58,7 @@ QString Latin1Text(const std::uint8_t* bytes, std::size_t count) {
     return text;
 }
 
-} // namespace
-
-FontHandle CreateFontFromLogFont(const LogFont& logFont) {
+QFont BuildFont(const LogFont& logFont) {
     QString face = QString::fromLatin1(logFont.lfFaceName.substr(0, 31));
     if (face.compare("Fixedsys", Qt::CaseInsensitive) == 0 || face.isEmpty() ||
         !FaceInstalled(face))
@@ -78,13 +76,33 @@ FontHandle CreateFontFromLogFont(const LogFont& logFont) {
     font.setItalic(logFont.lfItalic != 0);
     font.setUnderline(logFont.lfUnderline != 0);
     font.setStrikeOut(logFont.lfStrikeOut != 0);
+    return font;
+}
 
+TextMetrics MetricsOf(const QFontMetrics& metrics) {
+    TextMetrics m;
+    m.tmHeight = metrics.height();
+    m.tmExternalLeading = std::max(0, metrics.leading());
+    m.tmAveCharWidth = std::max(1, metrics.horizontalAdvance(QChar('M')));
+    return m;
+}
+
+} // namespace
+
+bool FontFaceInstalled(const std::string& face) {
+    return FaceInstalled(QString::fromStdString(face));
+}
+
+TextMetrics MeasureFont(const LogFont& logFont) {
+    return MetricsOf(QFontMetrics(BuildFont(logFont)));
+}
+
+FontHandle CreateFontFromLogFont(const LogFont& logFont) {
+    const QFont font = BuildFont(logFont);
     const QFontMetrics metrics(font);
     FontEntry entry;
     entry.font = font;
-    entry.metrics.tmHeight = metrics.height();
-    entry.metrics.tmExternalLeading = std::max(0, metrics.leading());
-    entry.metrics.tmAveCharWidth = std::max(1, metrics.horizontalAdvance(QChar('M')));
+    entry.metrics = MetricsOf(metrics);
     entry.ascent = metrics.ascent();
     entry.raw = QRawFont::fromFont(font);
     if (entry.raw.isValid()) {

@@ -19,8 +19,12 @@ namespace {
 
 MainWindowData* mainData = nullptr;
 
+// Mouse positions in the program's coordinates: from the drawing's origin,
+// never left of or above it.
 LParam MouseLParam(const QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    QPoint p = event->position().toPoint();
+    if (mainData) p -= mainData->origin;
+    p = QPoint(std::max(0, p.x()), std::max(0, p.y()));
     return MakeLParam(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
 }
 
@@ -139,6 +143,12 @@ void TopLevelWindow::changeEvent(QEvent* event) {
 
 void TopLevelWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A size of the normal window that the program did not ask for is the
+    // user's: from now on the font follows the window.
+    const bool normal =
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (mainData && normal && isVisible() && event->size() != mainData->programmaticSize)
+        mainData->sizedByUser = true;
     LayoutChildren();
 }
 
@@ -154,6 +164,18 @@ void ClientArea::paintEvent(QPaintEvent*) {
     RunFlush(*mainData);
     EndBackingPainter(*mainData);
     QPainter painter(this);
+    const QPoint origin = mainData->origin;
+    if (origin != QPoint(0, 0)) {
+        const QColor background(RedOf(mainData->background), GreenOf(mainData->background),
+                                BlueOf(mainData->background));
+        painter.fillRect(QRect(0, 0, width(), origin.y()), background);
+        painter.fillRect(QRect(0, 0, origin.x(), height()), background);
+        const int right = origin.x() + mainData->backing.width();
+        const int bottom = origin.y() + mainData->backing.height();
+        painter.fillRect(QRect(right, 0, width() - right, height()), background);
+        painter.fillRect(QRect(0, bottom, width(), height() - bottom), background);
+        painter.translate(origin);
+    }
     painter.drawImage(0, 0, mainData->backing);
     PaintCaretOver(painter, mainData->handle);
 }

@@ -1,4 +1,4 @@
-// The Qt side of the main window: a fixed-size top-level frame holding the
+// The Qt side of the main window: a resizable top-level frame holding the
 // menu bar, the client area with its backing image, and the scroll bar.
 // Inside the platform layer only.
 #pragma once
@@ -76,6 +76,11 @@ struct MainWindowData {
     bool iconic = false;
     bool mouseActivatePending = false;
     unsigned sizeMessagesPending = 0;
+    // Where the program's drawing starts in the client area: the grid is
+    // centred when the window is larger than it.
+    QPoint origin;
+    QSize programmaticSize; // the outer size the program last gave the window
+    bool sizedByUser = false;
 };
 
 MainWindowData* MainData();

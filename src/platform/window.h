@@ -66,6 +66,24 @@ Point ClientToScreen(WindowHandle window, Point p);
 void MoveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
 void SetFocus(WindowHandle window);
 bool HasFocus(WindowHandle window);
+
+// The main window can be resized, maximised and made full screen.
+inline constexpr int MinimumWindowWidth = 160;
+inline constexpr int MinimumWindowHeight = 120;
+enum class WindowMode { Normal, Maximised, FullScreen };
+void SetWindowMode(WindowHandle window, WindowMode mode);
+WindowMode GetWindowMode(WindowHandle window);
+// Whether the user gave the normal window a size of their own (rather
+// than the program fitting it to the font).
+bool WindowSizedByUser(WindowHandle window);
+void SetWindowSizedByUser(WindowHandle window, bool sized);
+// The part of the screen the window stands on that windows may use
+// (screen coordinates, without panels and docks).
+Rect AvailableScreenArea(WindowHandle window);
+// The origin of the program's drawing, mouse positions and push buttons
+// inside the client area.
+void SetContentOrigin(WindowHandle window, Point origin);
+Point GetContentOrigin(WindowHandle window);
 WindowHandle GetMainWindow();
 
 // Menu bar: items by command id, drop-downs as a whole by position.

@@ -22,6 +22,7 @@
 #include "shell/render.h"
 #include "shell/selection.h"
 #include "shell/status_clock.h"
+#include "shell/window_fit.h"
 
 #include <cstdio>
 
@@ -68,6 +69,7 @@ void OnSize(WParam kind) {
         SetWindowText(MainWindow.window, caption);
         return;
     }
+    FollowWindowSize();
     if (MainWindow.ConnectionState == Mode3270) {
         DestroyButtonBars();
         CreateButtonBars();
@@ -79,6 +81,7 @@ void OnSetFocus() {
     SetStatusText(40, GetKeyState(VK_CAPITAL) != 0 ? "CAPS" : "    ");
     SetStatusText(45, GetKeyState(VK_NUMLOCK) != 0 ? "NUM" : "   ");
     CreateCaret(MainWindow.window, Screen.CellWidth, Screen.CellHeight);
+    ShapeCaret();
     MainWindow.CaretState = 1;
     if (MainWindow.ConnectionState == Mode3270) {
         MainWindow.CaretState = 2;
@@ -116,6 +119,7 @@ void OnClose(WindowHandle window) {
                                   Settings.iniPath);
         WritePrivateProfileString(ProgramName, "windowtop", std::to_string(r.top).c_str(),
                                   Settings.iniPath);
+        SaveWindowPlacement();
     }
     if (MainWindow.ConnectionState != NotConnected) {
         StopStatusTick();

@@ -5,6 +5,7 @@
 #include "shell/layout.h"
 #include "shell/message_log.h"
 #include "shell/selection.h"
+#include "shell/window_fit.h"
 #include "shell/window_view.h"
 #include "tn3270/protocol_state.h"
 
@@ -12,6 +13,7 @@ void ResetAllState() {
     ResetProtocolState();
     ResetLineEditor();
     ResetLayout();
+    ResetWindowFit();
     ResetConnection();
     ResetSelection();
     ResetKeyRouting();

@@ -12,6 +12,7 @@
 #include "platform/drawing.h"
 #include "platform/window.h"
 #include "shell/render_cells.h"
+#include "shell/window_fit.h"
 
 #include <algorithm>
 #include <array>
@@ -165,6 +166,8 @@ void RepaintRange() {
 }
 
 void PaintStatusLine() {
+    // Insert mode shows in the caret's shape as well as on the status row.
+    ShapeCaret();
     // A full frame still to be drawn carries the status line with it.
     if (frame.pending && frame.geometry.window == MainWindow.window) {
         CopyStatusLine(frame.status);

@@ -11,6 +11,7 @@
 #include "resources/strings.h"
 #include "shell/main_window.h"
 #include "shell/message_log.h"
+#include "shell/window_fit.h"
 #include "shell/window_view.h"
 
 #include <cstdio>
@@ -30,6 +31,7 @@ std::string SystemProfileBeside(const std::string& iniPath) {
 bool StartProgram(const std::string& commandLine, int& exitCode) {
     InstallWindowView();
     ReadAllSettings(commandLine);
+    ChooseFirstStartFont();
     plat::SetSystemProfilePath(SystemProfileBeside(Settings.iniPath));
 
     const plat::Point units = plat::GetDialogBaseUnits();
@@ -67,6 +69,7 @@ bool StartProgram(const std::string& commandLine, int& exitCode) {
         return false;
     }
     ReportLocalHost();
+    RestoreWindowPlacement();
     plat::ShowMainWindow(window);
     if (IsYes(Settings.autoConnect)) plat::PostMessage(window, WM_AUTO_CONNECT);
     exitCode = 0;

@@ -27,6 +27,7 @@ class RenderTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        WriteIni(OlderIniFont);
         ASSERT_TRUE(Start());
         Settings.colours = {Background, UnprotectedDim, UnprotectedBright, ProtectedDim,
                             ProtectedBright};
