@@ -16,6 +16,8 @@ struct MainWindowState {
     int BusyFlag = 0;
     int CaretState = 0; // 0 no caret, 1 created, 2 shown on the 3270 screen
     plat::FontHandle screenFont = plat::NoFont;
+    // The last 3270 screen stays on view, read-only, after its session ended.
+    int ScreenKept = 0;
 };
 
 extern MainWindowState MainWindow;
@@ -31,7 +33,12 @@ enum PrivateMessage : unsigned {
 
 // The print tick runs for the window's whole life: a print job's countdown
 // goes on without the focus and without a connection.
-enum TimerId : unsigned { TIMER_RECEIVE_WATCHDOG = 10, TIMER_STATUS_TICK = 20, TIMER_PRINT_TICK = 30 };
+enum TimerId : unsigned {
+    TIMER_RECEIVE_WATCHDOG = 10,
+    TIMER_STATUS_TICK = 20,
+    TIMER_PRINT_TICK = 30,
+    TIMER_RECONNECT = 40,
+};
 inline constexpr unsigned ReceiveWatchdogMs = 30000;
 inline constexpr unsigned StatusTickMs = 1000;
 

@@ -34,6 +34,7 @@ WParam MouseKeyState(const QMouseEvent* event) {
     if (event->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
     if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
     if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+    if (event->modifiers() & Qt::AltModifier) keys |= MK_ALT;
     return keys;
 }
 

@@ -90,6 +90,8 @@ WindowHandle GetMainWindow();
 void EnableMenuCommand(WindowHandle window, int commandId, bool enabled);
 void EnableMenuPosition(WindowHandle window, int position, bool enabled);
 bool IsMenuCommandEnabled(WindowHandle window, int commandId);
+void SetMenuCommandText(WindowHandle window, int commandId, const std::string& text);
+std::string GetMenuCommandText(WindowHandle window, int commandId);
 bool IsMenuPositionEnabled(WindowHandle window, int position);
 void DrawMenuBar(WindowHandle window);
 

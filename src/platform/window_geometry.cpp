@@ -1,8 +1,10 @@
-// The main window's size, state and the origin of its drawing.
+// The main window's size, state and the origin of its drawing; menu texts
+// that change with the window's state.
 #include "platform/qt_main_window.h"
 #include "platform/qt_window_registry.h"
 #include "platform/window.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -57,6 +59,20 @@ void SetContentOrigin(WindowHandle window, Point origin) {
 Point GetContentOrigin(WindowHandle window) {
     MainWindowData* data = DataOf(window);
     return data ? Point{data->origin.x(), data->origin.y()} : Point{};
+}
+
+void SetMenuCommandText(WindowHandle window, int commandId, const std::string& text) {
+    MainWindowData* data = DataOf(window);
+    if (!data) return;
+    auto it = data->commands.find(commandId);
+    if (it != data->commands.end()) it->second->setText(QString::fromLatin1(text));
+}
+
+std::string GetMenuCommandText(WindowHandle window, int commandId) {
+    MainWindowData* data = DataOf(window);
+    if (!data) return {};
+    auto it = data->commands.find(commandId);
+    return it == data->commands.end() ? std::string() : it->second->text().toLatin1().toStdString();
 }
 
 } // namespace plat

@@ -1,6 +1,7 @@
 // The type-ahead queue, the Reset key and the button bars' commands.
 #include "shell/key_routing.h"
 
+#include "core/key_refusal.h"
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "platform/caret.h"
@@ -42,7 +43,7 @@ void ResetKeyRouting() {
 void QueueKeyAction(std::uint16_t code) {
     auto& queue = Screen.TypeAheadQueue;
     if (queue.writeIndex >= TypeAheadCapacity) {
-        ErrorBeep();
+        RefuseKey(KeyRefusal::System); // the host has not answered yet
         return;
     }
     queue.codes[static_cast<std::size_t>(queue.writeIndex++)] = code;
@@ -56,6 +57,7 @@ void RunOrQueueKeyAction(std::uint16_t code) {
 }
 
 void KeyboardReset() {
+    ClearKeyRefusal();
     if (!Screen.KeyboardLocked) return;
     Screen.KeyboardLocked = 0;
     // The user stops waiting for the host's answer: the menus work again

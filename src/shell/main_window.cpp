@@ -16,9 +16,11 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
+#include "shell/kept_screen.h"
 #include "shell/key_routing.h"
 #include "shell/layout.h"
 #include "shell/message_log.h"
+#include "shell/reconnect.h"
 #include "shell/render.h"
 #include "shell/selection.h"
 #include "shell/status_clock.h"
@@ -46,7 +48,16 @@ void Connect() {
     MainWindow.BusyFlag = 1;
     CurrentSocket = OpenConnection(Settings.hostName, Settings.port);
     MainWindow.BusyFlag = 0;
+    // A kept screen gives way to the new session's log.
+    if (CurrentSocket != -1) LeaveKeptScreen();
+    ConnectAttemptEnded(CurrentSocket != -1);
     StartStatusTick();
+}
+
+void EndSession() {
+    CurrentSocket = CloseConnection(CurrentSocket);
+    StopStatusTick();
+    AfterSessionEnded();
 }
 
 void OnCreate(WindowHandle window) {
@@ -109,6 +120,7 @@ void OnPaint(WindowHandle window) {
     } else {
         PaintLineMode();
     }
+    NameLogCommand();
 }
 
 void OnClose(WindowHandle window) {
@@ -124,10 +136,7 @@ void OnClose(WindowHandle window) {
     if (MainWindow.ConnectionState != NotConnected) {
         StopStatusTick();
         if (!AskCloseSession()) return;
-        if (MainWindow.ConnectionState != NotConnected || CurrentSocket != -1) {
-            CurrentSocket = CloseConnection(CurrentSocket);
-            StopStatusTick();
-        }
+        if (MainWindow.ConnectionState != NotConnected || CurrentSocket != -1) EndSession();
         MessageLogAppend("Connection to host " + Settings.hostName + " closed");
     }
     FinishPrintJobNow();
@@ -141,9 +150,14 @@ void OnClose(WindowHandle window) {
 }
 
 void CloseCommand() {
+    // Between the tries of a reconnection Close only stops the trying.
+    if (Reconnect.waiting && MainWindow.ConnectionState == NotConnected) {
+        StopAutoReconnect();
+        return;
+    }
     if (!AskCloseSession()) return;
-    CurrentSocket = CloseConnection(CurrentSocket);
-    StopStatusTick();
+    StopAutoReconnect();
+    EndSession();
     FinishPrintJobNow();
     if (IsYes(Settings.exitOnClose))
         PostMessage(MainWindow.window, WM_CLOSE);
@@ -159,7 +173,22 @@ bool OnCommand(int id) {
     if (MainWindow.BusyFlag && !(id == IDM_CLOSE && !SocketCallBlocking())) return true;
     switch (id) {
     case IDM_CONNECT:
-        if (RunHostDialog()) Connect();
+        if (RunHostDialog()) {
+            StopAutoReconnect();
+            Connect();
+        }
+        return true;
+    case IDM_RECONNECT:
+        if (MainWindow.ConnectionState == NotConnected && !Settings.hostName.empty()) {
+            StopAutoReconnect();
+            Connect();
+        }
+        return true;
+    case IDM_FULL_SCREEN:
+        ToggleFullScreen();
+        return true;
+    case IDM_SHOW_LOG:
+        ToggleLogView();
         return true;
     case IDM_CLOSE:
         CloseCommand();
@@ -213,6 +242,8 @@ void OnTimer(unsigned id) {
         DrawStatusClock();
     } else if (id == TIMER_PRINT_TICK) {
         FinishPrintJob();
+    } else if (id == TIMER_RECONNECT) {
+        ReconnectTimerFired();
     }
 }
 
@@ -227,13 +258,14 @@ void OnSocketRead() {
 void OnSocketClosed() {
     if (MainWindow.ConnectionState != NotConnected) {
         MessageLogAppend("Connection closed by host " + Settings.hostName);
-        CurrentSocket = CloseConnection(CurrentSocket);
-        StopStatusTick();
+        EndSession();
         FinishPrintJobNow();
-        if (IsYes(Settings.exitOnClose))
+        if (IsYes(Settings.exitOnClose)) {
             PostMessage(MainWindow.window, WM_CLOSE);
-        else
+        } else {
             InvalidateWindow(MainWindow.window, true);
+            SessionClosedByHost();
+        }
     }
     OnSocketRead();
 }

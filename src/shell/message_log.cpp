@@ -7,6 +7,7 @@
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
+#include "shell/status_row.h"
 #include "telnet/telnet_reader.h"
 
 #include <algorithm>
@@ -77,7 +78,12 @@ void SendTypedLine() {
 } // namespace
 
 void ShowLogGrowth() {
-    plat::InvalidateWindow(MainWindow.window, true);
+    // Over a 3270 screen the line is a notice on the status row; the log
+    // itself is a menu command away.
+    if (MainWindow.ConnectionState == Mode3270 && Screen.ScreenShown && !MessageLog.lines.empty())
+        ShowLogNotice(MessageLog.lines.back());
+    else
+        plat::InvalidateWindow(MainWindow.window, true);
     const int visible = VisibleLogRows();
     MessageLog.LogTopLine =
         visible >= LogCount() ? 0 : static_cast<unsigned>(LogCount() - visible + 1);

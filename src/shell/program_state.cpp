@@ -5,6 +5,7 @@
 #include "shell/layout.h"
 #include "shell/message_log.h"
 #include "shell/selection.h"
+#include "shell/status_row.h"
 #include "shell/window_fit.h"
 #include "shell/window_view.h"
 #include "tn3270/protocol_state.h"
@@ -14,6 +15,7 @@ void ResetAllState() {
     ResetLineEditor();
     ResetLayout();
     ResetWindowFit();
+    ResetStatusRow();
     ResetConnection();
     ResetSelection();
     ResetKeyRouting();

@@ -12,6 +12,7 @@
 #include "platform/drawing.h"
 #include "platform/window.h"
 #include "shell/render_cells.h"
+#include "shell/status_row.h"
 #include "shell/window_fit.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ int ScreenSizeInPlanes() {
 }
 
 void CopyStatusLine(std::array<std::uint8_t, StatusLineLength>& to) {
-    std::memcpy(to.data(), Screen.StatusLine.data(), StatusLineLength);
+    ComposeStatusRow(to.data(), StatusLineLength);
 }
 
 void DrawStatusLine(const CellGeometry& g, int rows,
@@ -163,6 +164,7 @@ void RepaintRange() {
     UpdateCaretPosition();
     plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
     plat::ShowCaret(window);
+    RefreshCursorPosition();
 }
 
 void PaintStatusLine() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 inline constexpr int SelectionTextSize = 4096; // a 43 x 80 screen with CR LF fits
 inline constexpr int PasteLimit = 4095;        // characters typed by one Paste
@@ -23,6 +24,9 @@ struct SelectionData {
     int MouseActivated = 0;     // the next left press only activated the window
     int ClipboardHoldsCopy = 0; // set by Copy, cleared by Clear
     int AppendNewLine = 0;      // set by Append All for the next text
+    bool Rectangular = false;   // Alt held when the drag began: a block of cells
+    // What this program put on the clipboard: Append adds to it.
+    std::string collection;
     std::array<std::uint8_t, SelectionTextSize> text{};
     int textLength = 0; // terminating zero included
 };
@@ -41,9 +45,16 @@ void ResetSelection();
 // Inverts the cells from anchor to point (its own inverse) and updates Copy
 // and Append for the selection state.
 void InvertSelection(plat::Point anchor, plat::Point point);
-// Fills Selection.text from SelectionStart..SelectionEnd; returns the length
-// with the terminating zero.
+// Fills Selection.text from SelectionStart..SelectionEnd, removing the
+// highlight; returns the length with the terminating zero.
 int BuildSelectionText();
+// The selected text, the highlight left as it is.
+std::string SelectionTextNow();
+// Copy, Append, Print and Save as by what there is to copy and what this
+// program put on the clipboard; Paste in a 3270 session.
+void UpdateEditMenu();
+// Whether the 3270 screen (live or kept) is on view.
+bool ScreenOnView();
 
 // The commands, each as the Edit menu starts it.
 void CopySelection();

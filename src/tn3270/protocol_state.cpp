@@ -1,5 +1,7 @@
 #include "tn3270/protocol_state.h"
 
+#include "core/key_refusal.h"
+
 #include "core/code_tables.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
@@ -14,6 +16,7 @@ void ResetProtocolState() {
     ResetMessageLog();
     ResetTelnet();
     ResetScreenModel();
+    ResetKeyRefusal();
     RestoreBuiltInTables();
     ResetTransparent();
 }

@@ -1,0 +1,23 @@
+// What the window adds to the status row the protocol keeps: the cursor's
+// row and column, "Disconnected" on a screen kept after its session, and a
+// short notice of a line logged during a 3270 session, shown until the next
+// key. They are laid over the model's status line when it is drawn.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+inline constexpr int CursorPositionColumn = 30;
+inline constexpr int NoticeColumn = 0;
+inline constexpr int NoticeWidth = 39; // up to the Caps Lock indicator
+inline constexpr const char* DisconnectedText = "Disconnected";
+
+// The status line as it is drawn: the model's with the window's parts.
+void ComposeStatusRow(std::uint8_t* to, int length);
+// Draws the status row again when the cursor's position on it is stale.
+void RefreshCursorPosition();
+void ShowLogNotice(const std::string& line);
+// The next key takes the notice away.
+void ClearLogNotice();
+bool LogNoticeShown();
+void ResetStatusRow();
