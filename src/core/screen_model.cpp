@@ -24,6 +24,10 @@ void SetStatusText(int column, const char* text) {
         Screen.StatusLine[static_cast<std::size_t>(column + i)] = text[i];
 }
 
+void SetKeyboardIndicator(bool locked, bool insert) {
+    SetStatusText(50, locked ? "x SYS " : insert ? "INSERT" : "      ");
+}
+
 bool IsAttributePosition(int p) {
     return p >= 0 && p < MaxScreenSize &&
            (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;

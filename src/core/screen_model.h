@@ -86,6 +86,9 @@ void SetScreenGeometry(int rows);
 void ResetStatusLine();
 // Writes text into the status line at a column, without painting.
 void SetStatusText(int column, const char* text);
+// Writes the keyboard's state into columns 50 to 55 of the status line,
+// without painting: "x SYS " while locked, "INSERT" while insert mode is on.
+void SetKeyboardIndicator(bool locked, bool insert);
 
 bool IsAttributePosition(int p);
 bool IsFormatted();

@@ -144,7 +144,10 @@ int CloseConnection(int socket) {
         MessageLogAppend("Cancelled blocking call");
         plat::CancelBlockingCall();
     }
-    if (plat::ShutdownSocket(socket, plat::SD_BOTH) != 0) LogLastError();
+    // A socket the host has already reset is not connected: nothing to report.
+    if (plat::ShutdownSocket(socket, plat::SD_BOTH) != 0 &&
+        plat::LastSocketError() != plat::WSAENOTCONN)
+        LogLastError();
     if (plat::CloseSocket(socket) != 0) {
         LogLastError();
         return socket;
@@ -163,6 +166,8 @@ int CloseConnection(int socket) {
     MainWindow.ScreenKept = keep ? 1 : 0;
     if (!keep) FollowTerminalType();
     NoSessionMenus(keep);
+    WindowCaption = LoadString(IDS_SHORT_TITLE);
+    plat::SetWindowText(MainWindow.window, WindowCaption);
     plat::HideCaret(MainWindow.window);
     View().DestroyButtonBars();
     return -1;

@@ -95,14 +95,14 @@ CaretInfo GetCaretInfo() {
                      caret.width,  caret.height};
 }
 
-void PaintCaretOver(QPainter& painter, WindowHandle window) {
+void PaintCaretOver(QPainter& painter, const QImage& shown, WindowHandle window) {
     if (!caret.exists || caret.hideCount != 0 || !caret.blinkOn || window != caret.owner) return;
     MainWindowData* data = DataOf(window);
     if (!data) return;
-    // A caret inverts the cells under it, as the old system's did.
+    // A caret inverts the cells under it as shown, as the old system's did.
     const QRect area = QRect(caret.x, caret.y, caret.width, caret.height) & data->backing.rect();
     if (area.isEmpty()) return;
-    QImage cell = data->backing.copy(area);
+    QImage cell = shown.copy(area);
     cell.invertPixels();
     painter.drawImage(area.topLeft(), cell);
 }

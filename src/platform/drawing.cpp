@@ -188,10 +188,8 @@ void FillRectangle(WindowHandle window, const Rect& area, Colour colour) {
 void InvertRectangle(WindowHandle window, const Rect& area) {
     MainWindowData* data = DataOf(window);
     if (!data) return;
-    QPainter& painter = BackingPainter(*data);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.fillRect(QRect(area.left, area.top, area.Width(), area.Height()), Qt::white);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    data->inverted ^= QRegion(area.left, area.top, area.Width(), area.Height());
+    ScheduleShow(*data);
 }
 
 void DrawLine(WindowHandle window, int x1, int y1, int x2, int y2, Colour pen) {
@@ -248,7 +246,8 @@ Colour GetBackingPixel(WindowHandle window, int x, int y) {
     RunFlush(*data);
     EndBackingPainter(*data);
     if (x < 0 || y < 0 || x >= data->backing.width() || y >= data->backing.height()) return 0;
-    const QRgb rgb = data->backing.pixel(x, y);
+    QRgb rgb = data->backing.pixel(x, y);
+    if (data->inverted.contains(QPoint(x, y))) rgb ^= 0x00FFFFFF;
     return MakeColour(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 

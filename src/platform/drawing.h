@@ -31,6 +31,8 @@ Point GetDialogBaseUnits();
 void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::uint8_t* bytes,
                  std::size_t count, Colour text, Colour background);
 void FillRectangle(WindowHandle window, const Rect& area, Colour colour);
+// Inverts an area as the window shows it, over whatever is drawn there now
+// or later; inverting the same area again restores it.
 void InvertRectangle(WindowHandle window, const Rect& area);
 void DrawLine(WindowHandle window, int x1, int y1, int x2, int y2, Colour pen);
 // Draws a 16-colour bitmap: 'pixels' indexes 'palette', row by row.
@@ -46,7 +48,8 @@ void RequestRedisplay(WindowHandle window);
 using FlushHook = void (*)();
 void SetDrawFlushHook(WindowHandle window, FlushHook hook);
 
-// The colour of one pixel of the backing image (for tests and checks).
+// The colour of one pixel of the backing image as shown, inverted areas
+// included and the caret left out (for tests and checks).
 Colour GetBackingPixel(WindowHandle window, int x, int y);
 
 } // namespace plat

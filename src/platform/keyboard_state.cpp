@@ -4,6 +4,11 @@
 
 #include <QGuiApplication>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
 namespace plat {
 
 namespace {
@@ -42,6 +47,22 @@ int GetKeyState(unsigned virtualKey) {
     default:
         return 0;
     }
+}
+
+void ReadLockKeyStates() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return;
+    // The pointer query reports the modifier state, the lock modifiers with it.
+    const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr),
+        &std::free);
+    if (!reply) return;
+    constexpr unsigned NumLockMask = XCB_MOD_MASK_2; // where X servers put Num Lock
+    capsToggled = (reply->mask & XCB_MOD_MASK_LOCK) != 0;
+    numToggled = (reply->mask & NumLockMask) != 0;
 }
 
 void SetLockKeyState(unsigned virtualKey, bool toggled) {

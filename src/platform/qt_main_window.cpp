@@ -12,12 +12,18 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace plat {
 
 namespace {
 
 MainWindowData* mainData = nullptr;
+
+// How soon after the activation its click arrives at the latest.
+constexpr qint64 ActivationClickMs = 500;
 
 // Mouse positions in the program's coordinates: from the drawing's origin,
 // never left of or above it.
@@ -90,6 +96,17 @@ void EndBackingPainter(MainWindowData& data) {
     data.painter.reset();
 }
 
+QImage ShownImage(const MainWindowData& data) {
+    if (data.inverted.isEmpty()) return data.backing;
+    QImage shown = data.backing.copy();
+    QPainter painter(&shown);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    for (const QRect& area : data.inverted)
+        painter.fillRect(area, Qt::white);
+    painter.end();
+    return shown;
+}
+
 void EraseBacking(MainWindowData& data) {
     QPainter& painter = BackingPainter(data);
     painter.fillRect(data.backing.rect(), QColor(RedOf(data.background), GreenOf(data.background),
@@ -133,6 +150,13 @@ void TopLevelWindow::closeEvent(QCloseEvent* event) {
 
 void TopLevelWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && mainData) {
+        if (isActiveWindow())
+            mainData->activatedAt.start();
+        else
+            mainData->activationClickDue = true;
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange || !mainData) return;
     const bool minimised = windowState() & Qt::WindowMinimized;
     if (minimised == mainData->iconic) return;
@@ -177,8 +201,9 @@ void ClientArea::paintEvent(QPaintEvent*) {
         painter.fillRect(QRect(0, bottom, width(), height() - bottom), background);
         painter.translate(origin);
     }
-    painter.drawImage(0, 0, mainData->backing);
-    PaintCaretOver(painter, mainData->handle);
+    const QImage shown = ShownImage(*mainData);
+    painter.drawImage(0, 0, shown);
+    PaintCaretOver(painter, shown, mainData->handle);
 }
 
 void ClientArea::resizeEvent(QResizeEvent* event) {
@@ -225,9 +250,14 @@ void ClientArea::keyReleaseEvent(QKeyEvent* event) {
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
     if (!mainData) return;
-    if (mainData->mouseActivatePending) {
-        mainData->mouseActivatePending = false;
-        Dispatch(WM_MOUSEACTIVATE, static_cast<WParam>(mainData->handle), 0);
+    if (mainData->activationClickDue) {
+        // The window manager may activate the window before it hands on the
+        // click or after: either way it is the click that brought it forward.
+        mainData->activationClickDue = false;
+        const bool activating = !mainData->top->isActiveWindow() ||
+                                (mainData->activatedAt.isValid() &&
+                                 mainData->activatedAt.elapsed() < ActivationClickMs);
+        if (activating) Dispatch(WM_MOUSEACTIVATE, static_cast<WParam>(mainData->handle), 0);
     }
     switch (event->button()) {
     case Qt::LeftButton:
@@ -253,16 +283,57 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
         Dispatch(WM_LBUTTONUP, MouseKeyState(event), MouseLParam(event));
 }
 
+namespace {
+
+// The window's own menus and pop-ups borrow the keyboard without the window
+// losing the focus: the caret and the clock keep running behind them.
+bool OwnPopupFocus(const QFocusEvent* event) {
+    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
+}
+
+} // namespace
+
 void ClientArea::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    // A click that brings the window forward first only activates it.
-    if (mainData && event->reason() == Qt::MouseFocusReason) mainData->mouseActivatePending = true;
+    if (OwnPopupFocus(event)) return;
+    ReadLockKeyStates();
     Dispatch(WM_SETFOCUS, 0, 0);
 }
 
 void ClientArea::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    if (OwnPopupFocus(event)) return;
     Dispatch(WM_KILLFOCUS, 0, 0);
+}
+
+namespace {
+
+constexpr int WheelNotch = 120; // eighths of a degree
+constexpr int LinesPerNotch = 3;
+
+// Each notch of the wheel scrolls the log view three lines.
+void ScrollByWheel(QWheelEvent* event) {
+    event->accept();
+    if (!mainData || mainData->scrollBar->isHidden()) return;
+    mainData->wheelRemainder += event->angleDelta().y();
+    while (std::abs(mainData->wheelRemainder) >= WheelNotch) {
+        const bool up = mainData->wheelRemainder > 0;
+        mainData->wheelRemainder += up ? -WheelNotch : WheelNotch;
+        for (int i = 0; i < LinesPerNotch; ++i)
+            Dispatch(WM_VSCROLL, up ? SB_LINEUP : SB_LINEDOWN, 0);
+    }
+}
+
+} // namespace
+
+void ClientArea::wheelEvent(QWheelEvent* event) {
+    ScrollByWheel(event);
+}
+
+bool ScrollBarWheel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+    ScrollByWheel(static_cast<QWheelEvent*>(event));
+    return true;
 }
 
 bool ClientArea::event(QEvent* event) {

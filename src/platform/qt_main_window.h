@@ -6,8 +6,10 @@
 #include "platform/drawing.h"
 #include "platform/window.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <map>
@@ -50,8 +52,16 @@ class ClientArea : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+};
+
+// The mouse wheel over the scroll bar scrolls as it does over the view.
+class ScrollBarWheel : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Everything the platform keeps about the one main window.
@@ -67,6 +77,9 @@ struct MainWindowData {
     std::map<unsigned, QTimer*> timers;
     QTimer* showTimer = nullptr; // paces shows of the backing image
     QImage backing;
+    // Inverted areas, kept apart from the image so that drawing under them
+    // neither wipes them nor is inverted by their removal.
+    QRegion inverted;
     std::unique_ptr<QPainter> painter; // open on the backing image between shows
     FlushHook flush = nullptr;
     bool flushing = false;
@@ -74,13 +87,16 @@ struct MainWindowData {
     bool paintPending = false;
     bool erasePending = false;
     bool iconic = false;
-    bool mouseActivatePending = false;
+    // The window was inactive: the click that activates it only activates.
+    bool activationClickDue = false;
+    QElapsedTimer activatedAt;
     unsigned sizeMessagesPending = 0;
     // Where the program's drawing starts in the client area: the grid is
     // centred when the window is larger than it.
     QPoint origin;
     QSize programmaticSize; // the outer size the program last gave the window
     bool sizedByUser = false;
+    int wheelRemainder = 0; // eighths of a degree short of a whole notch
 };
 
 MainWindowData* MainData();
@@ -106,7 +122,9 @@ struct ModalScope {
     ~ModalScope() { ReturnFocusToMainWindow(); }
 };
 // Caret drawing over the shown image.
-void PaintCaretOver(QPainter& painter, WindowHandle window);
+void PaintCaretOver(QPainter& painter, const QImage& shown, WindowHandle window);
+// The backing image as the window shows it: its inverted areas applied.
+QImage ShownImage(const MainWindowData& data);
 // Fills the backing image with the class background (the old erase).
 void EraseBacking(MainWindowData& data);
 

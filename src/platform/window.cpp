@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace plat {
 
 void SetMainData(MainWindowData* data);
@@ -108,6 +110,7 @@ WindowHandle CreateMainWindow(const MainWindowSpec& spec) {
     data->scrollBar = new QScrollBar(Qt::Vertical, data->top);
     data->scrollBar->hide();
     data->scrollBar->setFocusPolicy(Qt::NoFocus);
+    data->scrollBar->installEventFilter(new ScrollBarWheel(data->scrollBar));
     data->client = new ClientArea(data->top);
     data->handle = RegisterWidget(data->top);
     SetMainData(data);
@@ -202,6 +205,30 @@ void ShowMainWindow(WindowHandle window) {
     data->top->raise();
     data->top->activateWindow();
     data->client->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void KeepWindowOnScreen(WindowHandle window) {
+    QWidget* widget = WidgetOf(window);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (!widget || screens.isEmpty()) return;
+    const QRect frame = widget->frameGeometry();
+    const QPoint corner = frame.topLeft();
+    auto distance = [&](const QScreen* screen) {
+        const QRect area = screen->geometry();
+        const int dx = std::max({area.left() - corner.x(), 0, corner.x() - area.right()});
+        const int dy = std::max({area.top() - corner.y(), 0, corner.y() - area.bottom()});
+        return static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
+    };
+    const QScreen* nearest =
+        *std::min_element(screens.begin(), screens.end(), [&](const QScreen* a, const QScreen* b) {
+            return distance(a) < distance(b);
+        });
+    const QRect area = nearest->availableGeometry();
+    // The whole window on the screen nearest its corner (a window larger
+    // than the screen keeps its top-left corner visible).
+    const int x = std::max(area.left(), std::min(corner.x(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - frame.height()));
+    if (QPoint(x, y) != corner) widget->move(x, y);
 }
 
 void DestroyMainWindow(WindowHandle window) {

@@ -23,6 +23,9 @@ struct MainWindowSpec {
 // Returns NoWindow when the window could not be created.
 WindowHandle CreateMainWindow(const MainWindowSpec& spec);
 void ShowMainWindow(WindowHandle window);
+// A window whose top-left corner lies on no screen of the desktop (one saved
+// on a monitor that has gone) is moved onto the nearest screen, whole.
+void KeepWindowOnScreen(WindowHandle window);
 void DestroyMainWindow(WindowHandle window);
 bool IsWindowAlive(WindowHandle window);
 // The colour the window is erased with (the class background).

@@ -8,15 +8,15 @@ const plat::DialogTemplate& DLG_ABOUT() {
     constexpr int none = plat::NoControlId;
     static const plat::DialogTemplate dialog = {
         "DLG_ABOUT",
-        "Sockets 3270 Telnet Terminal",
+        "MRX3270 TN3270 Terminal Emulator",
         170,
         136,
         0,
         350,
         220,
         {
-            DialogControl{ControlKind::CentredStatic, none, "Sockets 3270 Telnet Terminal", 0, 4,
-                          144, 10},
+            DialogControl{ControlKind::CentredStatic, none, "MRX3270 TN3270 Terminal Emulator", 0,
+                          4, 144, 10},
             DialogControl{ControlKind::Static, none, "Copyright (C) the MRX3270 developers.", 6,
                           24},
             DialogControl{ControlKind::Static, none, "Free to use, copy and change;", 6, 32},

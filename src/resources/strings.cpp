@@ -18,7 +18,7 @@ const std::map<int, std::string>& Table() {
         {9, "Clipboard could not be opened.              "},
         {10, "Unable to open language file - using default table"},
         {11, "Error reading language file - using default table"},
-        {12, "Sockets 3270 Telnet"},
+        {12, "MRX3270"},
         {13, "3270 terminal type negotiation successful"},
         {14, "Attempting 3270 terminal type negotiation"},
         {15, "Protocol error: unexpected EOR"},

@@ -64,7 +64,7 @@ void KeyboardReset() {
     // (a replayed attention sets the flag anew). No connect can be in
     // progress in 3270 mode.
     if (MainWindow.ConnectionState == Mode3270) MainWindow.BusyFlag = 0;
-    SetStatusText(50, "      ");
+    SetKeyboardIndicator(false, Screen.InsertMode);
     PaintStatusLine();
     UpdateCaretPosition();
     plat::SetCaretPos(Screen.CaretX, Screen.CaretY);

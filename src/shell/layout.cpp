@@ -6,6 +6,7 @@
 #include "platform/drawing.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
+#include "shell/selection.h"
 
 const ButtonSpec ButtonTable[12] = {
     {1, "Clear", IDB_CLEAR, 0, 13},

@@ -13,6 +13,7 @@
 #include "platform/keyboard_state.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/sockets.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
@@ -118,6 +119,8 @@ void OnPaint(WindowHandle window) {
         SetCaretPos(Screen.CaretX, Screen.CaretY);
         ShowCaret(window);
     } else {
+        // The highlight belongs to the 3270 screen, which the log replaces.
+        ClearSelection();
         PaintLineMode();
     }
     NameLogCommand();
@@ -255,9 +258,19 @@ void OnSocketRead() {
     if (MainWindow.ConnectionState == LineMode) EndOfLineModeRead();
 }
 
-void OnSocketClosed() {
+// error: the socket error that ended the connection, 0 for an orderly close.
+void OnSocketClosed(int error) {
     if (MainWindow.ConnectionState != NotConnected) {
+        // The host's last words, sent without a line end, come first.
+        if (MainWindow.ConnectionState == LineMode) {
+            const std::string lastWords = TakePendingHostLine();
+            if (!lastWords.empty()) MessageLogAppend(lastWords);
+        }
         MessageLogAppend("Connection closed by host " + Settings.hostName);
+        if (error == plat::WSAECONNRESET)
+            MessageLogAppend("connection reset by host");
+        else if (error != 0)
+            LogWinsockError(error);
         EndSession();
         FinishPrintJobNow();
         if (IsYes(Settings.exitOnClose)) {
@@ -319,13 +332,14 @@ long WNDPROC(WindowHandle window, unsigned message, WParam wParam, LParam lParam
         return 0;
     case WM_SOCKET_NOTIFY:
         if (LowWord(lParam) == FD_READ) PostMessage(window, WM_SOCKET_READ);
-        if (LowWord(lParam) == FD_CLOSE) PostMessage(window, WM_SOCKET_CLOSED);
+        if (LowWord(lParam) == FD_CLOSE)
+            PostMessage(window, WM_SOCKET_CLOSED, static_cast<WParam>(HighWord(lParam)));
         return 0;
     case WM_SOCKET_READ:
         OnSocketRead();
         return 0;
     case WM_SOCKET_CLOSED:
-        OnSocketClosed();
+        OnSocketClosed(static_cast<int>(wParam));
         return 0;
     case WM_AUTO_CONNECT:
         Connect();

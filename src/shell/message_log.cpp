@@ -34,15 +34,18 @@ int InputRowY() {
     return (LogCount() - static_cast<int>(MessageLog.LogTopLine) - 1) * Screen.CellHeight;
 }
 
+// The view follows the end of the log, keeping its bottom row for input.
+void FollowLogEnd() {
+    const int visible = VisibleLogRows();
+    MessageLog.LogTopLine =
+        visible >= LogCount() ? 0 : static_cast<unsigned>(LogCount() - visible + 1);
+}
+
 void OpenInputLine() {
     // Host text still waiting for its line end keeps its own line rather
     // than being emptied with the line buffer.
-    if (MessageLog.LinePendingLength > 0) {
-        const int n = std::min(MessageLog.LinePendingLength, MaxScreenSize);
-        MessageLogAppendQuiet(std::string(reinterpret_cast<const char*>(Screen.CharBuffer.data()),
-                                          static_cast<std::size_t>(n)));
-        MessageLog.LinePendingLength = 0;
-    }
+    const std::string pending = TakePendingHostLine();
+    if (!pending.empty()) MessageLogAppendQuiet(pending);
     MessageLogAppendQuiet(std::string(LineInputRoom, ' '));
     inputLineSerial = MessageLogAppendCount();
     MessageLog.LineInputLength = 0;
@@ -50,15 +53,21 @@ void OpenInputLine() {
     ClearScreenModel();
 }
 
-// The typed text goes into the last line; if another line was added after
-// the input line, the typed text moves to a new last line.
+// Lines added after the input line push it up: it moves, with the text
+// typed so far, to a new last line below them.
+void KeepInputLineLast() {
+    const unsigned long after = MessageLogAppendCount() - inputLineSerial;
+    if (after == 0) return;
+    const long index = LogCount() - 1 - static_cast<long>(after);
+    if (index >= 0) MessageLog.lines.erase(MessageLog.lines.begin() + index);
+    MessageLogAppendQuiet(typedLine);
+    inputLineSerial = MessageLogAppendCount();
+}
+
+// The typed text goes into the last line, the input line.
 void StoreTypedLine() {
-    if (inputLineSerial != MessageLogAppendCount()) {
-        MessageLogAppendQuiet(typedLine);
-        inputLineSerial = MessageLogAppendCount();
-    } else if (!MessageLog.lines.empty()) {
-        MessageLog.lines.back() = typedLine;
-    }
+    KeepInputLineLast();
+    if (!MessageLog.lines.empty()) MessageLog.lines.back() = typedLine;
 }
 
 void SendTypedLine() {
@@ -84,9 +93,7 @@ void ShowLogGrowth() {
         ShowLogNotice(MessageLog.lines.back());
     else
         plat::InvalidateWindow(MainWindow.window, true);
-    const int visible = VisibleLogRows();
-    MessageLog.LogTopLine =
-        visible >= LogCount() ? 0 : static_cast<unsigned>(LogCount() - visible + 1);
+    FollowLogEnd();
 }
 
 int VisibleLogRows() {
@@ -139,10 +146,17 @@ void ScrollLineMode(plat::WParam wParam, plat::LParam lParam) {
         if (t < count - visible) t += visible;
         if (t >= count - visible) t = count - visible + 1;
         break;
-    case plat::SB_THUMBPOSITION:
-        t = std::min(static_cast<int>(plat::LowWord(lParam)), count);
-        if (t > 0) ++t;
+    case plat::SB_THUMBTRACK:
+    case plat::SB_THUMBPOSITION: {
+        // The view follows the dragged thumb line by line; at the end of its
+        // track it shows the end of the log as an append does.
+        const int p = static_cast<int>(plat::LowWord(lParam));
+        const int last = count - visible;
+        const int top = p >= last ? last + 1 : std::max(0, p);
+        if (top == t) return;
+        t = top;
         break;
+    }
     default:
         return;
     }
@@ -184,14 +198,26 @@ void LineEditorChar(unsigned character) {
     plat::ShowCaret(MainWindow.window);
 }
 
+std::string TakePendingHostLine() {
+    if (MessageLog.LinePendingLength <= 0) return {};
+    const int n = std::min(MessageLog.LinePendingLength, MaxScreenSize);
+    MessageLog.LinePendingLength = 0;
+    return std::string(reinterpret_cast<const char*>(Screen.CharBuffer.data()),
+                       static_cast<std::size_t>(n));
+}
+
 void EndOfLineModeRead() {
-    if (TelnetOptions.RemoteSga && MessageLog.LinePendingLength > 0) {
-        const int n = std::min(MessageLog.LinePendingLength, MaxScreenSize);
-        MessageLogAppend(std::string(reinterpret_cast<const char*>(Screen.CharBuffer.data()),
-                                     static_cast<std::size_t>(n)));
-        MessageLog.LinePendingLength = 0;
+    // While the user types, host text without a line end gets its own line
+    // at once too: sending the typed line empties the line buffer.
+    if (TelnetOptions.RemoteSga || MessageLog.LineInputLength >= 0) {
+        const std::string pending = TakePendingHostLine();
+        if (!pending.empty()) MessageLogAppend(pending);
     }
-    MessageLog.LineInputLength = -1;
+    // The line being typed survives the host's output, below it.
+    if (MessageLog.LineInputLength >= 0) {
+        KeepInputLineLast();
+        FollowLogEnd();
+    }
     plat::InvalidateWindow(MainWindow.window, true);
     plat::UpdateWindow(MainWindow.window);
 }

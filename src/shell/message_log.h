@@ -10,6 +10,9 @@ void PaintLineMode();                                          // WM_PAINT outsi
 void ScrollLineMode(plat::WParam wParam, plat::LParam lParam); // WM_VSCROLL
 void LineEditorChar(unsigned character);                       // WM_LINE_CHAR
 void EndOfLineModeRead();                                      // after each read in line mode
+// The host text gathered without a line end, taken out of the line buffer;
+// empty when there is none.
+std::string TakePendingHostLine();
 
 // Shows the log after MessageLogAppend: repainted, scrolled to its end.
 void ShowLogGrowth();

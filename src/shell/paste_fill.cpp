@@ -79,6 +79,7 @@ void PasteText(const std::string& text, std::size_t alreadyDropped) {
     // Text typed while the host owns the keyboard would be lost with the
     // host's next screen, or sent half-typed with the next attention.
     if (Screen.KeyboardLocked) {
+        SetStatusText(50, "x SYS ");
         RefuseKey(KeyRefusal::System);
         return;
     }

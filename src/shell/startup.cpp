@@ -71,6 +71,8 @@ bool StartProgram(const std::string& commandLine, int& exitCode) {
     ReportLocalHost();
     RestoreWindowPlacement();
     plat::ShowMainWindow(window);
+    // After the show, when the frame's size is known.
+    plat::KeepWindowOnScreen(window);
     if (IsYes(Settings.autoConnect)) plat::PostMessage(window, WM_AUTO_CONNECT);
     exitCode = 0;
     return true;

@@ -25,9 +25,6 @@ namespace {
 
 InboundRecordTap recordTap;
 
-// Bytes after SB TTYPE that are skipped: SEND IAC SE.
-constexpr int TtypeRequestTail = 3;
-
 ReaderState& State() {
     return TelnetReaderState.state;
 }
@@ -171,15 +168,71 @@ int OnOption(int socket, const std::uint8_t* p, const std::uint8_t*) {
 
 int OnSb(int, const std::uint8_t* p, const std::uint8_t*) {
     if (*p != OPT_TTYPE) {
-        // The rest of this subnegotiation is read as data; its IAC SE ends it.
+        // None of this subnegotiation is data: it is dropped up to its IAC SE.
         LogHex("Expecting TELOPT_TTYPE - found %x", *p);
-        State() = ReaderState::Data;
+        State() = ReaderState::SbSkip;
         return 1;
     }
     MessageLogAppend(LoadString(IDS_ATTEMPTING_NEGOTIATION));
     State() = ReaderState::TtypeRequest;
-    TelnetReaderState.skipRemaining = TtypeRequestTail;
     return 1;
+}
+
+// A terminal-type subnegotiation other than SEND IAC SE: reported, and the
+// byte that broke the pattern is read again as part of what is dropped.
+int NotATtypeRequest(std::uint8_t found, ReaderState dropFrom) {
+    LogHex("Expecting TELOPT_TTYPE SEND - found %x", found);
+    State() = dropFrom;
+    return 0;
+}
+
+// Only the whole request SB TTYPE SEND IAC SE is answered, so it may arrive
+// split over blocks.
+int OnTtypeRequest(int socket, const std::uint8_t* p, const std::uint8_t*) {
+    switch (State()) {
+    case ReaderState::TtypeRequest:
+        if (*p != TTYPE_SEND) return NotATtypeRequest(*p, ReaderState::SbSkip);
+        State() = ReaderState::TtypeSend;
+        return 1;
+    case ReaderState::TtypeSend:
+        if (*p != IAC) return NotATtypeRequest(*p, ReaderState::SbSkip);
+        State() = ReaderState::TtypeSendIac;
+        return 1;
+    default:
+        if (*p != SE) {
+            LogHex("Expecting TELOPT_TTYPE SEND - found %x", IAC);
+            State() = ReaderState::SbSkipIac;
+            return 0;
+        }
+        State() = ReaderState::Data;
+        if (!SendTerminalType(socket)) return -1; // the rest of the block is dropped
+        TelnetOptions.TtypeSent = 1;
+        return 1;
+    }
+}
+
+// Dropping a subnegotiation: IAC IAC is one of its data bytes and IAC SE its
+// end. A Telnet command after IAC means the host left out the SE; it is
+// carried out, so that a record or a session is not swallowed. Any other
+// byte after IAC is dropped with the rest.
+int OnSbSkip(int, const std::uint8_t* p, const std::uint8_t* end) {
+    if (State() == ReaderState::SbSkip) {
+        const auto* iac =
+            static_cast<const std::uint8_t*>(std::memchr(p, IAC, static_cast<std::size_t>(end - p)));
+        if (!iac) return static_cast<int>(end - p);
+        State() = ReaderState::SbSkipIac;
+        return static_cast<int>(iac - p) + 1;
+    }
+    if (*p == SE) {
+        State() = ReaderState::Data;
+        return 1;
+    }
+    if (*p == IAC || *p < EOR) {
+        State() = ReaderState::SbSkip;
+        return 1;
+    }
+    State() = ReaderState::AfterIac;
+    return 0;
 }
 
 } // namespace
@@ -206,12 +259,16 @@ void TelnetReader(int socket, const std::uint8_t* block, int count) {
             p += OnSb(socket, p, end);
             break;
         case ReaderState::TtypeRequest:
-            // The request may arrive split; the reply goes once it is whole.
-            ++p;
-            if (--TelnetReaderState.skipRemaining > 0) break;
-            State() = ReaderState::Data;
-            if (!SendTerminalType(socket)) return; // the rest of the block is dropped
-            TelnetOptions.TtypeSent = 1;
+        case ReaderState::TtypeSend:
+        case ReaderState::TtypeSendIac: {
+            const int used = OnTtypeRequest(socket, p, end);
+            if (used < 0) return;
+            p += used;
+            break;
+        }
+        case ReaderState::SbSkip:
+        case ReaderState::SbSkipIac:
+            p += OnSbSkip(socket, p, end);
             break;
         }
     }

@@ -37,12 +37,15 @@ enum class ReaderState : std::uint8_t {
     Do,
     Dont,
     Sb,
-    TtypeRequest, // SB TTYPE read; the SEND IAC SE that follows is skipped
+    TtypeRequest, // SB TTYPE read: SEND expected
+    TtypeSend,    // SB TTYPE SEND read: IAC expected
+    TtypeSendIac, // SB TTYPE SEND IAC read: SE expected
+    SbSkip,       // inside a subnegotiation that is dropped up to IAC SE
+    SbSkipIac,    // an IAC inside such a subnegotiation
 };
 
 struct TelnetReaderStateRecord {
     ReaderState state = ReaderState::Data;
-    int skipRemaining = 0; // bytes of the terminal-type request still to skip
 };
 extern TelnetReaderStateRecord TelnetReaderState;
 

@@ -4,6 +4,8 @@
 #include "tn3270/editing.h"
 #include "tn3270/editing_fields.h"
 
+#include <algorithm>
+
 namespace {
 
 // The replay's own states; both start off with every replay.
@@ -44,11 +46,20 @@ void ReplayTypeAhead() {
         CarryOut(state, code);
         if (Screen.KeyboardLocked) break;
     }
-    if (queue.readIndex < queue.writeIndex) return; // the rest waits for the next unlock
+    if (queue.readIndex < queue.writeIndex) {
+        // The rest waits for the next unlock at the front of the queue, so
+        // that all of its slots stay free for keys typed meanwhile.
+        std::copy(queue.codes.begin() + queue.readIndex, queue.codes.begin() + queue.writeIndex,
+                  queue.codes.begin());
+        queue.writeIndex -= queue.readIndex;
+        queue.readIndex = 0;
+        return;
+    }
     // A queue that ended with an attention leaves insert off, as the lock
     // set it, so that the status row never hides an insert mode.
     if (!Screen.KeyboardLocked) Screen.InsertMode = state.insert;
     queue.readIndex = queue.writeIndex = 0;
+    SetKeyboardIndicator(Screen.KeyboardLocked, Screen.InsertMode);
     View().PaintStatusLine();
     PlaceSystemCaret();
 }

@@ -158,12 +158,15 @@ void FinishWrite(std::uint8_t wcc) {
     SetDisplayClasses();
     Screen.ScreenShown = 1;
     if (CaretShown()) View().HideCaret();
-    SetStatusText(50, "      ");
+    // The indicator shows the keyboard as this write leaves it.
+    const bool restore = wcc & WccRestoreKeyboard;
+    SetKeyboardIndicator(Screen.KeyboardLocked && !restore, Screen.InsertMode);
     View().RepaintScreen();
     if (wcc & WccSoundAlarm) ErrorBeep();
     if (MainWindow.CaretState != 0) View().ShowCaret();
-    if (wcc & WccRestoreKeyboard) {
+    if (restore) {
         Screen.KeyboardLocked = 0;
+        Screen.LastAid = NoAid; // the host has taken the attention in
         ReplayTypeAhead();
     }
 }

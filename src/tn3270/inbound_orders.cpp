@@ -105,6 +105,7 @@ bool ProgramTab(WriteCursor& c) { // PT
         }
     ba = (found < 0 || found == size - 1) ? 0 : found + 1;
     Screen.BufferAddress = ba;
+    c.dataCharacter = false; // a second PT moves on without nulling
     return true;
 }
 

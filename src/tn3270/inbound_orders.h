@@ -15,8 +15,10 @@ struct WriteCursor {
 // whose parameters the record cuts off.
 void InterpretOrders(WriteCursor& cursor);
 
-// The 12-bit buffer address of two address bytes (the top two bits of each
-// are ignored, so the coded and the binary forms read alike).
+// The buffer address of two address bytes. A first byte with its top two
+// bits clear starts the 14-bit binary form; any other is the 12-bit coded
+// form, whose top two bits in each byte carry no address.
 inline int DecodeBufferAddress(std::uint8_t b1, std::uint8_t b2) {
+    if ((b1 & 0xC0) == 0) return ((b1 & 0x3F) << 8) | b2;
     return ((b1 & 0x3F) << 6) | (b2 & 0x3F);
 }

@@ -13,6 +13,7 @@
 #include "telnet/telnet_reader.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F(ConnectionTest, DottedAddressOpensALineModeSession) {
     EXPECT_FALSE(Enabled(IDM_CONNECT));
     EXPECT_FALSE(Enabled(IDM_EXIT));
     EXPECT_TRUE(Enabled(IDM_CLOSE));
-    EXPECT_EQ(WindowCaption, "Sockets 3270 Telnet - 127.0.0.1");
+    EXPECT_EQ(WindowCaption, "MRX3270 - 127.0.0.1");
     EXPECT_EQ(plat::GetWindowText(MainWindow.window), WindowCaption);
 }
 
@@ -254,29 +255,40 @@ TEST_F(ConnectionTest, ReadWhileARecordIsHandledWaitsForItsTurn) {
                                                            Bytes({0xF5, 0xC3})}));
 }
 
+// The host's last text, with or without a line end, is shown before the close.
 TEST_F(ConnectionTest, HostCloseIsReportedAfterTheDataBeforeIt) {
-    ScriptedHost host;
-    host.Send("goodbye\r\n").Close();
-    host.Start();
-    Open("127.0.0.1", host.Port());
-    ASSERT_TRUE(PumpUntil([] { return MainWindow.ConnectionState == NotConnected; }));
-    const Lines lines = NewLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "goodbye");
-    EXPECT_EQ(lines.back(), "Connection closed by host 127.0.0.1");
-    EXPECT_EQ(CurrentSocket, -1);
-    EXPECT_TRUE(Enabled(IDM_CONNECT));
-    EXPECT_FALSE(Enabled(IDM_CLOSE));
+    for (const char* last : {"goodbye\r\n", "Goodbye"}) {
+        SCOPED_TRACE(last);
+        ScriptedHost host;
+        host.Send(last).Close();
+        host.Start();
+        mark = MessageLog.lines.size();
+        Open("127.0.0.1", host.Port());
+        ASSERT_TRUE(PumpUntil([] { return MainWindow.ConnectionState == NotConnected; }));
+        const Lines lines = NewLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
+                  (Lines{std::string(last).substr(0, 7), "Connection closed by host 127.0.0.1"}));
+        EXPECT_EQ(CurrentSocket, -1);
+        EXPECT_TRUE(Enabled(IDM_CONNECT));
+        EXPECT_FALSE(Enabled(IDM_CLOSE));
+        EXPECT_EQ(WindowCaption, "MRX3270");
+        EXPECT_EQ(plat::GetWindowText(MainWindow.window), "MRX3270");
+    }
 }
 
-TEST_F(ConnectionTest, HostResetEndsTheSession) {
+TEST_F(ConnectionTest, HostResetEndsTheSessionWithItsReason) {
     ScriptedHost host;
     host.Pause(50).Reset();
     host.Start();
     Open("127.0.0.1", host.Port());
     ASSERT_TRUE(PumpUntil([] { return MainWindow.ConnectionState == NotConnected; }));
     EXPECT_EQ(CurrentSocket, -1);
-    EXPECT_TRUE(Logged("Connection closed by host 127.0.0.1"));
+    PumpMessagesFor(100); // nothing else follows
+    const Lines lines = NewLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
+              (Lines{"Connection closed by host 127.0.0.1", "connection reset by host"}));
 }
 
 TEST_F(ConnectionTest, CloseEndsTheSessionAndRestoresTheMenus) {
@@ -297,6 +309,7 @@ TEST_F(ConnectionTest, CloseEndsTheSessionAndRestoresTheMenus) {
     EXPECT_FALSE(Enabled(IDM_CLOSE));
     EXPECT_FALSE(Enabled(IDM_PRINT_SCREEN));
     EXPECT_FALSE(plat::IsMenuPositionEnabled(MainWindow.window, EditMenuPosition));
+    EXPECT_EQ(plat::GetWindowText(MainWindow.window), "MRX3270");
     mark = MessageLog.lines.size();
     EXPECT_EQ(CloseConnection(-1), -1);
     EXPECT_TRUE(NewLines().empty());
@@ -348,6 +361,40 @@ TEST_F(ConnectionTest, LineModeHostTalksWithTheLineEditor) {
     const Lines lines = NewLines();
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(Lines(lines.end() - 4, lines.end()), (Lines{"login: ", "user", "user", "Welcome"}));
+}
+
+TEST_F(ConnectionTest, TypedTextSurvivesHostOutputAndIsSentWhole) {
+    ScriptedHost host;
+    host.Send("Hello\r\n")
+        .Pause(300)
+        .Send("news\r\nmore news\r\n")
+        .Pause(100)
+        .Send("Prompt> ")
+        .Expect("abcdef\r\n")
+        .Send("done\r\n");
+    host.Start();
+    Open("127.0.0.1", host.Port());
+    ASSERT_TRUE(PumpUntil([this] { return Logged("Hello"); }));
+    auto type = [](const std::string& text) {
+        for (char c : text)
+            plat::SendMessage(MainWindow.window, WM_LINE_CHAR, static_cast<unsigned char>(c), 0);
+    };
+    type("abc");
+    // The input line moves below the host's text, the typed text with it.
+    ASSERT_TRUE(PumpUntil([this] { return Logged("more news"); }));
+    Lines lines = NewLines();
+    EXPECT_EQ(lines.back(), "abc");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "abc"), 1);
+    // A prompt without a line end gets its own line above the typed text.
+    ASSERT_TRUE(PumpUntil([this] { return Logged("Prompt> "); }));
+    lines = NewLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()), (Lines{"more news", "Prompt> ", "abc"}));
+    type("def\r");
+    ASSERT_TRUE(PumpUntil([this] { return Logged("done"); }));
+    EXPECT_EQ(host.Failure(), "");
+    lines = NewLines();
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"abcdef", "done"}));
 }
 
 TEST_F(ConnectionTest, SendToAPeerThatReadsSlowlyDeliversEverything) {

@@ -69,8 +69,14 @@ TEST_F(InboundTest, OrdersChangeThePlanesAndAddresses) {
         {"SBA coded 5D7F is the last position", false, Record{W, 0}.Raw({0x11, 0x5D, 0x7F}), 1919,
          0, 0, "."},
         {"SBA C150 is 80", false, Record{W, 0}.Raw({0x11, 0xC1, 0x50}).Text("A"), 81, 0, 80, "A"},
-        {"SBA in binary form", false, Record{W, 0}.Raw({0x11, 0x01, 0x10}).Text("B"), 81, 0, 80,
-         "B"},
+        {"SBA 0110 is the 14-bit address 272", false,
+         Record{W, 0}.Raw({0x11, 0x01, 0x10}).Text("B"), 273, 0, 272, "B"},
+        {"SBA 077F is the 14-bit last position", false,
+         Record{W, 0}.Raw({0x11, 0x07, 0x7F}).Text("C"), 0, 0, 1919, "C"},
+        {"RA to a 14-bit stop address", false,
+         Record{EW, 0}.Raw({0x3C, 0x00, 0x03}).Text("R"), 3, 0, 0, "RRR."},
+        {"EUA to a 14-bit stop address", false,
+         Record{EW, 0}.Text("ABCDEF").SBA(1).Raw({0x12, 0x00, 0x04}), 4, 0, 0, "A...EF"},
         {"data wraps from the last position to 0", false, Record{EW, 0}.SBA(1919).Text("AB"), 1, 0,
          1919, "A"},
         {"Write starts at the cursor", true, Record{W, 0}.Text("Q"), 1, 0, 0, "Q"},
@@ -91,6 +97,8 @@ TEST_F(InboundTest, OrdersChangeThePlanesAndAddresses) {
          0, 0, "\x01XXY......\x03"},
         {"PT right after SBA keeps the field", true, Record{W, 0}.SBA(3).PT(), 21, 0, 0,
          "\x01XXXXXXXX.\x03"},
+        {"PT after PT keeps the next field", true, Record{W, 0}.SBA(3).Text("Y").PT().PT(), 0, 0,
+         20, "\x01" "abc"},
         {"PT with no unprotected field after BA goes to 0", true, Record{W, 0}.SBA(22).PT(), 0, 0,
          0, ""},
         {"PT from a protected field finds the next unprotected one", true,
@@ -226,6 +234,42 @@ TEST_F(InboundTest, WriteWithResetMdtRestoreAndAlarm) {
     // Erase/Write ignores the reset bit: the screen is new anyway.
     Feed(Record{EW, 0x01});
     EXPECT_FALSE(IsFormatted());
+}
+
+// Columns 50 to 55 after a write say what the keyboard is doing, replayed
+// keys included.
+TEST_F(InboundTest, StatusRowShowsTheKeyboardTheWriteLeaves) {
+    const struct {
+        const char* name;
+        int locked;
+        int insert;
+        std::vector<std::uint16_t> queued;
+        int wcc;
+        const char* indicator;
+    } cases[] = {
+        {"locked, no restore", 1, 0, {}, 0x00, "x SYS "},
+        {"locked, restore", 1, 0, {}, 0x02, "      "},
+        {"unlocked in insert mode", 0, 1, {}, 0x00, "INSERT"},
+        {"unlocked in insert mode, restore", 0, 1, {}, 0x02, "INSERT"},
+        {"unlocked", 0, 0, {}, 0x00, "      "},
+        {"restore replays Insert and a character", 1, 0, {KA_Insert, 'k'}, 0x02, "INSERT"},
+        {"restore replays Insert twice", 1, 0, {KA_Insert, 'k', KA_Insert}, 0x02, "      "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProtocolState();
+        Feed(FormattedScreen());
+        Screen.CursorAddress = 1;
+        Screen.KeyboardLocked = c.locked;
+        Screen.InsertMode = c.insert;
+        SetStatusText(50, c.locked ? "x SYS " : c.insert ? "INSERT" : "      ");
+        for (std::uint16_t code : c.queued)
+            Screen.TypeAheadQueue.codes[static_cast<std::size_t>(
+                Screen.TypeAheadQueue.writeIndex++)] = code;
+        Feed(Record{W, c.wcc}.SBA(25).Text("new"));
+        EXPECT_EQ(std::string(Screen.StatusLine.data() + 50, 6), c.indicator);
+        EXPECT_EQ(Screen.InsertMode, std::string(c.indicator) == "INSERT" ? 1 : 0);
+    }
 }
 
 TEST_F(InboundTest, EraseWriteWithOnlyTheWccLeavesAnEmptyScreen) {

@@ -98,10 +98,89 @@ TEST_F(TerminalTypeTest, FailedReplyDropsTheRestOfTheBlock) {
         EXPECT_NE(line, "lost");
 }
 
-TEST_F(TerminalTypeTest, OtherSubnegotiationIsReportedAndItsBytesReadAsData) {
-    Feed(Bytes({IAC, SB, 0x1F, 'x', 'y', IAC, SE}) + "\r\n");
-    EXPECT_EQ(NewLines(), (std::vector<std::string>{"Expecting TELOPT_TTYPE - found 1f", "xy"}));
-    EXPECT_EQ(Replies(), "");
+// A fresh session fed one stream in two blocks, cut at every byte in turn:
+// the result must not depend on where the blocks end.
+class SubnegotiationTest : public ReaderTest {
+  protected:
+    void FeedCut(const std::string& stream, std::size_t cut, int in3270) {
+        TearDown();
+        SetUp();
+        records.clear();
+        TelnetOptions.In3270 = in3270;
+        Feed(stream.substr(0, cut));
+        Feed(stream.substr(cut));
+    }
+};
+
+// A subnegotiation for another option (here NAWS, with an IAC IAC among its
+// bytes) leaves nothing in the record or the text.
+TEST_F(SubnegotiationTest, OtherOptionIsReportedAndDroppedUpToIacSe) {
+    const std::string naws = Bytes({IAC, SB, 0x1F, 0x00, 0x50, IAC, IAC, 0x18, IAC, SE});
+    for (int in3270 : {0, 1}) {
+        SCOPED_TRACE(in3270 ? "3270 mode" : "line mode");
+        const std::string stream = in3270 ? Bytes({0xF5, 0xC3}) + naws + Bytes({0x40, IAC, EOR})
+                                          : "ab" + naws + "c\r\n";
+        for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+            SCOPED_TRACE("cut at " + std::to_string(cut));
+            FeedCut(stream, cut, in3270);
+            EXPECT_EQ(Replies(), "");
+            if (in3270) {
+                EXPECT_EQ(records, std::vector<std::string>{Bytes({0xF5, 0xC3, 0x40})});
+                EXPECT_EQ(NewLines(),
+                          std::vector<std::string>{"Expecting TELOPT_TTYPE - found 1f"});
+            } else {
+                EXPECT_EQ(NewLines(), (std::vector<std::string>{
+                                          "Expecting TELOPT_TTYPE - found 1f", "abc"}));
+            }
+        }
+    }
+}
+
+// A host that leaves out the IAC SE loses only the rest of that record: the
+// next Telnet command ends the subnegotiation (IAC and a byte that is no
+// command are dropped with it).
+TEST_F(SubnegotiationTest, OneLeftOpenEndsAtTheNextCommand) {
+    const std::string stream = Bytes({0xF5, 0xC3, IAC, SB, 0x1F, 0x00, IAC, 0x05, 0x50, IAC, EOR,
+                                      0xF1, 0x40, IAC, EOR});
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        FeedCut(stream, cut, 1);
+        EXPECT_EQ(records, (std::vector<std::string>{Bytes({0xF5, 0xC3}), Bytes({0xF1, 0x40})}));
+    }
+}
+
+// Only SEND is answered; any other terminal-type subnegotiation is reported
+// and dropped up to its IAC SE, and a real request after it is answered.
+TEST_F(SubnegotiationTest, OnlyATerminalTypeSendIsAnswered) {
+    const std::string request = Bytes({IAC, SB, 0x18, 0x01, IAC, SE});
+    const std::string answer = Bytes({IAC, SB, 0x18, 0x00}) + "IBM-3278-2" + Bytes({IAC, SE});
+    const struct {
+        const char* name;
+        std::string sub;
+        const char* found;
+    } cases[] = {
+        {"IS from the host", Bytes({IAC, SB, 0x18, 0x00, 'X', 'Y', IAC, SE}), "0"},
+        {"SEND with bytes after it", Bytes({IAC, SB, 0x18, 0x01, 'x', 'y', 'z', IAC, SE}), "78"},
+        {"SEND with IAC IAC after it", Bytes({IAC, SB, 0x18, 0x01, IAC, IAC, IAC, SE}), "ff"},
+        {"nothing after TTYPE", Bytes({IAC, SB, 0x18, IAC, SE}), "ff"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stream = c.sub + "ok\r\n";
+        for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+            SCOPED_TRACE("cut at " + std::to_string(cut));
+            FeedCut(stream, cut, 0);
+            EXPECT_EQ(Replies(), "");
+            EXPECT_EQ(TelnetOptions.TtypeSent, 0);
+            EXPECT_EQ(NewLines(), (std::vector<std::string>{
+                                      "Attempting 3270 terminal type negotiation",
+                                      std::string("Expecting TELOPT_TTYPE SEND - found ") + c.found,
+                                      "ok"}));
+            Feed(request);
+            EXPECT_EQ(Replies(), answer);
+            EXPECT_EQ(TelnetOptions.TtypeSent, 1);
+        }
+    }
 }
 
 using RecordTest = ReaderTest;

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,24 @@ TEST_F(AboutTest, ShowsTheVersionAndTheLogo) {
     Command(IDM_ABOUT);
     EXPECT_EQ(hook.count, 1);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(AboutTest, TitleNamesTheProgram) {
+    ASSERT_TRUE(Start());
+    DialogHook hook([&](WindowHandle dialog) {
+        const QString title = QStringLiteral("MRX3270 TN3270 Terminal Emulator");
+        EXPECT_EQ(WidgetOf(dialog)->windowTitle(), title);
+        int shown = 0;
+        for (const QLabel* label : WidgetOf(dialog)->findChildren<QLabel*>())
+            if (label->text() == title) {
+                ++shown;
+                EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(title), label->width());
+            }
+        EXPECT_EQ(shown, 1);
+        ClickControl(dialog, IDOK);
+    });
+    Command(IDM_ABOUT);
+    EXPECT_EQ(hook.count, 1);
 }
 
 TEST_F(AboutTest, VersionTextFitsOnItsOneLine) {

@@ -2,6 +2,7 @@
 
 #include "core/screen_model.h"
 #include "shell/program_state.h"
+#include "tn3270/aid.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,18 @@ TEST_F(InboundReplyTest, ReadBufferReportsTheScreenTheWriteLeft) {
             << testing::PrintToString(reply);
         EXPECT_TRUE(EndsWith(reply, Bytes({0xFF, 0xEF})));
     }
+}
+
+// Once the host restores the keyboard, the attention it answered is gone.
+TEST_F(InboundReplyTest, KeyboardRestoreClearsTheLastAttention) {
+    Feed(Record{0xF5, 0x02}.SF(0x40).Text("ab"), Program());
+    ASSERT_EQ(SendAid(Program(), EnterKey), 0);
+    ASSERT_EQ(Sent().front(), 0x7D);
+    Feed(Record{0xF1, 0x02}, Program());
+    Feed(Record{0xF2}, Program());
+    const std::vector<std::uint8_t> reply = Sent();
+    ASSERT_FALSE(reply.empty());
+    EXPECT_EQ(reply.front(), 0x60) << testing::PrintToString(reply);
 }
 
 TEST_F(InboundReplyTest, ReadModifiedSendsTheModifiedFields) {

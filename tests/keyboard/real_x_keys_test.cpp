@@ -1,6 +1,7 @@
 // Real key presses through an X server (XTEST via xdotool): keysyms, the
-// keypad, lock states and Alt keys as X11 reports them. Runs only on the
-// xcb platform with xdotool at hand, e.g. under xvfb-run.
+// keypad, lock states and Alt keys as X11 reports them. They run on the xcb
+// platform with xdotool at hand; the offscreen run starts a virtual desktop
+// for them.
 #include "keyboard_fixture.h"
 
 #include "core/screen_model.h"
@@ -9,6 +10,7 @@
 #include "platform/keyboard_state.h"
 #include "platform/qt_main_window.h"
 #include "support/program_fixture.h"
+#include "support/x_desktop.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -17,6 +19,10 @@
 #include <string>
 
 namespace {
+
+TEST(XDesktop, RealKeysPassOnARealDesktop) {
+    ExpectPassOnXDesktop("RealXKeysTest.*");
+}
 
 class RealXKeysTest : public ProgramTest, public ScreenHelpers {
   protected:

@@ -269,11 +269,29 @@ TEST_F(RoutingTest, ReplayedEnterStopsTheReplay) {
     EXPECT_EQ(Screen.KeyboardLocked, 1);
     EXPECT_EQ(Chars(11, 2), "A_");
     EXPECT_EQ(QueuedCount(), 2);
-    EXPECT_EQ(Screen.TypeAheadQueue.readIndex, 2); // consumed slots stay used
+    EXPECT_EQ(Screen.TypeAheadQueue.readIndex, 0); // the waiting keys move to the front
     HostRestoresKeyboard();
     EXPECT_EQ(Chars(11, 2), "AB");
     EXPECT_EQ(Screen.TypeAheadQueue.writeIndex, 0);
     EXPECT_EQ(Screen.InsertMode, 1);
+}
+
+TEST_F(RoutingTest, AStoppedReplayLeavesRoomForTheFullQueue) {
+    LayOutStandardScreen();
+    Screen.CursorAddress = 11;
+    Screen.KeyboardLocked = 1;
+    Queue({'A', KA_Enter, 'B'});
+    HostRestoresKeyboard(); // types A, sends Enter, stops with B waiting
+    ASSERT_EQ(Screen.KeyboardLocked, 1);
+    const int beeps = Beeps();
+    for (int i = 1; i < TypeAheadCapacity; ++i)
+        QueueKeyAction('C');
+    EXPECT_EQ(Beeps(), beeps); // B and 63 more: all 64 slots
+    EXPECT_EQ(QueuedCount(), TypeAheadCapacity);
+    QueueKeyAction('D');
+    EXPECT_EQ(Beeps(), beeps + 1);
+    HostRestoresKeyboard();
+    EXPECT_EQ(Chars(12, 4), "BCCC"); // the waiting key comes first
 }
 
 TEST_F(RoutingTest, QueueEndingInAnAttentionLeavesInsertOff) {

@@ -120,14 +120,20 @@ TEST_F(HostileHostTest, AddressesFromScreenSizeTo4095InSbaRaAndEua) {
 }
 
 TEST_F(HostileHostTest, SubnegotiationThatNeverEnds) {
-    // In line mode the parameters become text; they never end in IAC SE.
+    // A subnegotiation is dropped up to its IAC SE. This one never gets one:
+    // the next command (a terminal-type request cut short, whose own bytes
+    // run on for 20000 more) ends it, and its IAC SE ends the dropping.
     ScriptedHost host;
     host.Send("\xFF\xFA\x1F" + std::string(50000, 'n'))
-        .Send(std::string("\xFF\xFA\x18\x01", 4)) // a terminal-type request cut short
-        .Send(std::string(20000, 'q') + "\r\nlast line\r\n");
+        .Send(std::string("\xFF\xFA\x18\x01", 4))
+        .Send(std::string(20000, 'q') + "\xFF\xF0" + "\r\nlast line\r\n");
     ASSERT_TRUE(Connect(host));
     ASSERT_TRUE(PumpMessagesUntil([this] { return Logged("last line"); }, 10000));
     EXPECT_TRUE(Logged("Expecting TELOPT_TTYPE - found 1f"));
+    EXPECT_TRUE(Logged("Expecting TELOPT_TTYPE SEND - found 71"));
+    for (const std::string& line : MessageLog.lines)
+        EXPECT_TRUE(line.find("nnn") == std::string::npos && line.find("qqq") == std::string::npos)
+            << line;
     EXPECT_TRUE(Responsive());
     ExpectModelInBounds();
     ExpectCloseAndNewSessionWork();

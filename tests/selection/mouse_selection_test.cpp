@@ -7,6 +7,8 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "selection_fixture.h"
+#include "shell/layout.h"
+#include "shell/render.h"
 #include "shell/selection.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -132,6 +135,80 @@ TEST_F(MouseSelectionTest, NewPressRemovesTheOldHighlight) {
     Mouse(plat::WM_LBUTTONDOWN, 5, 0);
     EXPECT_EQ(CellPixel(1, 1), untouched);
     EXPECT_EQ(Selection.SelectionState, SelectionSelecting);
+}
+
+// The highlight outlives repaints of the screen under it, and its removal
+// then restores exactly what is drawn: no cell stays or turns inverted.
+TEST_F(MouseSelectionTest, RepaintsKeepTheHighlightAndItsRemovalLeavesNoStrayCells) {
+    StartIn3270();
+    Screen.ScreenShown = 1;
+    Put(1, 0, "ABCDEFGH");
+    // The top left pixel of a cell is background, whatever the glyph.
+    auto corner = [](int row, int column) {
+        return plat::GetBackingPixel(MainWindow.window, column * Screen.CellWidth,
+                                     row * Screen.CellHeight);
+    };
+    plat::InvalidateWindow(MainWindow.window, true);
+    plat::UpdateWindow(MainWindow.window);
+    const plat::Colour plain = corner(1, 1);
+    ASSERT_EQ(corner(1, 6), plain);
+    Drag(1, 0, 1, 3);
+    const plat::Colour highlighted = corner(1, 1);
+    ASSERT_NE(highlighted, plain);
+    const std::function<void()> repaints[] = {
+        [] { // a host write
+            RepaintScreen();
+        },
+        [] { // the window uncovered
+            plat::InvalidateWindow(MainWindow.window, true);
+            plat::UpdateWindow(MainWindow.window);
+        },
+        [] { // a typed character in the selected cells
+            Screen.RepaintStart = 80;
+            Screen.RepaintEnd = 86;
+            RepaintRange();
+        },
+    };
+    for (const auto& repaint : repaints) {
+        repaint();
+        EXPECT_EQ(corner(1, 1), highlighted);
+        EXPECT_EQ(corner(1, 6), plain);
+    }
+    ClearSelection(); // as the next key does
+    EXPECT_EQ(corner(1, 1), plain);
+    EXPECT_EQ(corner(1, 6), plain);
+}
+
+// The log shown over a selection (the session ended) drops the selection.
+TEST_F(MouseSelectionTest, TheLogViewDropsTheSelection) {
+    StartIn3270();
+    Screen.ScreenShown = 1;
+    Drag(1, 0, 1, 3);
+    const plat::Colour before = CellPixel(1, 1);
+    Screen.ScreenShown = 0;
+    plat::InvalidateWindow(MainWindow.window, true);
+    plat::UpdateWindow(MainWindow.window);
+    EXPECT_EQ(Selection.SelectionState, SelectionIdle);
+    EXPECT_FALSE(Enabled(IDM_COPY));
+    EXPECT_NE(CellPixel(1, 1), before);
+    EXPECT_EQ(CellPixel(1, 1), CellPixel(10, 60)); // the log's blank background
+}
+
+// A new font gives new cells: the old highlight goes with the selection.
+TEST_F(MouseSelectionTest, ANewCellSizeDropsTheSelection) {
+    StartIn3270();
+    Screen.ScreenShown = 1;
+    const plat::Colour plain = CellPixel(1, 1);
+    Drag(1, 0, 1, 3);
+    ASSERT_NE(CellPixel(1, 1), plain);
+    const int x = Screen.CellWidth + Screen.CellWidth / 2;
+    const int y = Screen.CellHeight + Screen.CellHeight / 2;
+    plat::OverrideFontMetrics(MainWindow.screenFont,
+                              plat::TextMetrics{Screen.CellHeight + 4, 0, Screen.CellWidth + 2});
+    FitMainWindow();
+    EXPECT_EQ(Selection.SelectionState, SelectionIdle);
+    EXPECT_FALSE(Enabled(IDM_COPY));
+    EXPECT_EQ(plat::GetBackingPixel(MainWindow.window, x, y), plain);
 }
 
 TEST_F(MouseSelectionTest, RealMouseDragOnTheWindowSelectsAndCopies) {

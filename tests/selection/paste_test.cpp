@@ -3,6 +3,7 @@
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "platform/clipboard.h"
+#include "platform/message_box.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
 #include "selection_fixture.h"
@@ -72,6 +73,22 @@ TEST_F(PasteTest, ClipboardThatCannotBeOpenedTypesNothing) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].first, LoadString(IDS_CLIPBOARD_FAILED));
     EXPECT_EQ(Screen.CharBuffer[0], 0);
+}
+
+TEST_F(PasteTest, ALockedKeyboardRefusesThePaste) {
+    StartIn3270();
+    RowFields();
+    SetClipboard("AB\nCD");
+    Screen.KeyboardLocked = 1; // waiting for the host's answer
+    SetStatusText(50, "      ");
+    const int beeps = plat::BeepCount();
+    Command(IDM_PASTE);
+    EXPECT_EQ(plat::BeepCount(), beeps + 1);
+    EXPECT_EQ(std::string(Screen.StatusLine.data() + 50, 6), "x SYS ");
+    EXPECT_EQ(Screen.CharBuffer[0], 0);
+    EXPECT_EQ(Screen.CharBuffer[80], 0);
+    EXPECT_EQ(Screen.CursorAddress, 0);
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

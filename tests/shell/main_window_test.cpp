@@ -2,6 +2,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "net/connection.h"
+#include "platform/caret.h"
 #include "platform/dialog.h"
 #include "platform/drawing.h"
 #include "platform/message_box.h"
@@ -15,6 +16,10 @@
 #include "support/program_fixture.h"
 #include "support/scripted_host.h"
 
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,7 +47,8 @@ TEST_F(MainWindowTest, MenuStartsInTheStatesOfTheResource) {
         EXPECT_EQ(plat::IsMenuCommandEnabled(w, item.id), item.enabled) << item.id;
     EXPECT_FALSE(plat::IsMenuPositionEnabled(w, EditMenuPosition));
     EXPECT_TRUE(plat::IsMenuPositionEnabled(w, SetupMenuPosition));
-    EXPECT_EQ(plat::GetWindowText(w), WindowCaption);
+    EXPECT_EQ(plat::GetWindowText(w), "MRX3270");
+    EXPECT_EQ(WindowCaption, "MRX3270"); // also the title of every message box
 }
 
 TEST_F(MainWindowTest, DisableSetupGreysTheSetupMenu) {
@@ -140,6 +146,37 @@ TEST_F(MainWindowTest, ExitWritesTheWindowPosition) {
     EXPECT_TRUE(boxes.empty()); // no question without a session
 }
 
+// A position saved on a monitor that has gone is brought back whole; one on
+// a screen is kept as it was.
+TEST_F(MainWindowTest, SavedPositionOffEveryScreenIsMovedOntoOne) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+        int left, top;
+        bool kept;
+    } cases[] = {
+        {30, 40, true},
+        {screen.right() + 2000, 100, false},
+        {-3000, -3000, false},
+        {100, screen.bottom() + 500, false},
+    };
+    for (const auto& c : cases) {
+        WriteIni("[MRX3270]\nwindowleft=" + std::to_string(c.left) +
+                 "\nwindowtop=" + std::to_string(c.top) + "\n");
+        ASSERT_TRUE(Start());
+        const plat::Rect r = plat::GetWindowRect(MainWindow.window);
+        if (c.kept) {
+            EXPECT_EQ(r.left, c.left);
+            EXPECT_EQ(r.top, c.top);
+        } else {
+            EXPECT_TRUE(screen.contains(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)))
+                << c.left << "," << c.top << " -> " << r.left << "," << r.top << " " << r.right
+                << "," << r.bottom << " screen " << screen.width() << "x" << screen.height();
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(MainWindowTest, ClosingALiveSessionAsksFirst) {
     ASSERT_TRUE(Start());
     MainWindow.ConnectionState = LineMode;
@@ -178,6 +215,36 @@ TEST_F(MainWindowTest, AutoConnectFromTheCommandLineTriesTheHostAtOnce) {
     }));
     EXPECT_TRUE(plat::IsTimerRunning(MainWindow.window, TIMER_STATUS_TICK));
     EXPECT_EQ(CurrentSocket, -1);
+}
+
+// A line-mode session with the Setup menu open, then closed again: the
+// caret and the status clock run all along.
+TEST_F(MainWindowTest, OpenMenuKeepsTheCaretAndTheClock) {
+    ScriptedHost host;
+    host.Send("hello\r\n");
+    host.Start();
+    ASSERT_TRUE(Start("127.0.0.1 " + std::to_string(host.Port())));
+    ASSERT_TRUE(PumpUntil([] { return MainWindow.ConnectionState == LineMode; }));
+    QWidget* client = plat::MainData()->client;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(client->window()));
+    ASSERT_TRUE(client->hasFocus());
+    auto running = [] {
+        const plat::CaretInfo caret = plat::GetCaretInfo();
+        return caret.exists && caret.visible &&
+               plat::IsTimerRunning(MainWindow.window, TIMER_STATUS_TICK);
+    };
+    ASSERT_TRUE(PumpUntil(running));
+    QMenu* setup = plat::MainData()->menuBar->actions().at(SetupMenuPosition)->menu();
+    ASSERT_NE(setup, nullptr);
+    setup->popup(client->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(PumpUntil([&] { return setup->isVisible(); }));
+    Pump(50);
+    EXPECT_TRUE(running());
+    EXPECT_NE(MainWindow.CaretState, 0);
+    setup->close();
+    ASSERT_TRUE(PumpUntil([&] { return !setup->isVisible() && client->hasFocus(); }));
+    Pump(50);
+    EXPECT_TRUE(running());
 }
 
 } // namespace

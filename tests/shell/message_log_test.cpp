@@ -5,16 +5,25 @@
 #include "net/connection.h"
 #include "platform/caret.h"
 #include "platform/drawing.h"
+#include "platform/qt_main_window.h"
 #include "platform/window.h"
 #include "shell/layout.h"
 #include "support/program_fixture.h"
 #include "telnet/telnet_reader.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -81,6 +90,79 @@ TEST_F(MessageLogTest, ScrollBarNeitherNarrowsTheGridNorWidensTheFittedWindow) {
     EXPECT_EQ(plat::GetWindowRect(MainWindow.window).Width(), windowWidth);
 }
 
+// The real scroll bar beside a log of 30 lines in a view of 20 rows.
+class LogScrollBarTest : public MessageLogTest {
+  protected:
+    void SetUp() override {
+        MessageLogTest::SetUp();
+        ViewRows(20);
+        MessageLog.lines.clear();
+        for (int i = 0; i < 30; ++i)
+            MessageLogAppend("line " + std::to_string(i));
+        Scroll(plat::SB_THUMBPOSITION, 0);
+        plat::UpdateWindow(MainWindow.window);
+        bar = plat::MainData()->scrollBar;
+        ASSERT_FALSE(bar->isHidden());
+    }
+    QPoint ThumbCentre() const {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.subControls = QStyle::SC_All;
+        return bar->style()
+            ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)
+            .center();
+    }
+    void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+    void Wheel(QWidget* widget, int notches) {
+        const QPoint at(widget->width() / 2, widget->height() / 2);
+        QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &event);
+    }
+    QScrollBar* bar = nullptr;
+};
+
+TEST_F(LogScrollBarTest, DraggingTheThumbMovesTheViewLineByLine) {
+    const QPoint start = ThumbCentre();
+    SendMouse(bar, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    std::vector<unsigned> tops;
+    for (int y = start.y(); y < bar->height(); ++y) {
+        SendMouse(bar, QEvent::MouseMove, QPoint(start.x(), y), Qt::LeftButton);
+        if (tops.empty() || tops.back() != MessageLog.LogTopLine)
+            tops.push_back(MessageLog.LogTopLine);
+        // The thumb stays where it was dragged.
+        EXPECT_EQ(bar->value(), std::min(static_cast<int>(MessageLog.LogTopLine), 10));
+    }
+    SendMouse(bar, QEvent::MouseButtonRelease, QPoint(start.x(), bar->height() - 1), Qt::NoButton);
+    const std::vector<unsigned> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11};
+    EXPECT_EQ(tops, expected);
+    EXPECT_EQ(MessageLog.LogTopLine, 11u);
+}
+
+TEST_F(LogScrollBarTest, WheelScrollsThreeLinesANotch) {
+    QWidget* view = plat::MainData()->client;
+    Wheel(view, -1);
+    EXPECT_EQ(MessageLog.LogTopLine, 3u);
+    Wheel(bar, -2);
+    EXPECT_EQ(MessageLog.LogTopLine, 9u);
+    Wheel(view, -1); // stops at the end of the range
+    EXPECT_EQ(MessageLog.LogTopLine, 10u);
+    Wheel(view, 1);
+    EXPECT_EQ(MessageLog.LogTopLine, 7u);
+    EXPECT_EQ(bar->value(), 7);
+}
+
 TEST_F(MessageLogTest, ScrollRequests) {
     ViewRows(20);
     MessageLog.lines.clear();
@@ -90,7 +172,11 @@ TEST_F(MessageLogTest, ScrollRequests) {
     Scroll(plat::SB_PAGEDOWN);
     EXPECT_EQ(MessageLog.LogTopLine, 11u);
     Scroll(plat::SB_THUMBPOSITION, 3);
+    EXPECT_EQ(MessageLog.LogTopLine, 3u);
+    Scroll(plat::SB_THUMBTRACK, 4);
     EXPECT_EQ(MessageLog.LogTopLine, 4u);
+    Scroll(plat::SB_THUMBTRACK, 10); // the end of the track: as after an append
+    EXPECT_EQ(MessageLog.LogTopLine, 11u);
     Scroll(plat::SB_THUMBPOSITION, 0);
     EXPECT_EQ(MessageLog.LogTopLine, 0u);
     Scroll(plat::SB_LINEUP);

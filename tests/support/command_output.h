@@ -5,3 +5,5 @@
 #include <string>
 
 std::string CommandOutput(const std::string& command);
+// The same, with the command's exit code (-1 when it did not exit).
+std::string CommandOutput(const std::string& command, int& exitCode);
