@@ -80,6 +80,9 @@ WindowMode GetWindowMode(WindowHandle window);
 // than the program fitting it to the font).
 bool WindowSizedByUser(WindowHandle window);
 void SetWindowSizedByUser(WindowHandle window, bool sized);
+// The window's size without the window manager's frame, menu bar included.
+Point GetInnerSize(WindowHandle window);
+void SetInnerSize(WindowHandle window, int width, int height);
 // The part of the screen the window stands on that windows may use
 // (screen coordinates, without panels and docks).
 Rect AvailableScreenArea(WindowHandle window);

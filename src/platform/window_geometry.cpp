@@ -38,6 +38,19 @@ void SetWindowSizedByUser(WindowHandle window, bool sized) {
     if (MainWindowData* data = DataOf(window)) data->sizedByUser = sized;
 }
 
+Point GetInnerSize(WindowHandle window) {
+    MainWindowData* data = DataOf(window);
+    return data ? Point{data->top->width(), data->top->height()} : Point{};
+}
+
+void SetInnerSize(WindowHandle window, int width, int height) {
+    MainWindowData* data = DataOf(window);
+    if (!data) return;
+    data->programmaticSize = QSize(std::max(1, width), std::max(1, height));
+    data->top->resize(data->programmaticSize);
+    data->top->LayoutChildren();
+}
+
 Rect AvailableScreenArea(WindowHandle window) {
     QWidget* widget = WidgetOf(window);
     QScreen* screen = widget ? widget->screen() : nullptr;

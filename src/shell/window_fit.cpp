@@ -181,7 +181,11 @@ void FitMainWindow() {
 
 void FollowWindowSize() {
     if (MainWindow.window == plat::NoWindow || plat::IsIconic(MainWindow.window)) return;
-    if (FollowsWindow()) FitFontToClient();
+    // A window back from maximised or full screen takes the chosen font again.
+    if (FollowsWindow())
+        FitFontToClient();
+    else
+        FitWindowToFont();
     CentreGrid();
 }
 
@@ -225,12 +229,9 @@ void RestoreWindowPlacement() {
     const int width = plat::GetPrivateProfileInt(PlacementSection, "windowwidth", 0, Settings.iniPath);
     const int height = plat::GetPrivateProfileInt(PlacementSection, "windowheight", 0, Settings.iniPath);
     if (width >= plat::MinimumWindowWidth && height >= plat::MinimumWindowHeight) {
+        // Within the screen; the position is kept on it after the show.
         const plat::Rect screen = plat::AvailableScreenArea(window);
-        const plat::Rect outer = plat::GetWindowRect(window);
-        const int w = std::min(width, screen.Width());
-        const int h = std::min(height, screen.Height());
-        plat::MoveWindow(window, std::max(screen.left, std::min(outer.left, screen.right - w)),
-                         std::max(screen.top, std::min(outer.top, screen.bottom - h)), w, h, true);
+        plat::SetInnerSize(window, std::min(width, screen.Width()), std::min(height, screen.Height()));
         plat::SetWindowSizedByUser(window, true);
     }
     const std::string state =
@@ -248,9 +249,9 @@ void SaveWindowPlacement() {
     // The normal window's size only when the user chose it: a window the
     // program sized follows the font next time as well.
     if (mode == plat::WindowMode::Normal && plat::WindowSizedByUser(window)) {
-        const plat::Rect r = plat::GetWindowRect(window);
-        WritePlacementKey("windowwidth", std::to_string(r.Width()));
-        WritePlacementKey("windowheight", std::to_string(r.Height()));
+        const plat::Point size = plat::GetInnerSize(window);
+        WritePlacementKey("windowwidth", std::to_string(size.x));
+        WritePlacementKey("windowheight", std::to_string(size.y));
     } else if (mode == plat::WindowMode::Normal) {
         plat::WritePrivateProfileString(PlacementSection, "windowwidth", nullptr, Settings.iniPath);
         plat::WritePrivateProfileString(PlacementSection, "windowheight", nullptr, Settings.iniPath);
