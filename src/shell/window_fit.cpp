@@ -181,10 +181,12 @@ void FitMainWindow() {
 
 void FollowWindowSize() {
     if (MainWindow.window == plat::NoWindow || plat::IsIconic(MainWindow.window)) return;
-    // A window back from maximised or full screen takes the chosen font again.
+    const plat::WindowMode mode = plat::GetWindowMode(MainWindow.window);
+    const bool restored = mode == plat::WindowMode::Normal && WindowFit.lastMode != mode;
+    WindowFit.lastMode = mode;
     if (FollowsWindow())
         FitFontToClient();
-    else
+    else if (restored) // back from maximised or full screen: the chosen font again
         FitWindowToFont();
     CentreGrid();
 }
