@@ -8,8 +8,8 @@
 #include <string>
 
 inline constexpr int CursorPositionColumn = 30;
-inline constexpr int NoticeColumn = 0;
-inline constexpr int NoticeWidth = 39; // up to the Caps Lock indicator
+inline constexpr int NoticeColumn = 13; // after the reason or "Disconnected"
+inline constexpr int NoticeWidth = 26;  // up to the Caps Lock indicator
 inline constexpr const char* DisconnectedText = "Disconnected";
 
 // The status line as it is drawn: the model's with the window's parts.
