@@ -162,12 +162,11 @@ bool OnKeyDown(WParam wParam, LParam lParam) {
     if (key != VK_CONTROL && key != VK_SHIFT) KeyRouting.ShortcutCharPending = 0;
     if (RunShortcut(key)) return true;
     if (!InMode3270()) return false;
-    if (key == VK_CONTROL) return true;
+    // Ctrl and Shift alone do nothing: a selection waits for Ctrl+Shift+C.
+    if (key == VK_CONTROL || key == VK_SHIFT) return true;
     KeyRouting.ResetCharPending = 0;
-    if (key != VK_SHIFT) {
-        ClearKeyRefusal();
-        ClearLogNotice();
-    }
+    ClearKeyRefusal();
+    ClearLogNotice();
     ClearSelection();
     if (Screen.KeyboardLocked && Held(VK_CONTROL) && HighWord(lParam) == ScanCodeR) {
         KeyboardReset();
