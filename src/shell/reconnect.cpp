@@ -3,7 +3,6 @@
 #include "core/message_log.h"
 #include "core/session.h"
 #include "core/settings.h"
-#include "platform/profile.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 
@@ -34,8 +33,7 @@ void StartWait(int seconds) {
 } // namespace
 
 bool AutoReconnectOn() {
-    return IsYes(plat::GetPrivateProfileString(ProgramName, "AUTORECONNECT", "no", 8,
-                                               Settings.iniPath));
+    return IsYes(Settings.autoReconnect);
 }
 
 void SessionClosedByHost() {

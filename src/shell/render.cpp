@@ -28,6 +28,7 @@ struct PendingFrame {
     bool pending = false;
     CellGeometry geometry;
     ColourSet colours;
+    bool underlineInput = false;
     int rows = 0, size = 0;
     std::array<std::uint8_t, MaxScreenSize> chars{};
     std::array<std::uint8_t, MaxScreenSize> attrs{};
@@ -61,12 +62,18 @@ void DrawStatusLine(const CellGeometry& g, int rows,
                       StatusColour, g.background);
 }
 
-// Display class in force at p: that of the nearest attribute position at or
-// before p, round the whole screen; 1 on a screen without fields.
-int ClassInForce(const std::uint8_t* attrs, int size, int p) {
+// The attribute in force at p: the nearest attribute position at or before
+// p, round the whole screen; 0 on a screen without fields.
+std::uint8_t AttributeInForce(const std::uint8_t* attrs, int size, int p) {
     for (int n = 0; n < size; ++n, p = p == 0 ? size - 1 : p - 1)
-        if (attrs[p] & 0xC0) return DisplayClassOf(attrs[p]);
-    return 1;
+        if (attrs[p] & 0xC0) return attrs[p];
+    return 0;
+}
+
+// Display class in force at p; 1 on a screen without fields.
+int ClassInForce(const std::uint8_t* attrs, int size, int p) {
+    const std::uint8_t a = AttributeInForce(attrs, size, p);
+    return a ? DisplayClassOf(a) : 1;
 }
 
 void DrawFrame(const PendingFrame& f) {
@@ -75,18 +82,21 @@ void DrawFrame(const PendingFrame& f) {
     const std::uint8_t* chars = f.chars.data();
     const std::uint8_t* attrs = f.attrs.data();
     int displayClass = ClassInForce(attrs, f.size, f.size - 1);
+    bool input = UnderlinedField(AttributeInForce(attrs, f.size, f.size - 1), f.underlineInput);
     plat::Colour colour = ClassColour(f.colours, displayClass);
     for (int p = 0; p < f.size; ++p) {
         std::uint8_t glyph = ' ';
         bool overbar = false;
-        if (attrs[p] & 0xC0) {
+        const bool attribute = (attrs[p] & 0xC0) != 0;
+        if (attribute) {
             displayClass = DisplayClassOf(attrs[p]);
+            input = UnderlinedField(attrs[p], f.underlineInput);
             // A non-display field is all blanks: it keeps the run's colour.
             if (displayClass != 0) colour = ClassColour(f.colours, displayClass);
         } else if (displayClass != 0) {
             glyph = GlyphOf(chars[p], overbar);
         }
-        painter.Add(p, glyph, overbar, colour);
+        painter.Add(p, glyph, overbar, colour, input && !attribute);
     }
     painter.Finish();
     DrawStatusLine(g, f.rows, f.status);
@@ -103,6 +113,7 @@ void RecordFrame(plat::WindowHandle window) {
     frame.geometry = CurrentGeometry();
     frame.geometry.window = window;
     frame.colours = Settings.colours;
+    frame.underlineInput = IsYes(Settings.underlineInput);
     frame.rows = Screen.ScreenRows;
     frame.size = ScreenSizeInPlanes();
     const auto size = static_cast<std::size_t>(frame.size);
@@ -150,13 +161,16 @@ void RepaintRange() {
         const std::uint8_t* attrs = Screen.AttrBuffer.data();
         // The range lies within one field: one colour for all of it.
         const int displayClass = ClassInForce(attrs, size, start);
+        const bool input =
+            UnderlinedField(AttributeInForce(attrs, size, start), IsYes(Settings.underlineInput));
         const plat::Colour colour = ClassColour(Settings.colours, displayClass);
         RunPainter painter(g);
         for (int p = start;; p = p + 1 >= size ? 0 : p + 1) {
             bool overbar = false;
+            const bool attribute = (attrs[p] & 0xC0) != 0;
             const std::uint8_t glyph =
-                (displayClass == 0 || (attrs[p] & 0xC0)) ? ' ' : GlyphOf(chars[p], overbar);
-            painter.Add(p, glyph, overbar, colour);
+                (displayClass == 0 || attribute) ? ' ' : GlyphOf(chars[p], overbar);
+            painter.Add(p, glyph, overbar, colour, input && !attribute);
             if (p == end) break;
         }
         painter.Finish();

@@ -20,7 +20,8 @@ void RunPainter::Start(int position, plat::Colour runColour) {
     count = bars = 0;
 }
 
-void RunPainter::Add(int position, std::uint8_t glyph, bool overbar, plat::Colour cellColour) {
+void RunPainter::Add(int position, std::uint8_t glyph, bool overbar, plat::Colour cellColour,
+                     bool underline) {
     const bool sameRun = count > 0 && position == row * g.columns + column + count &&
                          position % g.columns != 0 && cellColour == colour &&
                          count < static_cast<int>(run.size());
@@ -29,6 +30,7 @@ void RunPainter::Add(int position, std::uint8_t glyph, bool overbar, plat::Colou
         Start(position, cellColour);
     }
     if (overbar) barColumns[static_cast<std::size_t>(bars++)] = static_cast<std::uint8_t>(count);
+    underlined[static_cast<std::size_t>(count)] = underline;
     run[static_cast<std::size_t>(count++)] = glyph;
 }
 
@@ -70,5 +72,23 @@ void RunPainter::Finish() {
         const int left = x + barColumns[static_cast<std::size_t>(b)] * g.cellWidth;
         plat::DrawLine(g.window, left + 1, y + 1, left + g.cellWidth - 1, y + 1, colour);
     }
+    DrawUnderlines(x, y);
     count = bars = 0;
+}
+
+// One line along the bottom of each stretch of underlined cells.
+void RunPainter::DrawUnderlines(int x, int y) const {
+    const int bottom = y + g.cellHeight - 1;
+    for (int i = 0; i < count;) {
+        if (!underlined[static_cast<std::size_t>(i)]) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < count && underlined[static_cast<std::size_t>(end)])
+            ++end;
+        plat::FillRectangle(g.window, {x + i * g.cellWidth, bottom, x + end * g.cellWidth, bottom + 1},
+                            colour);
+        i = end;
+    }
 }

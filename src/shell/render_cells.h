@@ -25,13 +25,18 @@ class RunPainter {
     explicit RunPainter(const CellGeometry& geometry) : g(geometry) {}
     void Start(int position, plat::Colour colour);
     // Adds the cell at the next position; a new colour or row starts a new run.
-    void Add(int position, std::uint8_t glyph, bool overbar, plat::Colour colour);
+    // An underlined cell belongs to an input field shown with its line.
+    void Add(int position, std::uint8_t glyph, bool overbar, plat::Colour colour,
+             bool underline = false);
     void Finish();
 
   private:
+    void DrawUnderlines(int x, int y) const;
+
     const CellGeometry& g;
     std::array<std::uint8_t, 256> run{}; // own run buffer: one row at most
     std::array<std::uint8_t, 256> barColumns{};
+    std::array<bool, 256> underlined{};
     int count = 0, bars = 0;
     int row = 0, column = 0;
     plat::Colour colour = 0;
@@ -45,6 +50,12 @@ inline std::uint8_t GlyphOf(std::uint8_t c, bool& overbar) {
     if (c == 0x1C) return '*';
     if (c == 0x1E) return ';';
     return c;
+}
+
+// Whether the cells of a field with this attribute get the input line: an
+// unprotected field, with the UNDERLINEINPUT option on.
+inline bool UnderlinedField(std::uint8_t attribute, bool option) {
+    return option && (attribute & 0xC0) != 0 && (attribute & 0x20) == 0;
 }
 
 // Colour of a display class 1 to 4 (class 0 draws nothing but blanks).
