@@ -2,6 +2,7 @@
 // screen into the backing image, a keystroke, and the Read Buffer reply.
 #include "bench_support.h"
 
+#include "core/code_tables.h"
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "platform/drawing.h"
@@ -70,11 +71,12 @@ void LoadScreen(int rows) {
 }
 
 // A full repaint, drawn into the backing image (reading a pixel makes the
-// deferred drawing happen).
+// deferred drawing happen). A paint request draws every cell; a host write
+// of the same screen would draw none.
 void BM_RepaintScreen(benchmark::State& state) {
     LoadScreen(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        RepaintScreen();
+        PaintScreen(MainWindow.window);
         benchmark::DoNotOptimize(plat::GetBackingPixel(MainWindow.window, 0, 0));
     }
     SetScreenGeometry(24);
@@ -89,7 +91,7 @@ void BM_RepaintOneColour(benchmark::State& state) {
         r.push_back(state.range(0) ? static_cast<std::uint8_t>(0xC1 + p % 9) : 0x40);
     ProcessInboundRecord(-1, r.data(), r.data() + r.size());
     for (auto _ : state) {
-        RepaintScreen();
+        PaintScreen(MainWindow.window);
         benchmark::DoNotOptimize(plat::GetBackingPixel(MainWindow.window, 0, 0));
     }
     SetScreenGeometry(24);
@@ -143,6 +145,76 @@ void BM_ReadBufferReply(benchmark::State& state) {
     SetScreenGeometry(24);
 }
 BENCHMARK(BM_ReadBufferReply)->Arg(24)->Arg(43)->Unit(benchmark::kMicrosecond);
+
+// The extended data stream: arg 0 is a 43 x 80 screen, 1 a 27 x 132 one,
+// each field an SFE and its text in SA runs.
+struct ExtendedCase {
+    const char* type;
+    int rows, columns;
+};
+constexpr ExtendedCase ExtendedCases[] = {{"IBM-3279-4-E", 43, 80}, {"IBM-3279-5-E", 27, 132}};
+
+void LoadColourScreen(const ExtendedCase& c) {
+    UseTerminalType(c.type);
+    const std::vector<std::uint8_t> record = ColourScreenWrite(c.rows, c.columns, 40);
+    ProcessInboundRecord(-1, record.data(), record.data() + record.size());
+}
+
+void LeaveColourScreen() {
+    UseTerminalType("IBM-3278-2");
+    SetScreenGeometry(24);
+}
+
+void BM_InterpretColourWrite(benchmark::State& state) {
+    const ExtendedCase& c = ExtendedCases[state.range(0)];
+    const plat::WindowHandle window = MainWindow.window;
+    MainWindow.window = plat::NoWindow;
+    LoadColourScreen(c);
+    const std::vector<std::uint8_t> record = ColourScreenWrite(c.rows, c.columns, 40);
+    for (auto _ : state) {
+        ProcessInboundRecord(-1, record.data(), record.data() + record.size());
+        benchmark::DoNotOptimize(Screen.CharBuffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
+    MainWindow.window = window;
+    LeaveColourScreen();
+}
+BENCHMARK(BM_InterpretColourWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A full repaint of that screen, colours, reverse video, underscores and
+// blinking fields included.
+void BM_RepaintColourScreen(benchmark::State& state) {
+    LoadColourScreen(ExtendedCases[state.range(0)]);
+    for (auto _ : state) {
+        PaintScreen(MainWindow.window);
+        benchmark::DoNotOptimize(plat::GetBackingPixel(MainWindow.window, 0, 0));
+    }
+    LeaveColourScreen();
+}
+BENCHMARK(BM_RepaintColourScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A host write that changes the colour of one field: only its row is drawn.
+void BM_ColourFieldChange(benchmark::State& state) {
+    LoadColourScreen(ExtendedCases[0]);
+    plat::GetBackingPixel(MainWindow.window, 0, 0);
+    // MF at the field of row 10: its colour from red to blue and back.
+    std::vector<std::uint8_t> red{0xF1, 0xC2, 0x11}, blue;
+    const int field = 10 * 3440 / 40;
+    red.push_back(AddressCode[static_cast<std::size_t>((field >> 6) & 0x3F)]);
+    red.push_back(AddressCode[static_cast<std::size_t>(field & 0x3F)]);
+    blue = red;
+    red.insert(red.end(), {0x2C, 0x01, 0x42, 0xF2});
+    blue.insert(blue.end(), {0x2C, 0x01, 0x42, 0xF1});
+    bool toRed = true;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t>& r = toRed ? red : blue;
+        toRed = !toRed;
+        ProcessInboundRecord(-1, r.data(), r.data() + r.size());
+        benchmark::DoNotOptimize(plat::GetBackingPixel(MainWindow.window, 0, 0));
+    }
+    LeaveColourScreen();
+}
+BENCHMARK(BM_ColourFieldChange)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

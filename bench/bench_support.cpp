@@ -2,6 +2,8 @@
 
 #include "core/code_tables.h"
 #include "core/session.h"
+#include "core/settings.h"
+#include "core/terminal_model.h"
 #include "platform/window.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
@@ -75,6 +77,44 @@ std::vector<std::uint8_t> FullScreenWrite(int rows, int fields, const std::strin
     AppendAddress(r, 81);
     r.push_back(0x13); // IC
     return r;
+}
+
+std::vector<std::uint8_t> ColourScreenWrite(int rows, int columns, int fields,
+                                            const std::string& label) {
+    static const std::uint8_t attributes[] = {0x60, 0x40, 0xE8, 0xC8};
+    static const std::uint8_t highlights[] = {0x00, 0xF2, 0xF4, 0x00, 0xF1};
+    const int size = rows * columns;
+    const bool alternate = rows != 24 || columns != 80;
+    std::vector<std::uint8_t> r{static_cast<std::uint8_t>(alternate ? 0x7E : 0xF5), 0xC2};
+    for (int f = 0; f < fields; ++f) {
+        const int start = f * size / fields;
+        const int next = (f + 1) * size / fields;
+        r.push_back(0x11); // SBA
+        AppendAddress(r, start);
+        r.insert(r.end(), {0x29, 0x03, 0xC0, attributes[f % 4], 0x42,
+                           static_cast<std::uint8_t>(0xF1 + f % 7), 0x41, highlights[f % 5]});
+        // One SA run in the middle third of each field: its own colour and
+        // reverse video, then back to the field's attributes.
+        const int runStart = start + (next - start) / 3, runEnd = start + 2 * (next - start) / 3;
+        for (int p = start + 1; p < next; ++p) {
+            const std::size_t i = static_cast<std::size_t>(p - start - 1);
+            if (p == runStart)
+                r.insert(r.end(), {0x28, 0x42, static_cast<std::uint8_t>(0xF1 + (f + 3) % 7), 0x28,
+                                   0x41, 0xF2});
+            if (p == runEnd) r.insert(r.end(), {0x28, 0x00, 0x00});
+            const char c = f == 0 && i < label.size() ? label[i] : static_cast<char>('A' + p % 26);
+            r.push_back(BuiltInAsciiToEbcdic[static_cast<unsigned char>(c)]);
+        }
+    }
+    r.push_back(0x11);
+    AppendAddress(r, columns + 1);
+    r.push_back(0x13); // IC
+    return r;
+}
+
+void UseTerminalType(const std::string& type) {
+    Settings.termType = type;
+    if (const auto model = ParseTerminalType(type)) UseTerminalModel(*model);
 }
 
 std::vector<std::uint8_t> Framed(const std::vector<std::uint8_t>& record) {

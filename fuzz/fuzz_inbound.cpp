@@ -2,8 +2,10 @@
 // line mode or after a 3270 negotiation, with the replies they trigger and
 // keys, buttons and read commands in between.
 //
-// Input: one set-up byte (bits 0-1 model, bit 2 negotiate 3270, bit 3 nulls
-// off, bit 4 beep off, bit 5 button bars), then steps, each an operation byte:
+// Input: one set-up byte (bits 0-1 model: 24, 32, 43 rows, or with 3 an
+// extended type, IBM-3279-5-E or with bit 6 IBM-DYNAMIC of 62 x 160; bit 2
+// negotiate 3270, bit 3 nulls off, bit 4 beep off, bit 5 button bars, bit 7
+// negotiate TN3270E instead), then steps, each an operation byte:
 //   00-7F  a block of op+1 bytes          80-8F  a block of ((op&15)<<8|next)+1 bytes
 //   90-9F  a key (table below, next byte: shift/ctrl/system)
 //   A0-AF  a typed character (next byte)  B0-BF  a button (1801 + op&15)
@@ -54,10 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in{data, size};
     const std::uint8_t setup = in.Byte();
     fuzz::ResetProgram(Models[setup & 3], setup & 32);
+    if ((setup & 3) == 3) {
+        if (setup & 64)
+            fuzz::UseExtendedType("IBM-DYNAMIC", 62, 160);
+        else
+            fuzz::UseExtendedType("IBM-3279-5-E");
+    }
     if (setup & 8) Settings.yaleNulls = "off";
     if (setup & 16) Settings.beep = "off";
     fuzz::OpenSession();
-    if (setup & 4) fuzz::Negotiate3270();
+    if (setup & 128)
+        fuzz::NegotiateTn3270e();
+    else if (setup & 4)
+        fuzz::Negotiate3270();
 
     while (!in.Done()) {
         const std::uint8_t op = in.Byte();

@@ -3,6 +3,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "net/connection.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -11,6 +12,7 @@
 #include "shell/program_state.h"
 #include "shell/startup.h"
 #include "telnet/telnet_reader.h"
+#include "telnet/tn3270e_session.h"
 
 #include <QApplication>
 
@@ -137,6 +139,11 @@ void ResetProgram(int rows, bool buttonBars) {
     ResetStatusLine();
 }
 
+void UseExtendedType(const char* type, int rows, int columns) {
+    Settings.termType = type;
+    if (const auto model = ParseTerminalType(type, rows, columns)) UseTerminalModel(*model);
+}
+
 void OpenSession() {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) Fail("session", std::strerror(errno));
@@ -193,6 +200,19 @@ void Negotiate3270() {
     DrainHost();
 }
 
+void NegotiateTn3270e() {
+    static const std::uint8_t negotiation[] = {
+        0xFF, 0xFD, 0x28,                         // DO TN3270E
+        0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0, // SEND DEVICE-TYPE
+        0xFF, 0xFA, 0x28, 0x02, 0x04, 'I', 'B', 'M', '-', '3', '2', '7', '8', '-', '2', 0x01, 'F',
+        'U', 'Z', 'Z', '0', '0', '0', '1', 0xFF, 0xF0,              // IS ... CONNECT
+                                                                    // FUZZ0001
+        0xFF, 0xFA, 0x28, 0x03, 0x04, 0x00, 0x02, 0x04, 0xFF, 0xF0, // FUNCTIONS IS
+    };
+    FeedBlock(negotiation, sizeof negotiation);
+    DrainHost();
+}
+
 void FeedBlock(const std::uint8_t* data, std::size_t size) {
     if (size > 4096) size = 4096;
     // Exactly the block and the 0 behind it, so that the sanitizer sees any
@@ -214,9 +234,17 @@ void Fail(const char* where, const std::string& what) {
 
 void CheckModelInvariants(const char* where) {
     const ScreenModel& s = Screen;
-    if (s.ScreenColumns != 80) Fail(where, "ScreenColumns is not 80");
-    if (s.ScreenRows != 24 && s.ScreenRows != 32 && s.ScreenRows != 43)
-        Fail(where, "ScreenRows " + std::to_string(s.ScreenRows));
+    // A basic type keeps 24, 32 or 43 rows of 80; any other is at its
+    // default or its alternate size.
+    const TerminalModel& m = Terminal.model;
+    const bool basicSize =
+        s.ScreenColumns == 80 && (s.ScreenRows == 24 || s.ScreenRows == 32 || s.ScreenRows == 43);
+    const bool alternateSize =
+        !m.fixedSize && s.ScreenRows == m.alternateRows && s.ScreenColumns == m.alternateColumns;
+    if (!basicSize && !alternateSize)
+        Fail(where,
+             "screen " + std::to_string(s.ScreenRows) + " x " + std::to_string(s.ScreenColumns));
+    if (s.ScreenSize > PlaneSize) Fail(where, "ScreenSize beyond the planes");
     if (s.ScreenSize != s.ScreenRows * s.ScreenColumns) Fail(where, "ScreenSize mismatch");
     if (s.CursorAddress < 0 || s.CursorAddress >= s.ScreenSize)
         Fail(where, "CursorAddress " + std::to_string(s.CursorAddress));
@@ -237,8 +265,11 @@ void CheckModelInvariants(const char* where) {
         Fail(where, "LinePendingLength " + std::to_string(MessageLog.LinePendingLength));
     if (MainWindow.ConnectionState < NotConnected || MainWindow.ConnectionState > Mode3270)
         Fail(where, "ConnectionState " + std::to_string(MainWindow.ConnectionState));
-    if (TelnetOptions.In3270 && MainWindow.ConnectionState != Mode3270)
+    // Under TN3270E, NVT-DATA shows line mode while records stay framed.
+    if (TelnetOptions.In3270 && MainWindow.ConnectionState != Mode3270 && !Tn3270e.nvtView)
         Fail(where, "In3270 set outside 3270 mode");
+    if (Tn3270e.nvtView && MainWindow.ConnectionState == Mode3270)
+        Fail(where, "NVT view of TN3270E in 3270 mode");
 }
 
 } // namespace fuzz

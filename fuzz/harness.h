@@ -19,6 +19,9 @@ const std::string& ScratchDirectory();
 // button bars the window keeps its size in 3270 mode: a resize costs more
 // than the rest of an input.
 void ResetProgram(int rows, bool buttonBars = false);
+// Makes the program an extended terminal type (after ResetProgram): its
+// Erase/Write Alternate, structured fields and extended attributes.
+void UseExtendedType(const char* type, int rows = 24, int columns = 80);
 
 // A session in line mode on a socket pair; the program's end is CurrentSocket.
 void OpenSession();
@@ -30,6 +33,9 @@ void CloseSession();
 
 // Runs the Telnet negotiation that a 3270 host sends, through the reader.
 void Negotiate3270();
+// The TN3270E negotiation of a host that hands out LU FUZZ0001 and agrees
+// BIND-IMAGE, RESPONSES and SYSREQ: every block after it carries headers.
+void NegotiateTn3270e();
 // Hands one block to the Telnet reader as ReadSocket would (0 behind it).
 void FeedBlock(const std::uint8_t* data, std::size_t size);
 // Delivers posted messages and paints, so nothing piles up between inputs.

@@ -116,5 +116,19 @@ every_byte = b"\x1b[<1h" + bytes(range(256)) * 15 + b"\x1b\x18"
 write("graphics-every-byte", "transparent", bytes([3, 0xFF, 0xFF, 0x80 | ((len(every_byte) - 1) >> 8),
                                                    (len(every_byte) - 1) & 0xFF]) + every_byte + b"\xf0")
 long_record = record(b"\xf5\xc3", ebcdic("LONG ") * 700)
+# TN3270E: set-up bit 7 negotiates it first, so every record has a header
+# (data type, request and response flags, sequence number).
+write("tn3270e-write-response", "inbound", bytes([0x80]) +
+      blocks(record(b"\x00\x00\x02\x00\xff", LOGON[:-2])) + bytes([0x90, 0x00, 0xF0]))
+write("tn3270e-sscp-bind-unbind", "inbound", bytes([0x80]) +
+      blocks(record(b"\x07\x00\x00\x00\x00", ebcdic("HELLO") + b"\x15" + ebcdic("LOGON")))
+      + bytes([0xA0, ord("x"), 0x90, 0x00])
+      + blocks(record(b"\x03\x00\x00\x00\x00\x31" + bytes(19) + bytes([24, 80, 32, 80, 0x7F])))
+      + blocks(record(b"\x04\x00\x00\x00\x00\x01"))
+      + blocks(record(b"\x05\x00\x00\x00\x00", b"menu\r\n")))
+write("tn3270e-negotiation", "inbound", bytes([0x00]) + blocks(bytes([
+    IAC, 0xFD, 0x28, IAC, 0xFA, 0x28, 0x08, 0x02, IAC, 0xF0,
+    IAC, 0xFA, 0x28, 0x02, 0x06, 0x05, 0x04, IAC, 0xF0,
+    IAC, 0xFA, 0x28, 0x03, 0x07, 0x02, IAC, 0xF0])))
 write("long-record", "inbound", bytes([0x04, 0x80 | ((len(long_record) - 1) >> 8), (len(long_record) - 1) & 0xFF])
       + long_record + bytes([0xC0]))

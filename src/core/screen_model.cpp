@@ -1,5 +1,6 @@
 #include "core/screen_model.h"
 
+#include "core/extended_attributes.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
 
@@ -8,10 +9,10 @@
 
 ScreenModel Screen;
 
-void SetScreenGeometry(int rows) {
+void SetScreenGeometry(int rows, int columns) {
     Screen.ScreenRows = rows;
-    Screen.ScreenColumns = 80;
-    Screen.ScreenSize = rows * 80;
+    Screen.ScreenColumns = columns;
+    Screen.ScreenSize = std::min(rows * columns, PlaneSize);
 }
 
 void ResetStatusLine() {
@@ -29,8 +30,7 @@ void SetKeyboardIndicator(bool locked, bool insert) {
 }
 
 bool IsAttributePosition(int p) {
-    return p >= 0 && p < MaxScreenSize &&
-           (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
+    return p >= 0 && p < PlaneSize && (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
 }
 
 bool IsFormatted() {
@@ -79,13 +79,14 @@ void MoveCursor(int n) {
 }
 
 void ClearScreenModel() {
-    const auto size = static_cast<std::size_t>(std::clamp(Screen.ScreenSize, 0, MaxScreenSize));
+    const auto size = static_cast<std::size_t>(std::clamp(Screen.ScreenSize, 0, PlaneSize));
     std::fill_n(Screen.CharBuffer.begin(), size, std::uint8_t{0});
     std::fill_n(Screen.AttrBuffer.begin(), size, std::uint8_t{0});
     Screen.CursorAddress = 0;
     Screen.BufferAddress = 0;
     Screen.CaretX = 0;
     Screen.CaretY = 0;
+    ResetExtendedAttributes(false);
 }
 
 void ErrorBeep() {

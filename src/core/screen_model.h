@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr int MaxScreenSize = 3564; // room of each plane (43 x 80 plus slack)
+inline constexpr int MaxScreenSize = 3564; // the largest basic model (43 x 80) plus slack
+inline constexpr int PlaneSize = 16384;    // room of each plane: the largest dynamic screen
 inline constexpr int StatusLineLength = 58;
 inline constexpr int TypeAheadCapacity = 64;
-// Longest reply: Read Buffer of a 43 x 80 screen, every byte an escaped 0xFF,
-// plus AID, cursor, orders and the IAC EOR frame.
-inline constexpr int SendBufferSize = 16384;
+// Longest reply: Read Buffer in character mode of the largest screen, every
+// position with its own attribute orders and every byte an escaped 0xFF,
+// plus AID, cursor and the IAC EOR frame.
+inline constexpr int SendBufferSize = 32768;
 
 // A keyboard or button action: below 1000 a character, 1000 + a virtual key,
 // 2000 to 2012 the functions without a key of their own.
@@ -60,8 +62,8 @@ struct ScreenModel {
     int ScreenRows = 24;
     int ScreenColumns = 80;
     int ScreenSize = 1920;
-    std::array<std::uint8_t, MaxScreenSize> CharBuffer{};
-    std::array<std::uint8_t, MaxScreenSize> AttrBuffer{};
+    std::array<std::uint8_t, PlaneSize> CharBuffer{};
+    std::array<std::uint8_t, PlaneSize> AttrBuffer{};
     int CursorAddress = 0;
     int BufferAddress = 0;
     int CaretX = 0, CaretY = 0;
@@ -80,8 +82,8 @@ struct ScreenModel {
 
 extern ScreenModel Screen;
 
-// Sets rows and size for a terminal model (24, 32 or 43 rows).
-void SetScreenGeometry(int rows);
+// Sets rows, columns and size of the screen in use.
+void SetScreenGeometry(int rows, int columns = 80);
 // Blanks the status line (58 characters and its terminating zero).
 void ResetStatusLine();
 // Writes text into the status line at a column, without painting.

@@ -37,7 +37,8 @@ enum TimerId : unsigned {
     TIMER_RECEIVE_WATCHDOG = 10,
     TIMER_STATUS_TICK = 20,
     TIMER_PRINT_TICK = 30,
-    TIMER_RECONNECT = 40,
+    TIMER_SECURE_START = 40, // START_TLS and the TLS handshake must end in time
+    TIMER_RECONNECT = 50,
 };
 inline constexpr unsigned ReceiveWatchdogMs = 30000;
 inline constexpr unsigned StatusTickMs = 1000;

@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::size_t HostNameRoom = 79;
 
+// Whether the command line named the port (else the security chooses it).
+bool commandLinePort = false;
+
 std::string ReadKey(const char* key, const std::string& defaultValue, int size) {
     return plat::GetPrivateProfileString(ProgramName, key, defaultValue, size, Settings.iniPath);
 }
@@ -112,6 +115,7 @@ void ParseCommandLine(const std::string& commandLine) {
         MessageLogAppendQuiet("Host name on the command line cut to 79 characters");
     }
     Settings.hostName = host;
+    commandLinePort = space != std::string::npos;
     if (space == std::string::npos) {
         Settings.port = 23;
         return;
@@ -139,10 +143,40 @@ void ReadFontSection() {
 }
 
 void ReadTermType() {
-    Settings.termType = ReadKey("termtype", "IBM-3278-2", 12);
-    const int rows = TerminalTypeRows(Settings.termType);
-    if (rows == 24) Settings.termType = "IBM-3278-2";
-    SetScreenGeometry(rows);
+    Settings.termType = ReadKey("termtype", "IBM-3278-2", 13);
+    Settings.dynamicRows = ReadInt("rows", DefaultRows);
+    Settings.dynamicColumns = ReadInt("columns", DefaultColumns);
+    UseTerminalModel(ModelOfTermType(Settings.termType));
+}
+
+TerminalModel ModelOfTermType(std::string& termType) {
+    if (MatchesWord(termType, "IBM-DYNAMIC", 11)) {
+        const std::string problem =
+            DynamicSizeProblem(Settings.dynamicRows, Settings.dynamicColumns);
+        if (!problem.empty()) {
+            MessageLogAppendQuiet(("rows=" + std::to_string(Settings.dynamicRows) +
+                                   " columns=" + std::to_string(Settings.dynamicColumns) + ": " +
+                                   problem + "; 24 x 80 is used")
+                                      .c_str());
+            Settings.dynamicRows = DefaultRows;
+            Settings.dynamicColumns = DefaultColumns;
+        }
+    }
+    const auto model = ParseTerminalType(termType, Settings.dynamicRows, Settings.dynamicColumns);
+    if (model && !model->fixedSize) {
+        termType = model->name;
+        return *model;
+    }
+    // Any other name that begins like a basic model is that model, as typed.
+    TerminalModel basic;
+    if (MatchesWord(termType, "IBM-3278-3", 10))
+        basic.alternateRows = 32;
+    else if (MatchesWord(termType, "IBM-3278-4", 10))
+        basic.alternateRows = 43;
+    else
+        termType = "IBM-3278-2";
+    basic.name = termType;
+    return basic;
 }
 
 void ReadColours() {
@@ -151,9 +185,18 @@ void ReadColours() {
         const char* key;
         plat::Colour ColourSet::*member;
     } keys[] = {
-        {"BACKGROUND", &ColourSet::background},       {"PROTDIM", &ColourSet::protectedDim},
-        {"PROTBRT", &ColourSet::protectedBright},     {"UNPROTDIM", &ColourSet::unprotectedDim},
+        {"BACKGROUND", &ColourSet::background},
+        {"PROTDIM", &ColourSet::protectedDim},
+        {"PROTBRT", &ColourSet::protectedBright},
+        {"UNPROTDIM", &ColourSet::unprotectedDim},
         {"UNPROTBRT", &ColourSet::unprotectedBright},
+        {"BLUE", &ColourSet::blue},
+        {"RED", &ColourSet::red},
+        {"PINK", &ColourSet::pink},
+        {"GREEN", &ColourSet::green},
+        {"TURQUOISE", &ColourSet::turquoise},
+        {"YELLOW", &ColourSet::yellow},
+        {"WHITE", &ColourSet::white},
     };
     for (const auto& k : keys) {
         plat::Colour colour = 0;
@@ -179,13 +222,48 @@ void ReadLanguageSetting() {
         LoadLanguageFile(Settings.languageFile);
 }
 
+bool IsValidLuName(const std::string& name) {
+    if (name.empty() || name.size() > 8) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '@' && c != '#' && c != '$')
+            return false;
+    return true;
+}
+
+void ReadSessionSettings() {
+    const std::string tn3270e = ReadKey("TN3270E", "yes", 8);
+    Settings.tn3270e = !MatchesWord(tn3270e, "no", 2);
+    std::string lu = ReadKey("LUNAME", "", 64);
+    for (char& c : lu)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!lu.empty() && !IsValidLuName(lu)) {
+        MessageLogAppendQuiet("LUNAME=" + lu +
+                              " is not an LU name (1 to 8 letters or digits); "
+                              "any LU is asked for");
+        lu.clear();
+    }
+    Settings.luName = lu;
+    const std::string security = ReadKey("SECURITY", "none", 16);
+    if (!ParseSecurity(security, Settings.security)) {
+        // A mistyped wish for security must not end in a session in the clear.
+        MessageLogAppendQuiet("SECURITY=" + security +
+                              " is not none, tls or starttls; tls is used");
+        Settings.security = Security::Tls;
+    }
+    Settings.caFile = ReadKey("CAFILE", "", 1024);
+    Settings.certFile = ReadKey("CERTFILE", "", 1024);
+    Settings.keyFile = ReadKey("KEYFILE", "", 1024);
+}
+
 void ReadHostSettings() {
+    ReadSessionSettings();
     if (MatchesWord(Settings.autoConnect, "auto", 4)) {
         Settings.autoConnect = "yes";
+        if (!commandLinePort) Settings.port = DefaultPort(Settings.security);
         return;
     }
     Settings.hostName = ReadKey("HOSTNAME", PlaceholderHostName, 79);
-    Settings.port = static_cast<std::uint16_t>(ReadInt("PORT", 23));
+    Settings.port = static_cast<std::uint16_t>(ReadInt("PORT", DefaultPort(Settings.security)));
     Settings.autoConnect = ReadKey("AUTOCONNECT", "no", 4);
 }
 
@@ -202,5 +280,6 @@ void ReadAllSettings(const std::string& commandLine) {
 
 void ResetSettings() {
     Settings = SettingsRecord{};
+    commandLinePort = false;
     WindowCaption.clear();
 }

@@ -3,6 +3,8 @@
 // own keys back.
 #pragma once
 
+#include "core/security_setting.h"
+#include "core/terminal_model.h"
 #include "platform/win_types.h"
 
 #include <string>
@@ -15,6 +17,14 @@ struct ColourSet {
     plat::Colour unprotectedBright = plat::MakeColour(255, 255, 0);
     plat::Colour protectedDim = plat::MakeColour(0, 255, 255);
     plat::Colour protectedBright = plat::MakeColour(255, 0, 0);
+    // The seven colours a host names on an IBM-3279; neutral is drawn as white.
+    plat::Colour blue = plat::MakeColour(90, 140, 255);
+    plat::Colour red = plat::MakeColour(255, 60, 60);
+    plat::Colour pink = plat::MakeColour(255, 120, 220);
+    plat::Colour green = plat::MakeColour(40, 230, 40);
+    plat::Colour turquoise = plat::MakeColour(60, 230, 230);
+    plat::Colour yellow = plat::MakeColour(255, 255, 60);
+    plat::Colour white = plat::MakeColour(255, 255, 255);
 };
 
 // A host name that designates no real host (RFC 2606 reserves .invalid).
@@ -26,6 +36,13 @@ struct SettingsRecord {
     std::uint16_t port = 23;
     std::string autoConnect = "no"; // "auto" while a command-line host is handled
     std::string termType = "IBM-3278-2";
+    int dynamicRows = 24; // the alternate size of IBM-DYNAMIC
+    int dynamicColumns = 80;
+    bool tn3270e = true;                // TN3270E=yes|no
+    std::string luName;                 // LUNAME=, at most 8 characters; empty: any LU
+    Security security = Security::None; // SECURITY=none|tls|starttls
+    std::string caFile;                 // CAFILE=: empty, the system's certificate store
+    std::string certFile, keyFile;      // CERTFILE=, KEYFILE=: a client certificate
     int buttonLine1 = 1;
     int buttonLine2 = 0;
     std::string beep = "on";
@@ -66,11 +83,17 @@ int ParseColourTriple(const std::string& text, plat::Colour& colour);
 std::string LocateIniFile(); // environment, else current directory
 void ParseCommandLine(const std::string& commandLine);
 void ReadFontSection();
-void ReadTermType(); // also sets the screen geometry
+void ReadTermType(); // also sets the terminal model and the screen geometry
+// The model a terminal type names; an unknown name becomes IBM-3278-2 (and
+// 'termType' is changed to it). A bad dynamic size is reported and 24 x 80 used.
+TerminalModel ModelOfTermType(std::string& termType);
 void ReadColours();
-void ReadSwitches();                                  // button lines, beep, exit, nulls
-void ReadLanguageSetting();                           // may load the language file
-void ReadHostSettings();                              // hostName, port, autoConnect
+void ReadSwitches();        // button lines, beep, exit, nulls
+void ReadLanguageSetting(); // may load the language file
+void ReadHostSettings();    // hostName, port, autoConnect
+void ReadSessionSettings(); // TN3270E, LU name, security and certificates
+// An LU name RFC 2355 allows: 1 to 8 letters, digits, '@', '#', '$'.
+bool IsValidLuName(const std::string& name);
 void ReadAllSettings(const std::string& commandLine); // all of the above in order
 
 // Fresh defaults for a new run (and for each test).

@@ -3,6 +3,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 
 int TerminalTypeRows(const std::string& termType) {
     if (MatchesWord(termType, "IBM-3278-3", 10)) return 32;
@@ -12,5 +13,6 @@ int TerminalTypeRows(const std::string& termType) {
 
 void FollowTerminalType() {
     if (MainWindow.ConnectionState == Mode3270) return;
-    SetScreenGeometry(TerminalTypeRows(Settings.termType));
+    std::string type = Settings.termType;
+    UseTerminalModel(ModelOfTermType(type));
 }

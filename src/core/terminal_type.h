@@ -7,7 +7,8 @@
 // letter case ignored).
 int TerminalTypeRows(const std::string& termType);
 
-// Outside 3270 mode the screen takes the rows of the configured terminal
-// type, so that every connection starts with the size it announces. A 3270
+// Outside 3270 mode the screen takes the model of the configured terminal
+// type (a basic model at its one size, any other at 24 x 80), so that
+// every connection starts with the size it announces. A 3270
 // screen keeps its size: the host writes for the type it was told.
 void FollowTerminalType();

@@ -37,6 +37,9 @@ class TerminalView {
     virtual void CreateButtonBars() = 0;
     virtual void ReturnedToLineMode() = 0;
     virtual void DestroyButtonBars() = 0;
+    // The host chose the other of the default and alternate screen sizes:
+    // the window is laid out again for the new geometry.
+    virtual void ScreenSizeChanged() = 0;
 
     // Transparent data and graphics, in pixels: a run of characters and a
     // line whose end point stays unpainted.
@@ -63,6 +66,7 @@ class SilentView : public TerminalView {
     void CreateButtonBars() override {}
     void ReturnedToLineMode() override {}
     void DestroyButtonBars() override {}
+    void ScreenSizeChanged() override {}
     void DrawTextRun(int, int, const std::uint8_t*, std::size_t, plat::Colour,
                      plat::Colour) override {}
     void DrawLine(int, int, int, int, plat::Colour) override {}

@@ -1,5 +1,5 @@
-// The Colours command: five screen colours picked from the colour chooser,
-// with a painted sample, applied and written to the INI file on OK.
+// The Colours command: five screen colours and the seven host colours picked from the colour
+// chooser, with a painted sample, applied and written to the INI file on OK.
 #include "dialogs/colours_dialog.h"
 
 #include "core/screen_model.h"
@@ -18,13 +18,28 @@
 
 using namespace plat;
 
-const std::array<ColourBox, 5> ColourBoxes = {{
+const std::array<ColourBox, 12> ColourBoxes = {{
     {{20, 80, 80, 120}, &ColourSet::background, "BACKGROUND"},
     {{140, 80, 200, 120}, &ColourSet::unprotectedDim, "UNPROTDIM"},
     {{230, 80, 290, 120}, &ColourSet::unprotectedBright, "UNPROTBRT"},
     {{330, 80, 390, 120}, &ColourSet::protectedDim, "PROTDIM"},
     {{420, 80, 480, 120}, &ColourSet::protectedBright, "PROTBRT"},
+    {{20, 292, 76, 322}, &ColourSet::blue, "BLUE"},
+    {{86, 292, 142, 322}, &ColourSet::red, "RED"},
+    {{152, 292, 208, 322}, &ColourSet::pink, "PINK"},
+    {{218, 292, 274, 322}, &ColourSet::green, "GREEN"},
+    {{284, 292, 340, 322}, &ColourSet::turquoise, "TURQUOISE"},
+    {{350, 292, 406, 322}, &ColourSet::yellow, "YELLOW"},
+    {{416, 292, 472, 322}, &ColourSet::white, "WHITE"},
 }};
+
+namespace {
+// The host colours' names, painted above their boxes in their colour on the
+// screen background, as a sample.
+constexpr const char* HostColourNames[] = {"Blue", "Red",    "Pink", "Green",
+                                           "Turq", "Yellow", "White"};
+constexpr int HostColourLabelY = 274;
+} // namespace
 
 std::array<Colour, CustomColourCount> CustomColours{};
 
@@ -72,6 +87,10 @@ void PaintColoursDialog(WindowHandle dialog) {
     DialogRectangle(dialog, SampleArea, c.background);
     for (std::size_t i = 1; i < ColourBoxes.size(); ++i)
         DialogRectangle(dialog, ColourBoxes[i].area, c.*ColourBoxes[i].colour);
+    for (std::size_t i = FirstHostColourBox; i < ColourBoxes.size(); ++i)
+        DialogTextOut(dialog, MainWindow.screenFont, ColourBoxes[i].area.left, HostColourLabelY,
+                      HostColourNames[i - FirstHostColourBox], c.*ColourBoxes[i].colour,
+                      c.background);
     int y = SampleY;
     for (const SampleLine& line : SampleLines) {
         DialogTextOut(dialog, MainWindow.screenFont, SampleX, y, LoadString(line.stringId),

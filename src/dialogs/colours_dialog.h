@@ -12,7 +12,9 @@ struct ColourBox {
     plat::Colour ColourSet::*colour;
     const char* key; // INI key, in the order OK writes them
 };
-extern const std::array<ColourBox, 5> ColourBoxes;
+// The four display classes and the background, then the seven host colours.
+extern const std::array<ColourBox, 12> ColourBoxes;
+inline constexpr int FirstHostColourBox = 5;
 inline constexpr plat::Rect SampleArea{25, 190, 480, 270};
 
 // The box under a click, -1 when none.

@@ -8,7 +8,9 @@
 // Field sizes of the dialogs' texts, terminating NUL included.
 inline constexpr int HostNameSize = 64;
 inline constexpr int LanguageFileSize = 128;
-inline constexpr int TermTypeSize = 12;
+// Room to read an LU name field; longer than a name, so that a long one is refused, not cut.
+inline constexpr int LuNameSize = 64;
+inline constexpr int TermTypeSize = 13;
 
 // Ok confirms, Cancel ends with 0, Help opens the dialog's help page: the
 // buttons every settings dialog has. False for any other control.

@@ -4,11 +4,13 @@
 
 #include "core/code_tables.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "core/terminal_type.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/relayout.h"
 #include "dialogs/settings_writes.h"
 #include "platform/dialog.h"
+#include "platform/profile.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
 #include "shell/layout.h"
@@ -48,9 +50,6 @@ constexpr CheckBoxFlag CheckBoxes[] = {
     {IDC_AUTO_RECONNECT, &OptionsFlags::autoReconnect},
 };
 
-constexpr const char* TerminalModels[] = {"IBM-3278-2", "IBM-3278-3", "IBM-3278-4"};
-constexpr std::size_t ModelNameLength = 10;
-
 const char* YesNo(int flag) {
     return flag ? "yes" : "no";
 }
@@ -78,7 +77,7 @@ void InitOptionsDialog(WindowHandle dialog) {
         CheckDlgButton(dialog, box.id, Working.*box.flag);
     SetDlgItemText(dialog, IDC_TERM_TYPE, Settings.termType);
     SetControlRedraw(dialog, IDC_TERM_TYPE_LIST, false);
-    for (const char* model : TerminalModels)
+    for (const char* model : TerminalTypeNames)
         AddListBoxString(dialog, IDC_TERM_TYPE_LIST, model);
     SetControlRedraw(dialog, IDC_TERM_TYPE_LIST, true);
     SetDlgItemText(dialog, IDC_LANGUAGE_FILE, Settings.languageFile);
@@ -104,10 +103,10 @@ void TakeListSelection(WindowHandle dialog) {
     InvalidateDialog(dialog);
 }
 
-std::string ChosenTermType(const std::string& typed) {
-    for (const char* model : TerminalModels)
-        if (MatchesWord(typed, model, ModelNameLength)) return typed;
-    return TerminalModels[0];
+// An unknown type becomes IBM-3278-2; the others are kept as their model names them.
+void ChooseTermType(const std::string& typed) {
+    Settings.termType = typed;
+    ModelOfTermType(Settings.termType);
 }
 
 // Every value but the language file is applied and written before the
@@ -119,6 +118,10 @@ void ConfirmOptionsDialog(WindowHandle dialog) {
     SettingsWrites writes;
     Settings.hostName = GetDlgItemText(dialog, IDC_HOST_NAME, HostNameSize);
     writes.Program("HOSTNAME", Settings.hostName);
+    // The LU goes with the host it was asked of.
+    if (!Settings.luName.empty() ||
+        !plat::GetPrivateProfileString(ProgramName, "LUNAME", "", 16, Settings.iniPath).empty())
+        writes.Program("LUNAME", Settings.luName);
     Settings.port = static_cast<std::uint16_t>(GetDlgItemInt(dialog, IDC_PORT, nullptr, false));
     writes.Program("PORT", std::to_string(Settings.port));
     Settings.autoConnect = YesNo(Working.autoConnect);
@@ -137,7 +140,7 @@ void ConfirmOptionsDialog(WindowHandle dialog) {
     writes.Program("UNDERLINEINPUT", Settings.underlineInput);
     Settings.autoReconnect = YesNo(Working.autoReconnect);
     writes.Program("AUTORECONNECT", Settings.autoReconnect);
-    Settings.termType = ChosenTermType(GetDlgItemText(dialog, IDC_TERM_TYPE, TermTypeSize));
+    ChooseTermType(GetDlgItemText(dialog, IDC_TERM_TYPE, TermTypeSize));
     FollowTerminalType();
     writes.Program("termtype", Settings.termType);
     const std::string candidate = GetDlgItemText(dialog, IDC_LANGUAGE_FILE, LanguageFileSize);

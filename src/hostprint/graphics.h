@@ -49,8 +49,8 @@ struct GraphicsState {
     VectorDecoderRecord VectorDecoder;
     std::uint8_t DecoderState = 0;
     std::uint8_t SavedState = 0;
-    bool drawing = false; // between BeginGraphics and ESC CAN
-    plat::Colour pen = 0; // fixed when graphics begin
+    bool drawing = false;               // between BeginGraphics and ESC CAN
+    plat::Colour pen = 0;               // fixed when graphics begin
     std::vector<PictureStroke> picture; // drawn since the last erase
     bool pictureCut = false;            // strokes beyond the limit were not kept
 };

@@ -8,6 +8,7 @@
 #include "hostprint/transparent_display.h"
 #include "hostprint/transparent_state.h"
 #include "net/connection.h"
+#include "tn3270/aid_record.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,7 @@ TransparentState Transparent;
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B, BEL = 0x07, CR = 0x0D, LF = 0x0A, FF = 0x0C;
-constexpr std::uint8_t AidTransparentAck = 0xE8, IAC = 0xFF, EOR = 0xEF;
+constexpr std::uint8_t AidTransparentAck = 0xE8;
 
 int Columns() {
     return std::clamp(Screen.ScreenColumns, 1, static_cast<int>(DisplayLineRoom));
@@ -37,7 +38,7 @@ void ShowDisplayLine() {
 
 void StartSession() {
     Transparent.TransparentSession = SessionDisplaying;
-    std::fill_n(Screen.CharBuffer.begin(), std::min(Screen.ScreenSize, MaxScreenSize),
+    std::fill_n(Screen.CharBuffer.begin(), std::min(Screen.ScreenSize, PlaneSize),
                 std::uint8_t{' '});
     Transparent.TransparentDisplayMode = DisplayText;
     Transparent.TransparentFill = 0;
@@ -84,14 +85,10 @@ std::size_t EscapeSequence(const std::uint8_t* data, std::size_t i, std::size_t 
 }
 
 int SendAcknowledgement(int socket, int bufferAddress) {
-    const auto address = static_cast<unsigned>(bufferAddress);
-    Screen.SendBuffer[0] = AidTransparentAck;
-    Screen.SendBuffer[1] = AddressCode[(address >> 6) & 0x3F];
-    Screen.SendBuffer[2] = AddressCode[address & 0x3F];
-    Screen.SendBuffer[3] = IAC;
-    Screen.SendBuffer[4] = EOR;
-    Screen.SendLength = 5;
-    return SendData(socket, Screen.SendBuffer.data(), Screen.SendLength) < 0 ? -1 : 0;
+    BeginRecord();
+    AppendByte(AidTransparentAck);
+    AppendAddress(bufferAddress);
+    return SendRecord(socket) < 0 ? -1 : 0;
 }
 
 // Keeps the start of an escape sequence that the write cut off, to be read

@@ -12,7 +12,7 @@
 
 void ShowTransparentLine(const std::uint8_t* line) {
     const int columns = Screen.ScreenColumns;
-    const int size = std::min(Screen.ScreenSize, MaxScreenSize);
+    const int size = std::min(Screen.ScreenSize, PlaneSize);
     std::uint8_t* chars = Screen.CharBuffer.data();
     if (Transparent.TransparentFill < size) {
         std::memcpy(chars + Transparent.TransparentFill, line, static_cast<std::size_t>(columns));

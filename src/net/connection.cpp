@@ -7,13 +7,16 @@
 #include "core/settings.h"
 #include "core/terminal_type.h"
 #include "core/terminal_view.h"
+#include "net/secure_transport.h"
 #include "platform/caret.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
 #include "telnet/telnet_reader.h"
+#include "telnet/tn3270e_session.h"
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -21,6 +24,9 @@ namespace {
 
 // Room of the caption, as the window has always had it.
 constexpr std::size_t CaptionRoom = 79;
+
+// Columns 0 to 15 of the status row: "TLS" and the LU name of the session.
+constexpr const char* SessionStatusBlank = "                ";
 
 // The dotted text of the last resolved or connected address.
 std::string lastDottedAddress;
@@ -69,59 +75,83 @@ void NoSessionMenus(bool screenKept) {
 
 } // namespace
 
-int ConnectSocket(const std::string& host, std::uint16_t port) {
-    plat::SocketAddress remote;
-    remote.family = plat::AddressFamilyInet;
-    remote.port = plat::HostToNetworkShort(port);
+namespace {
 
-    const plat::SocketHandle s = plat::CreateStreamSocket();
-    if (s == plat::InvalidSocket) {
-        MessageLogAppend("can't create socket");
-        LogLastError();
-        return -1;
-    }
-    if (!plat::ParseDottedAddress(host, remote.address)) {
-        std::vector<std::uint32_t> addresses;
-        if (plat::LookupHostAddresses(host, addresses) != 0) {
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+    return ms > 0 ? static_cast<int>(ms) : 0;
+}
+
+} // namespace
+
+int ConnectAddresses(const std::string& host, std::uint16_t port,
+                     const std::vector<plat::Endpoint>& endpoints, bool logEach,
+                     std::chrono::steady_clock::time_point deadline) {
+    for (const plat::Endpoint& endpoint : endpoints) {
+        if (logEach) Log("Connecting to host %s at address %s", host, endpoint.text);
+        const plat::SocketHandle s = plat::CreateStreamSocketFor(endpoint.family);
+        if (s == plat::InvalidSocket) {
+            MessageLogAppend("can't create socket");
             LogLastError();
-            LogHostEntryFailure(host);
-            plat::CloseSocket(s);
-            return -1;
+            continue;
         }
-        lastDottedAddress = plat::DottedText(addresses.front());
-        Log("Connecting to host %s at address %s", host, lastDottedAddress);
-        if (!plat::ParseDottedAddress(lastDottedAddress, remote.address)) {
-            LogHostEntryFailure(host);
+        const int left = MillisecondsUntil(deadline);
+        if (left == 0) plat::SetLastSocketError(plat::WSAETIMEDOUT);
+        if (left == 0 || plat::ConnectEndpoint(s, endpoint, left) != 0) {
+            const int error = plat::LastSocketError();
+            LogWithPort("Can't connect to %s port %d", host, port);
+            LogWinsockError(error);
             plat::CloseSocket(s);
-            return -1;
+            // A cancel or the time limit ends the attempts; a refusal tries the next address.
+            if (error == plat::WSAEINTR || error == plat::WSAETIMEDOUT) return -1;
+            continue;
         }
+        lastDottedAddress = endpoint.text;
+        LogWithPort("Connected to %s port %u", lastDottedAddress, port);
+        return s;
     }
-    if (plat::ConnectStreamSocket(s, remote) != 0) {
-        LogWithPort("Can't connect to %s port %d", host, port);
+    return -1;
+}
+
+// Every address of the host in the resolver's order until one connects;
+// the lookup and the connects share the time limit.
+int ConnectSocket(const std::string& host, std::uint16_t port) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(plat::ConnectTimeLimit());
+    std::vector<plat::Endpoint> endpoints(1);
+    const bool literal = plat::ParseAddressLiteral(host, port, endpoints[0]);
+    if (!literal &&
+        plat::LookupEndpoints(host, port, endpoints, MillisecondsUntil(deadline)) != 0) {
         LogLastError();
-        plat::CloseSocket(s);
+        LogHostEntryFailure(host);
         return -1;
     }
-    lastDottedAddress = plat::DottedText(remote.address);
-    LogWithPort("Connected to %s port %u", lastDottedAddress, port);
-    return s;
+    return ConnectAddresses(host, port, endpoints, !literal, deadline);
 }
 
 int OpenConnection(const std::string& host, std::uint16_t port) {
+    // Close stays usable while the lookup and the connect run: it cancels them.
+    MessageLogAppend("Connecting to host...");
+    plat::EnableMenuCommand(MainWindow.window, IDM_CLOSE, true);
+    plat::DrawMenuBar(MainWindow.window);
     const int s = ConnectSocket(host, port);
     if (s == -1) {
+        plat::EnableMenuCommand(MainWindow.window, IDM_CLOSE, false);
+        plat::DrawMenuBar(MainWindow.window);
         MessageLogAppend("connection failed");
         return -1;
     }
-    plat::SocketAddress local;
-    if (plat::GetSocketName(s, local) != 0) {
+    std::string localText;
+    std::uint16_t localPort = 0;
+    if (plat::GetLocalEndpoint(s, localText, localPort) != 0) {
         MessageLogAppend("getsockname error");
         LogLastError();
         CloseConnection(s);
         return -1;
     }
-    LogWithPort("from %s port %u", plat::DottedText(local.address),
-                plat::NetworkToHostShort(local.port));
+    LogWithPort("from %s port %u", localText, localPort);
 
     MessageLog.LinePendingLength = 0;
     MessageLog.LineInputLength = -1;
@@ -132,6 +162,21 @@ int OpenConnection(const std::string& host, std::uint16_t port) {
     WindowCaption = LoadString(IDS_SHORT_TITLE) + " - " + host;
     if (WindowCaption.size() > CaptionRoom) WindowCaption.resize(CaptionRoom);
     plat::SetWindowText(MainWindow.window, WindowCaption);
+
+    Tn3270eWish wish;
+    wish.enabled = Settings.tn3270e;
+    wish.deviceType = Tn3270eDeviceType(Settings.termType);
+    wish.luName = Settings.luName;
+    SetTn3270eWish(wish);
+    TransportSettings transport;
+    transport.security = Settings.security;
+    transport.host = host;
+    transport.port = port;
+    transport.caFile = Settings.caFile;
+    transport.certFile = Settings.certFile;
+    transport.keyFile = Settings.keyFile;
+    transport.iniPath = Settings.iniPath;
+    BeginTransport(s, transport);
 
     if (plat::AsyncSelect(s, MainWindow.window, WM_SOCKET_NOTIFY, FD_READ | FD_CLOSE) != 0)
         LogLastError();
@@ -144,6 +189,7 @@ int CloseConnection(int socket) {
         MessageLogAppend("Cancelled blocking call");
         plat::CancelBlockingCall();
     }
+    EndTransport(socket);
     // A socket the host has already reset is not connected: nothing to report.
     if (plat::ShutdownSocket(socket, plat::SD_BOTH) != 0 &&
         plat::LastSocketError() != plat::WSAENOTCONN)
@@ -155,6 +201,8 @@ int CloseConnection(int socket) {
     MainWindow.BusyFlag = 0;
     TelnetOptions = TelnetOptionFlags{};
     ResetTelnetReaderState();
+    ResetTn3270e();
+    SetStatusText(0, SessionStatusBlank);
     Screen.SendLength = 0;
     // The last 3270 screen stays, read-only, with its geometry, until the
     // next connection or until the user turns to the log.
@@ -178,5 +226,6 @@ void ResetConnection() {
     if (CurrentSocket != -1 && plat::OwnsSocket(CurrentSocket)) plat::CloseSocket(CurrentSocket);
     CurrentSocket = -1;
     lastDottedAddress.clear();
+    EndTransport(-1);
     ResetSocketIo();
 }

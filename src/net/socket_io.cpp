@@ -3,6 +3,7 @@
 
 #include "core/message_log.h"
 #include "core/session.h"
+#include "net/secure_transport.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
 #include "telnet/telnet_reader.h"
@@ -38,8 +39,10 @@ int ReadSocket(int socket) {
         plat::KillTimer(MainWindow.window, TIMER_RECEIVE_WATCHDOG);
         receiveBuffer[static_cast<std::size_t>(n)] = 0;
         readInProgress = true;
-        TelnetReader(socket, receiveBuffer.data(), n);
+        TransportReceived(socket, receiveBuffer.data(), n);
         readInProgress = false;
+        FinishRequestedSessionEnd();
+        if (CurrentSocket == -1) return 0;
         if (readPutOff) {
             readPutOff = false;
             plat::PostMessage(MainWindow.window, WM_SOCKET_READ);

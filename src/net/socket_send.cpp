@@ -12,7 +12,20 @@ int CurrentSocket = -1;
 // A peer that takes nothing for SendStallLimitMs ends the attempt; the
 // socket layer is waited on without dispatching messages, so that no other
 // handler runs while a reply is half sent.
+namespace {
+SecureSender secureSender = nullptr;
+} // namespace
+
+void SetSecureSender(SecureSender sender) {
+    secureSender = sender;
+}
+
 int SendData(int socket, const std::uint8_t* bytes, int count) {
+    if (secureSender) return secureSender(socket, bytes, count);
+    return SendRawData(socket, bytes, count);
+}
+
+int SendRawData(int socket, const std::uint8_t* bytes, int count) {
     using Clock = std::chrono::steady_clock;
     int sent = 0;
     Clock::time_point lastProgress = Clock::now();

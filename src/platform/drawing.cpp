@@ -58,6 +58,10 @@ QString Latin1Text(const std::uint8_t* bytes, std::size_t count) {
     return text;
 }
 
+void NoteDrawing(MainWindowData& data, int top) {
+    if (top < data.watchBottom) ++data.watchedDraws;
+}
+
 QFont BuildFont(const LogFont& logFont) {
     QString face = QString::fromLatin1(logFont.lfFaceName.substr(0, 31));
     if (face.compare("Fixedsys", Qt::CaseInsensitive) == 0 || face.isEmpty() ||
@@ -149,7 +153,8 @@ void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::
     auto it = Fonts().find(font);
     if (!data || it == Fonts().end() || count == 0) return;
     const FontEntry& entry = it->second;
-    QPainter& painter = BackingPainter(*data);
+    QPainter& painter = BackingPainter(*data); // draws a pending frame first
+    NoteDrawing(*data, y);
     const int cellHeight = entry.metrics.tmHeight + entry.metrics.tmExternalLeading;
     const int width = static_cast<int>(count) * entry.metrics.tmAveCharWidth;
     painter.fillRect(QRect(x, y, width, cellHeight), ToQColor(background));
@@ -178,11 +183,32 @@ void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::
     painter.drawText(QPoint(x, y + entry.ascent), Latin1Text(bytes, count));
 }
 
+void DrawCharacter(WindowHandle window, FontHandle font, int x, int y, char32_t character,
+                   Colour text, Colour background) {
+    MainWindowData* data = DataOf(window);
+    auto it = Fonts().find(font);
+    if (!data || it == Fonts().end()) return;
+    const FontEntry& entry = it->second;
+    QPainter& painter = BackingPainter(*data); // draws a pending frame first
+    NoteDrawing(*data, y);
+    const int cellHeight = entry.metrics.tmHeight + entry.metrics.tmExternalLeading;
+    const QRect cell(x, y, entry.metrics.tmAveCharWidth, cellHeight);
+    painter.fillRect(cell, ToQColor(background));
+    painter.setPen(ToQColor(text));
+    painter.setFont(entry.font);
+    const char32_t text32[] = {character};
+    painter.save();
+    painter.setClipRect(cell);
+    painter.drawText(QPoint(x, y + entry.ascent), QString::fromUcs4(text32, 1));
+    painter.restore();
+}
+
 void FillRectangle(WindowHandle window, const Rect& area, Colour colour) {
     MainWindowData* data = DataOf(window);
     if (!data) return;
-    BackingPainter(*data).fillRect(QRect(area.left, area.top, area.Width(), area.Height()),
-                                   ToQColor(colour));
+    QPainter& painter = BackingPainter(*data);
+    NoteDrawing(*data, area.top);
+    painter.fillRect(QRect(area.left, area.top, area.Width(), area.Height()), ToQColor(colour));
 }
 
 void InvertRectangle(WindowHandle window, const Rect& area) {
@@ -197,6 +223,7 @@ void DrawLine(WindowHandle window, int x1, int y1, int x2, int y2, Colour pen) {
     if (!data) return;
     RunFlush(*data);
     EndBackingPainter(*data);
+    NoteDrawing(*data, std::min(y1, y2));
     // Bresenham from the first point up to, but not including, the second:
     // a line from a point to itself paints nothing.
     const QRgb rgb = ToQColor(pen).rgb();
@@ -229,7 +256,18 @@ void DrawBitmap16(WindowHandle window, int x, int y, int width, int height,
         for (int column = 0; column < width; ++column)
             image.setPixel(column, row,
                            ToQColor(palette[pixels[row * width + column] & 0x0F]).rgb());
-    BackingPainter(*data).drawImage(x, y, image);
+    QPainter& painter = BackingPainter(*data);
+    NoteDrawing(*data, y);
+    painter.drawImage(x, y, image);
+}
+
+void WatchDrawingAbove(WindowHandle window, int bottom) {
+    if (MainWindowData* data = DataOf(window)) data->watchBottom = bottom;
+}
+
+unsigned long WatchedDrawings(WindowHandle window) {
+    const MainWindowData* data = DataOf(window);
+    return data ? data->watchedDraws : 0;
 }
 
 void RequestRedisplay(WindowHandle window) {

@@ -30,6 +30,9 @@ Point GetDialogBaseUnits();
 // Text is bytes of ISO 8859-1, drawn in one run on an opaque background.
 void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::uint8_t* bytes,
                  std::size_t count, Colour text, Colour background);
+// One character outside ISO 8859-1 in the cell at (x, y), clipped to it.
+void DrawCharacter(WindowHandle window, FontHandle font, int x, int y, char32_t character,
+                   Colour text, Colour background);
 void FillRectangle(WindowHandle window, const Rect& area, Colour colour);
 // Inverts an area as the window shows it, over whatever is drawn there now
 // or later; inverting the same area again restores it.
@@ -51,5 +54,10 @@ void SetDrawFlushHook(WindowHandle window, FlushHook hook);
 // The colour of one pixel of the backing image as shown, inverted areas
 // included and the caret left out (for tests and checks).
 Colour GetBackingPixel(WindowHandle window, int x, int y);
+// Counts every drawing that reaches above 'bottom' and every erase of the
+// backing image, so that a painter that draws only what changed can tell
+// whether the image still holds what it drew last.
+void WatchDrawingAbove(WindowHandle window, int bottom);
+unsigned long WatchedDrawings(WindowHandle window);
 
 } // namespace plat

@@ -109,6 +109,7 @@ QImage ShownImage(const MainWindowData& data) {
 
 void EraseBacking(MainWindowData& data) {
     QPainter& painter = BackingPainter(data);
+    ++data.watchedDraws;
     painter.fillRect(data.backing.rect(), QColor(RedOf(data.background), GreenOf(data.background),
                                                  BlueOf(data.background)));
 }
@@ -211,6 +212,7 @@ void ClientArea::resizeEvent(QResizeEvent* event) {
     if (!mainData) return;
     const QSize size = event->size();
     if (mainData->backing.size() != size) {
+        ++mainData->watchedDraws;
         EndBackingPainter(*mainData);
         QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         image.fill(QColor(RedOf(mainData->background), GreenOf(mainData->background),

@@ -83,6 +83,10 @@ struct MainWindowData {
     std::unique_ptr<QPainter> painter; // open on the backing image between shows
     FlushHook flush = nullptr;
     bool flushing = false;
+    // Drawing above this line (and every erase) is counted, so that a
+    // painter that keeps what it drew knows when someone else drew there.
+    int watchBottom = 0;
+    unsigned long watchedDraws = 0;
     Colour background = 0;
     bool paintPending = false;
     bool erasePending = false;

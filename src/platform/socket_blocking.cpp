@@ -10,8 +10,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <netdb.h>
@@ -100,6 +102,56 @@ void RunLookup(const std::shared_ptr<LookupJob>& job, const std::string& name) {
     job->done = true;
 }
 
+struct EndpointJob {
+    std::mutex lock;
+    std::atomic<bool> done{false};
+    int result = 0;
+    int error = 0;
+    std::vector<Endpoint> endpoints;
+};
+
+void RunEndpointLookup(const std::shared_ptr<EndpointJob>& job, const std::string& name,
+                       std::uint16_t port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* list = nullptr;
+    const int result = ::getaddrinfo(name.c_str(), nullptr, &hints, &list);
+    const int error = errno;
+    std::vector<Endpoint> found;
+    for (addrinfo* a = list; result == 0 && a; a = a->ai_next) {
+        if (a->ai_family != AF_INET && a->ai_family != AF_INET6) continue;
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* address =
+            a->ai_family == AF_INET
+                ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr)
+                : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
+        ::inet_ntop(a->ai_family, address, text, sizeof text);
+        bool seen = false;
+        for (const Endpoint& known : found)
+            seen = seen || known.text == text;
+        if (seen) continue;
+        Endpoint e;
+        ParseAddressLiteral(text, port, e);
+        if (a->ai_family == AF_INET6) { // keep the scope of a link-local address
+            sockaddr_in6 v6{};
+            std::memcpy(&v6, a->ai_addr, sizeof v6);
+            v6.sin6_port = htons(port);
+            std::memcpy(e.raw.data(), &v6, sizeof v6);
+        }
+        found.push_back(e);
+    }
+    if (list) ::freeaddrinfo(list);
+    {
+        std::lock_guard<std::mutex> guard(job->lock);
+        job->result = result;
+        job->error = error;
+        job->endpoints = std::move(found);
+    }
+    job->done = true;
+}
+
 int PendingConnectError(SocketHandle socket) {
     int error = 0;
     socklen_t length = sizeof error;
@@ -147,17 +199,43 @@ int LookupHostAddresses(const std::string& name, std::vector<std::uint32_t>& add
     return 0;
 }
 
-int ConnectStreamSocket(SocketHandle socket, const SocketAddress& remote) {
+int LookupEndpoints(const std::string& name, std::uint16_t port, std::vector<Endpoint>& endpoints,
+                    int timeLimitMs) {
     BlockingScope scope;
     if (scope.Refused()) {
         SetLastSocketError(WSAEINPROGRESS);
         return -1;
     }
-    sockaddr_in a{};
-    a.sin_family = remote.family;
-    a.sin_port = remote.port;
-    a.sin_addr.s_addr = remote.address;
-    if (::connect(socket, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return 0;
+    auto job = std::make_shared<EndpointJob>();
+    std::thread(RunEndpointLookup, job, name, port).detach();
+    const int waited =
+        WaitDispatching([&job] { return job->done.load(); }, timeLimitMs > 0 ? timeLimitMs : 1);
+    if (waited != 0) {
+        SetLastSocketError(waited);
+        return -1;
+    }
+    std::lock_guard<std::mutex> guard(job->lock);
+    if (job->result != 0) {
+        SetLastSocketError(SocketErrorFromResolver(job->result, job->error));
+        return -1;
+    }
+    if (job->endpoints.empty()) {
+        SetLastSocketError(WSANO_DATA);
+        return -1;
+    }
+    endpoints = job->endpoints;
+    return 0;
+}
+
+int ConnectEndpoint(SocketHandle socket, const Endpoint& endpoint, int timeLimitMs) {
+    BlockingScope scope;
+    if (scope.Refused()) {
+        SetLastSocketError(WSAEINPROGRESS);
+        return -1;
+    }
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(endpoint.raw.data()),
+                  endpoint.length) == 0)
+        return 0;
     if (errno != EINPROGRESS) {
         SetLastSocketError(SocketErrorFromErrno(errno));
         return -1;
@@ -167,7 +245,7 @@ int ConnectStreamSocket(SocketHandle socket, const SocketAddress& remote) {
             pollfd p{socket, POLLOUT, 0};
             return ::poll(&p, 1, 0) > 0;
         },
-        connectTimeLimitMs);
+        timeLimitMs > 0 ? timeLimitMs : 1);
     if (waited != 0) {
         SetLastSocketError(waited);
         return -1;
@@ -177,6 +255,10 @@ int ConnectStreamSocket(SocketHandle socket, const SocketAddress& remote) {
         return -1;
     }
     return 0;
+}
+
+int ConnectTimeLimit() {
+    return connectTimeLimitMs;
 }
 
 } // namespace plat

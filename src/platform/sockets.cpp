@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -27,16 +28,9 @@ std::set<SocketHandle>& OpenSockets() {
 
 } // namespace
 
-std::uint16_t HostToNetworkShort(std::uint16_t value) {
-    return htons(value);
-}
-std::uint16_t NetworkToHostShort(std::uint16_t value) {
-    return ntohs(value);
-}
-
 int StartSocketLayer(std::string& description) {
     SetLastSocketError(0);
-    description = "POSIX TCP/IP sockets, IPv4, interface 1.1";
+    description = "POSIX TCP/IP sockets, IPv6 and IPv4, interface 1.1";
     return 0;
 }
 
@@ -47,21 +41,73 @@ void StopSocketLayer() {
     OpenSockets().clear();
 }
 
-SocketHandle CreateStreamSocket() {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+SocketHandle CreateStreamSocketFor(int family) {
+    const int s = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
     if (s < 0) return FailFromErrno();
-    // Every reply is a small write that must leave at once.
     const int on = 1;
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A host that vanishes without a word is noticed within a few minutes.
+    ::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    const int idle = KeepAliveIdleSeconds, interval = KeepAliveIntervalSeconds,
+              probes = KeepAliveProbes;
+    ::setsockopt(s, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(s, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(s, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
     OpenSockets().insert(s);
     return s;
 }
 
-bool ParseDottedAddress(const std::string& text, std::uint32_t& address) {
-    in_addr a{};
-    if (text.empty() || ::inet_aton(text.c_str(), &a) == 0) return false;
-    address = a.s_addr;
+namespace {
+std::string AddressText(int family, const void* address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    ::inet_ntop(family, address, text, sizeof text);
+    return text;
+}
+} // namespace
+
+bool ParseAddressLiteral(const std::string& host, std::uint16_t port, Endpoint& endpoint) {
+    endpoint = Endpoint{};
+    in_addr v4{};
+    if (!host.empty() && ::inet_aton(host.c_str(), &v4) != 0) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr = v4;
+        std::memcpy(endpoint.raw.data(), &a, sizeof a);
+        endpoint.length = sizeof a;
+        endpoint.family = AF_INET;
+        endpoint.text = AddressText(AF_INET, &v4);
+        return true;
+    }
+    std::string bare = host;
+    if (bare.size() > 2 && bare.front() == '[' && bare.back() == ']')
+        bare = bare.substr(1, bare.size() - 2);
+    sockaddr_in6 a{};
+    if (::inet_pton(AF_INET6, bare.c_str(), &a.sin6_addr) != 1) return false;
+    a.sin6_family = AF_INET6;
+    a.sin6_port = htons(port);
+    std::memcpy(endpoint.raw.data(), &a, sizeof a);
+    endpoint.length = sizeof a;
+    endpoint.family = AF_INET6;
+    endpoint.text = AddressText(AF_INET6, &a.sin6_addr);
     return true;
+}
+
+int GetLocalEndpoint(SocketHandle socket, std::string& text, std::uint16_t& port) {
+    sockaddr_storage a{};
+    socklen_t length = sizeof a;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+        return FailFromErrno();
+    if (a.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+        text = AddressText(AF_INET6, &v6->sin6_addr);
+        port = ntohs(v6->sin6_port);
+    } else {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+        text = AddressText(AF_INET, &v4->sin_addr);
+        port = ntohs(v4->sin_port);
+    }
+    return 0;
 }
 
 std::string DottedText(std::uint32_t address) {
@@ -74,17 +120,6 @@ std::string DottedText(std::uint32_t address) {
 
 bool OwnsSocket(SocketHandle socket) {
     return OpenSockets().count(socket) != 0;
-}
-
-int GetSocketName(SocketHandle socket, SocketAddress& local) {
-    sockaddr_in a{};
-    socklen_t length = sizeof a;
-    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-        return FailFromErrno();
-    local.family = static_cast<std::uint16_t>(a.sin_family);
-    local.port = a.sin_port;
-    local.address = a.sin_addr.s_addr;
-    return 0;
 }
 
 int ShutdownSocket(SocketHandle socket, int how) {

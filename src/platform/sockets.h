@@ -1,11 +1,12 @@
-// The socket layer the program was written against, on POSIX sockets: IPv4
-// TCP stream sockets with the old error numbers, blocking calls that keep the
+// The socket layer the program was written against, on POSIX sockets: IPv6
+// and IPv4 TCP stream sockets with the old error numbers, blocking calls that keep the
 // message loop running and can be cancelled, and socket events posted to a
 // window as messages.
 #pragma once
 
 #include "platform/win_types.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,17 +65,6 @@ enum SocketError : int {
 enum SocketEvent : unsigned { SocketReadEvent = 1, SocketCloseEvent = 32 };
 
 inline constexpr int SD_BOTH = 2;
-inline constexpr std::uint16_t AddressFamilyInet = 2;
-
-// An IPv4 address record; port and address in network byte order.
-struct SocketAddress {
-    std::uint16_t family = 0;
-    std::uint16_t port = 0;
-    std::uint32_t address = 0;
-};
-
-std::uint16_t HostToNetworkShort(std::uint16_t value);
-std::uint16_t NetworkToHostShort(std::uint16_t value);
 
 // Start of the layer for the whole run: 0 and the layer's description, or
 // an error code. Stop closes every socket still open.
@@ -85,28 +75,24 @@ void StopSocketLayer();
 int LastSocketError();
 void SetLastSocketError(int code);
 
-// A TCP stream socket with Nagle's algorithm off; InvalidSocket on failure.
-SocketHandle CreateStreamSocket();
-// "a.b.c.d" (and the shorter forms the old inet_addr took) to an address in
-// network byte order.
-bool ParseDottedAddress(const std::string& text, std::uint32_t& address);
+// An IPv4 address in network byte order as "a.b.c.d".
 std::string DottedText(std::uint32_t address);
 
 // Blocking calls: while they wait the message loop keeps running; one at a
 // time (a second one fails with WSAEINPROGRESS); CancelBlockingCall makes
 // the call in progress fail with WSAEINTR. 0 or -1.
 int LookupHostAddresses(const std::string& name, std::vector<std::uint32_t>& addresses);
-int ConnectStreamSocket(SocketHandle socket, const SocketAddress& remote);
 bool BlockingCallInProgress();
 void CancelBlockingCall();
-// A connect that gets no answer fails with WSAETIMEDOUT after this time.
+// A lookup and connect that get no answer fail with WSAETIMEDOUT after this
+// time, shared between them.
 inline constexpr int DefaultConnectTimeLimitMs = 30000;
 void SetConnectTimeLimit(int milliseconds);
+int ConnectTimeLimit();
 
 // Whether the socket was made here and is still open.
 bool OwnsSocket(SocketHandle socket);
 
-int GetSocketName(SocketHandle socket, SocketAddress& local);
 int ShutdownSocket(SocketHandle socket, int how);
 int CloseSocket(SocketHandle socket);
 // Never block: the count (0 when the peer has closed) or -1, with
@@ -122,5 +108,35 @@ bool WaitSocketWritable(SocketHandle socket, int milliseconds);
 int AsyncSelect(SocketHandle socket, WindowHandle window, unsigned message, unsigned events);
 
 int GetLocalHostName(std::string& name);
+
+// --- Addresses of either family --------------------------------------
+
+// One address to connect to: IPv4 or IPv6 with its port.
+struct Endpoint {
+    int family = 0;                     // AF_INET or AF_INET6
+    std::array<std::uint8_t, 28> raw{}; // the sockaddr_in or sockaddr_in6
+    unsigned length = 0;
+    std::string text; // "192.0.2.1" or "2001:db8::1"
+};
+
+// An address literal: dotted IPv4 (and the short forms inet_aton takes) or
+// IPv6, with or without brackets. False for a host name.
+bool ParseAddressLiteral(const std::string& host, std::uint16_t port, Endpoint& endpoint);
+// Every address of a name, IPv6 and IPv4, in the resolver's order. A
+// blocking call as above; it gives up with WSAETIMEDOUT after timeLimitMs.
+int LookupEndpoints(const std::string& name, std::uint16_t port, std::vector<Endpoint>& endpoints,
+                    int timeLimitMs);
+// A non-blocking TCP socket for the family, Nagle off and keepalive on.
+SocketHandle CreateStreamSocketFor(int family);
+// A blocking call as above, with its own time limit.
+int ConnectEndpoint(SocketHandle socket, const Endpoint& endpoint, int timeLimitMs);
+// The socket's own address and port.
+int GetLocalEndpoint(SocketHandle socket, std::string& text, std::uint16_t& port);
+
+// Keepalive: the first probe after this idle time, then every interval,
+// the connection given up after the count of unanswered probes.
+inline constexpr int KeepAliveIdleSeconds = 60;
+inline constexpr int KeepAliveIntervalSeconds = 10;
+inline constexpr int KeepAliveProbes = 6;
 
 } // namespace plat

@@ -1,7 +1,7 @@
 #include "resources/dialog_templates.h"
 
 // The colour boxes and the sample are painted in pixels up to x 480 and
-// y 270; the dialog keeps room for them whatever its font measures.
+// y 322; the dialog keeps room for them whatever its font measures.
 const plat::DialogTemplate& DLG_COLOURS() {
     using plat::ControlKind;
     using plat::DialogControl;
@@ -13,7 +13,7 @@ const plat::DialogTemplate& DLG_COLOURS() {
         200,
         8,
         500,
-        330,
+        345,
         {
             DialogControl{ControlKind::Static, none, "Unprotected Fields", 90, 10},
             DialogControl{ControlKind::Static, none, "Protected Fields", 205, 10},

@@ -7,6 +7,8 @@
 enum DialogControlId : int {
     IDC_HOST_NAME = 6101,
     IDC_PORT = 6102,
+    IDC_LU_NAME = 6103,
+    IDC_SECURITY = 6104,
     IDC_AUTO_CONNECT = 6301,
     IDC_BUTTON_LINE_1 = 6302,
     IDC_BUTTON_LINE_2 = 6303,

@@ -71,3 +71,15 @@ void CentreDialog(plat::WindowHandle dialog, int yOffset) {
     if (yOffset != 0) y += yOffset;
     plat::MoveWindow(dialog, x, y, rect.Width(), rect.Height(), false);
 }
+
+void FollowScreenSize() {
+    const plat::WindowHandle window = MainWindow.window;
+    if (window == plat::NoWindow) return;
+    if (Layout.ButtonBarsShown == 1) {
+        DestroyButtonBars();
+        CreateButtonBars(); // fits the window to the new size first
+    } else if (!plat::IsIconic(window)) {
+        FitMainWindow();
+    }
+    plat::InvalidateWindow(window, true);
+}

@@ -23,6 +23,8 @@ extern LayoutState Layout;
 int ButtonLineHeight();
 void CreateButtonBars();
 void DestroyButtonBars();
+// The host switched between the default and the alternate screen size.
+void FollowScreenSize();
 void CentreDialog(plat::WindowHandle dialog, int yOffset);
 
 void ResetLayout();

@@ -8,6 +8,7 @@
 #include "hostprint/graphics_picture.h"
 #include "hostprint/transparent.h"
 #include "net/connection.h"
+#include "net/secure_transport.h"
 #include "platform/caret.h"
 #include "platform/help.h"
 #include "platform/keyboard_state.h"
@@ -172,8 +173,14 @@ void CloseCommand() {
 bool OnCommand(int id) {
     if (id >= IDB_CLEAR && id <= IDB_LAST) return RouteButton(id);
     // A host that never answers must not keep the user from ending the
-    // session: Close goes through unless a blocking call is in progress.
-    if (MainWindow.BusyFlag && !(id == IDM_CLOSE && !SocketCallBlocking())) return true;
+    // session: Close always goes through. During the lookup or the connect
+    // it cancels them at once, unasked: nothing has been said to the host.
+    if (id == IDM_CLOSE && SocketCallBlocking()) {
+        MessageLogAppend("Cancelled blocking call");
+        CancelBlockingSocketCall();
+        return true;
+    }
+    if (MainWindow.BusyFlag && id != IDM_CLOSE) return true;
     switch (id) {
     case IDM_CONNECT:
         if (RunHostDialog()) {
@@ -243,10 +250,14 @@ void OnTimer(unsigned id) {
         }
     } else if (id == TIMER_STATUS_TICK) {
         DrawStatusClock();
+        if (MainWindow.ConnectionState == Mode3270 && Screen.ScreenShown) BlinkTick();
     } else if (id == TIMER_PRINT_TICK) {
         FinishPrintJob();
     } else if (id == TIMER_RECONNECT) {
         ReconnectTimerFired();
+    } else if (id == TIMER_SECURE_START) {
+        KillTimer(MainWindow.window, TIMER_SECURE_START);
+        SecureStartTimedOut();
     }
 }
 

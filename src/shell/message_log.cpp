@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "shell/status_row.h"
 #include "telnet/telnet_reader.h"
+#include "telnet/tn3270e_session.h"
 
 #include <algorithm>
 
@@ -77,7 +78,10 @@ void SendTypedLine() {
         line.append(c == '\xFF' ? 2 : 1, c);
     line += "\r\n";
     MainWindow.BusyFlag = 1;
-    SendData(CurrentSocket, Bytes(line), static_cast<int>(line.size()));
+    if (Tn3270e.active)
+        SendNvtRecord(CurrentSocket, std::string(typedLine) + "\r\n");
+    else
+        SendData(CurrentSocket, Bytes(line), static_cast<int>(line.size()));
     ClearScreenModel();
     // The sent text stays in the log; the next character opens a new line.
     MessageLog.LineInputLength = -1;

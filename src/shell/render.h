@@ -7,3 +7,6 @@ void PaintScreen(plat::WindowHandle window);
 void RepaintScreen();
 void RepaintRange();
 void PaintStatusLine();
+// Turns the blink phase (about once a second) and draws the blinking cells again.
+void BlinkTick();
+bool BlinkPhaseShown();

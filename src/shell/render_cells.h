@@ -23,23 +23,30 @@ struct CellGeometry {
 class RunPainter {
   public:
     explicit RunPainter(const CellGeometry& geometry) : g(geometry) {}
-    void Start(int position, plat::Colour colour);
+    void Start(int position, plat::Colour colour, plat::Colour background);
     // Adds the cell at the next position; a new colour or row starts a new run.
-    // An underlined cell belongs to an input field shown with its line.
+    void Add(int position, std::uint8_t glyph, bool overbar, plat::Colour colour);
+    // The same with a background of its own, lines on its edges (CellLine
+    // bits) and, for 'escaped', a character of the line-drawing and APL set.
     void Add(int position, std::uint8_t glyph, bool overbar, plat::Colour colour,
-             bool underline = false);
+             plat::Colour background, std::uint8_t lines, bool escaped);
     void Finish();
 
   private:
-    void DrawUnderlines(int x, int y) const;
+    void DrawExtras(int x, int y);
 
+    static constexpr std::size_t Room = 256; // own run buffer: one row at most
     const CellGeometry& g;
-    std::array<std::uint8_t, 256> run{}; // own run buffer: one row at most
-    std::array<std::uint8_t, 256> barColumns{};
-    std::array<bool, 256> underlined{};
-    int count = 0, bars = 0;
+    std::array<std::uint8_t, Room> run{};
+    std::array<std::uint8_t, Room> barColumns{};
+    std::array<std::uint8_t, Room> lineFlags{};
+    std::array<std::uint8_t, Room> escapedColumns{};
+    std::array<std::uint8_t, Room> escapedCodes{};
+    int count = 0, bars = 0, escapes = 0;
+    bool anyLines = false;
     int row = 0, column = 0;
     plat::Colour colour = 0;
+    plat::Colour background = 0;
 };
 
 // The glyph drawn for a character byte: nulls as blanks, DUP as an asterisk

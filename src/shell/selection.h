@@ -2,15 +2,17 @@
 // menu, Print Screen and the printer setup.
 #pragma once
 
+#include "core/screen_model.h"
 #include "platform/win_types.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-inline constexpr int SelectionTextSize = 4096; // a 43 x 80 screen with CR LF fits
-inline constexpr int PasteLimit = 4095;        // characters typed by one Paste
-inline constexpr int PrintLineSize = 4096;     // characters of one printed line
+// The largest dynamic screen with a line end after each of its rows fits.
+inline constexpr int SelectionTextSize = PlaneSize + 2 * (PlaneSize / 80) + 16;
+inline constexpr int PasteLimit = 4095;    // characters typed by one Paste
+inline constexpr int PrintLineSize = 4096; // characters of one printed line
 
 enum SelectionStateValue : int { SelectionIdle = 0, SelectionSelecting = 1, SelectionSelected = 2 };
 
@@ -45,6 +47,9 @@ void ResetSelection();
 // Inverts the cells from anchor to point (its own inverse) and updates Copy
 // and Append for the selection state.
 void InvertSelection(plat::Point anchor, plat::Point point);
+// The screen changed its size: a selection of the old cells is given up
+// without inverting them back (the whole screen is drawn again).
+void DropSelection();
 // Fills Selection.text from SelectionStart..SelectionEnd, removing the
 // highlight; returns the length with the terminating zero.
 int BuildSelectionText();

@@ -4,6 +4,7 @@
 
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "net/connection.h"
 #include "platform/caret.h"
 #include "platform/clipboard.h"
 #include "platform/drawing.h"
@@ -11,6 +12,7 @@
 #include "resources/command_ids.h"
 #include "shell/paste_fill.h"
 #include "shell/status_row.h"
+#include "tn3270/field_validation.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -76,8 +78,10 @@ void MoveCursorTo(int position) {
     // Same end cell as stepping d positions with wrap, kept within the range
     // MoveCursor accepts even for points far outside the screen.
     const int size = Screen.ScreenSize;
+    const int from = Screen.CursorAddress;
     MoveCursor(((d % size) + size) % size);
     plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
+    SendTriggerIfLeft(CurrentSocket, from);
     RefreshCursorPosition();
 }
 
@@ -136,6 +140,12 @@ void ClearSelection() {
     if (Selection.SelectionState == SelectionIdle) return;
     Selection.SelectionState = SelectionIdle;
     InvertSelection(Selection.SelectionAnchor, Selection.SelectionPoint);
+}
+
+void DropSelection() {
+    if (Selection.SelectionState == SelectionIdle) return;
+    Selection.SelectionState = SelectionIdle;
+    UpdateEditMenu();
 }
 
 void SelectionMouse(unsigned message, plat::WParam wParam, plat::LParam lParam) {

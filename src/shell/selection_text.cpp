@@ -26,7 +26,7 @@ struct TextWriter {
     // Never past what was written: a line end may stand at the very end.
     void CutTo(int kept) { length = std::min(length, kept); }
     void Put(std::uint8_t b) {
-        // A full 43-row screen with every line end needs fewer than 3600 bytes.
+        // A full screen of any size with every line end fits.
         assert(length < SelectionTextSize - 1);
         if (length < SelectionTextSize - 1) buffer[length++] = b;
     }

@@ -62,6 +62,10 @@ class WindowView final : public TerminalView {
         ::DestroyButtonBars();
         FitUnlessIconic();
     }
+    void ScreenSizeChanged() override {
+        DropSelection();
+        FollowScreenSize();
+    }
 
     void DrawTextRun(int x, int y, const std::uint8_t* text, std::size_t count,
                      plat::Colour foreground, plat::Colour background) override {

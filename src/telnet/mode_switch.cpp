@@ -1,8 +1,10 @@
 #include "telnet/mode_switch.h"
 
+#include "core/extended_attributes.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/terminal_model.h"
 #include "core/terminal_type.h"
 #include "core/terminal_view.h"
 #include "resources/strings.h"
@@ -13,19 +15,25 @@ namespace {
 // The AID of a screen that has not been sent yet (no AID).
 constexpr std::uint8_t NoAid = 0x60;
 
-void Enter3270Mode() {
-    TelnetOptions.In3270 = 1;
-    RestartRecord();
+void Open3270View(bool negotiated) {
     Screen.LastAid = NoAid;
     MainWindow.ConnectionState = Mode3270;
     Screen.InsertMode = 0;
+    ResetToDefaultSize();
     ClearScreenModel();
-    MessageLogAppend(LoadString(IDS_NEGOTIATION_SUCCESSFUL));
+    Extended.replyMode = ReplyMode::Field;
+    if (negotiated) MessageLogAppend(LoadString(IDS_NEGOTIATION_SUCCESSFUL));
 
     View().Entered3270Mode();
 
     Screen.ScreenShown = 1;
     View().CreateButtonBars();
+}
+
+void Enter3270Mode() {
+    TelnetOptions.In3270 = 1;
+    RestartRecord();
+    Open3270View(true);
 }
 
 // Only the view and the menus go back; the screen and the flags stay, so
@@ -39,6 +47,14 @@ void ReturnToLineMode() {
 }
 
 } // namespace
+
+void ShowLineModeView() {
+    ReturnToLineMode();
+}
+
+void Show3270View() {
+    Open3270View(false);
+}
 
 void CheckModeSwitch() {
     if (TelnetOptions.LocalBinary && TelnetOptions.RemoteBinary && TelnetOptions.TtypeSent &&

@@ -3,6 +3,7 @@
 #include "net/connection.h"
 #include "telnet/telnet_bytes.h"
 #include "telnet/telnet_reader.h"
+#include "telnet/tn3270e_session.h"
 
 using namespace telnet;
 
@@ -47,6 +48,7 @@ constexpr OptionRule OptionTable[] = {
 };
 
 void Answer(int socket, std::uint8_t received, std::uint8_t option) {
+    if (AnswerTn3270eOption(socket, received, option)) return;
     for (const OptionRule& rule : OptionTable) {
         if (rule.received != received) continue;
         if (rule.option != AnyOption && rule.option != option) continue;

@@ -1,6 +1,7 @@
 #include "telnet/telnet_reader.h"
 
 #include "core/message_log.h"
+#include "core/session_end.h"
 #include "core/settings.h"
 #include "net/connection.h"
 #include "resources/strings.h"
@@ -8,6 +9,7 @@
 #include "telnet/mode_switch.h"
 #include "telnet/option_replies.h"
 #include "telnet/telnet_bytes.h"
+#include "telnet/tn3270e_session.h"
 #include "tn3270/inbound.h"
 
 #include <cstdio>
@@ -54,8 +56,12 @@ void EndOfRecord(int socket) {
         ++RecordBuffer.delivered;
         if (recordTap)
             recordTap(RecordBuffer.bytes.data(), RecordBuffer.bytes.data() + RecordBuffer.length);
-        ProcessInboundRecord(socket, RecordBuffer.bytes.data(),
-                             RecordBuffer.bytes.data() + RecordBuffer.length);
+        if (Tn3270e.active)
+            Tn3270eRecord(socket, RecordBuffer.bytes.data(),
+                          RecordBuffer.bytes.data() + RecordBuffer.length);
+        else
+            ProcessInboundRecord(socket, RecordBuffer.bytes.data(),
+                                 RecordBuffer.bytes.data() + RecordBuffer.length);
     }
     RestartRecord();
 }
@@ -167,6 +173,12 @@ int OnOption(int socket, const std::uint8_t* p, const std::uint8_t*) {
 }
 
 int OnSb(int, const std::uint8_t* p, const std::uint8_t*) {
+    if (*p == tn3270e::OPT_TN3270E) {
+        State() = ReaderState::SbCollect;
+        TelnetReaderState.subLength = 0;
+        TelnetReaderState.subOverflow = false;
+        return 1;
+    }
     if (*p != OPT_TTYPE) {
         // None of this subnegotiation is data: it is dropped up to its IAC SE.
         LogHex("Expecting TELOPT_TTYPE - found %x", *p);
@@ -217,8 +229,8 @@ int OnTtypeRequest(int socket, const std::uint8_t* p, const std::uint8_t*) {
 // byte after IAC is dropped with the rest.
 int OnSbSkip(int, const std::uint8_t* p, const std::uint8_t* end) {
     if (State() == ReaderState::SbSkip) {
-        const auto* iac =
-            static_cast<const std::uint8_t*>(std::memchr(p, IAC, static_cast<std::size_t>(end - p)));
+        const auto* iac = static_cast<const std::uint8_t*>(
+            std::memchr(p, IAC, static_cast<std::size_t>(end - p)));
         if (!iac) return static_cast<int>(end - p);
         State() = ReaderState::SbSkipIac;
         return static_cast<int>(iac - p) + 1;
@@ -235,13 +247,42 @@ int OnSbSkip(int, const std::uint8_t* p, const std::uint8_t* end) {
     return 0;
 }
 
+// A byte of a kept subnegotiation; IAC SE hands it on, IAC IAC is one 0xFF.
+int OnSbCollect(int socket, const std::uint8_t* p, const std::uint8_t*) {
+    TelnetReaderStateRecord& r = TelnetReaderState;
+    const bool afterIac = r.state == ReaderState::SbCollectIac;
+    r.state = ReaderState::SbCollect;
+    if (!afterIac && *p == IAC) {
+        r.state = ReaderState::SbCollectIac;
+        return 1;
+    }
+    if (afterIac && *p != IAC) {
+        if (*p != SE) { // another command ends it; that command is read as such
+            MessageLogAppend("TN3270E: subnegotiation cut short by a Telnet command");
+            r.state = ReaderState::AfterIac;
+            return 0;
+        }
+        r.state = ReaderState::Data;
+        if (r.subOverflow)
+            MessageLogAppend("TN3270E: subnegotiation too long; ignored");
+        else
+            Tn3270eSubnegotiation(socket, r.sub.data(), static_cast<std::size_t>(r.subLength));
+        return 1;
+    }
+    if (r.subLength < SubnegotiationRoom)
+        r.sub[static_cast<std::size_t>(r.subLength++)] = *p;
+    else
+        r.subOverflow = true;
+    return 1;
+}
+
 } // namespace
 
 void TelnetReader(int socket, const std::uint8_t* block, int count) {
     const std::uint8_t* p = block;
     const std::uint8_t* const end = block + (count > 0 ? count : 0);
     if (p < end) p += ResumeLineEnd(TelnetOptions.In3270 ? NoNextByte : *p);
-    while (p < end) {
+    while (p < end && !SessionEndRequested()) {
         switch (State()) {
         case ReaderState::Data:
             p += OnData(socket, p, end);
@@ -257,6 +298,10 @@ void TelnetReader(int socket, const std::uint8_t* block, int count) {
             break;
         case ReaderState::Sb:
             p += OnSb(socket, p, end);
+            break;
+        case ReaderState::SbCollect:
+        case ReaderState::SbCollectIac:
+            p += OnSbCollect(socket, p, end);
             break;
         case ReaderState::TtypeRequest:
         case ReaderState::TtypeSend:

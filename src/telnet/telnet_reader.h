@@ -42,10 +42,19 @@ enum class ReaderState : std::uint8_t {
     TtypeSendIac, // SB TTYPE SEND IAC read: SE expected
     SbSkip,       // inside a subnegotiation that is dropped up to IAC SE
     SbSkipIac,    // an IAC inside such a subnegotiation
+    SbCollect,    // SB TN3270E read; its bytes are kept up to IAC SE
+    SbCollectIac, // an IAC inside it
 };
+
+// Room for a TN3270E subnegotiation (device type, LU name, function list);
+// a longer one is dropped and reported.
+inline constexpr int SubnegotiationRoom = 256;
 
 struct TelnetReaderStateRecord {
     ReaderState state = ReaderState::Data;
+    std::array<std::uint8_t, SubnegotiationRoom> sub{};
+    int subLength = 0;
+    bool subOverflow = false;
 };
 extern TelnetReaderStateRecord TelnetReaderState;
 

@@ -5,7 +5,9 @@
 #include "core/session.h"
 #include "core/terminal_view.h"
 #include "net/connection.h"
+#include "telnet/tn3270e_session.h"
 #include "tn3270/aid_record.h"
+#include "tn3270/field_validation.h"
 
 #include <array>
 
@@ -39,6 +41,26 @@ int ZeroOrFailure(int sent) {
     return sent == -1 ? -1 : 0;
 }
 
+// On the system screen of an SSCP-LU session Enter sends the text typed
+// after the host's last output; other keys mean nothing there.
+int SendSystemScreenKey(int socket, bool enter) {
+    if (!enter) {
+        ErrorBeep();
+        return 0;
+    }
+    BeginRecord();
+    LockKeyboard();
+    int endMark = Screen.SendLength;
+    for (int p = Tn3270e.inputStart; p < Screen.ScreenSize; ++p) {
+        const std::uint8_t c = Screen.CharBuffer[static_cast<std::size_t>(p)];
+        if (c == 0) continue;
+        AppendCharacter(c);
+        if (c != ' ') endMark = Screen.SendLength;
+    }
+    Screen.SendLength = endMark;
+    return ZeroOrFailure(SendRecord(socket));
+}
+
 } // namespace
 
 void LockKeyboard() {
@@ -59,6 +81,8 @@ int SendAid(int socket, int key) {
         if (key < FirstPfKey || key > LastPfKey) return -1; // no such attention key
         index = static_cast<std::size_t>(key - FirstPfKey);
     }
+    if (Tn3270e.systemScreen) return SendSystemScreenKey(socket, index == EnterIndex);
+    if (!Screen.TransparentReplyPending && !MandatoryFieldsComplete()) return -1;
     BeginRecord();
     LockKeyboard();
     if (Screen.TransparentReplyPending) return TransparentAidReply(socket);
@@ -71,6 +95,14 @@ int SendAid(int socket, int key) {
 
 int SendShortAid(int socket, int which) {
     if (which < ShortAidClear || which > ShortAidPA3) return -1;
+    if (Tn3270e.systemScreen) {
+        // The system screen takes text only; Clear empties it for new input.
+        if (which != ShortAidClear) return SendSystemScreenKey(socket, false);
+        ClearScreenModel();
+        Tn3270e.inputStart = 0;
+        View().RepaintScreen();
+        return 0;
+    }
     Screen.LastAid = ShortAids[static_cast<std::size_t>(which)];
     if (Screen.TransparentReplyPending) return TransparentAidReply(socket);
     // The window shows the cleared screen with the host's next write.
@@ -82,6 +114,10 @@ int SendShortAid(int socket, int which) {
 }
 
 int SendSysReq(int socket) {
+    if (SendTn3270eSysReq(socket)) {
+        LockKeyboard();
+        return 0;
+    }
     Screen.LastAid = SysReqAid;
     LockKeyboard();
     // The test-request record: SOH % / STX, the data, ETX.
@@ -95,5 +131,6 @@ int SendSysReq(int socket) {
 
 int SendAttn(int socket) {
     LockKeyboard();
+    if (SendTn3270eAttention(socket)) return 0;
     return SendData(socket, TelnetBreak, sizeof TelnetBreak);
 }

@@ -12,6 +12,8 @@ int SendShortAid(int socket, int which);
 int SendSysReq(int socket);
 int SendAttn(int socket);
 void AppendModifiedFields();
+// SBA, the address and the data of the one field whose attribute is at 'attribute'.
+void AppendField(int attribute);
 void AppendScreenText();
 int ReadModifiedReply(int socket, std::uint8_t command);
 int ReadBufferReply(int socket);

@@ -4,6 +4,8 @@
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "net/connection.h"
+#include "telnet/tn3270e_bytes.h"
+#include "telnet/tn3270e_session.h"
 
 #include <algorithm>
 
@@ -17,8 +19,9 @@ bool overflow = false;
 
 } // namespace
 
+// Under TN3270E a record starts with its header, filled in when it is sent.
 void BeginRecord() {
-    Screen.SendLength = 0;
+    Screen.SendLength = Tn3270e.active ? tn3270e::HeaderLength : 0;
     overflow = false;
 }
 
@@ -31,6 +34,12 @@ void AppendByte(std::uint8_t b) {
 }
 
 void AppendAddress(int p) {
+    // Screens beyond 4096 positions are addressed in the 14-bit binary form.
+    if (Screen.ScreenSize > 4096) {
+        AppendByte(static_cast<std::uint8_t>((p >> 8) & 0x3F));
+        AppendByte(static_cast<std::uint8_t>(p & 0xFF));
+        return;
+    }
     AppendByte(AddressCode[static_cast<std::size_t>((p >> 6) & 0x3F)]);
     AppendByte(AddressCode[static_cast<std::size_t>(p & 0x3F)]);
 }
@@ -42,6 +51,7 @@ void AppendCharacter(std::uint8_t c) {
 int SendRecord(int socket) {
     auto& buffer = Screen.SendBuffer;
     const int length = Screen.SendLength;
+    if (Tn3270e.active && length >= tn3270e::HeaderLength) WriteOutboundHeader(buffer.data());
     const int doubled = static_cast<int>(std::count(buffer.begin(), buffer.begin() + length, IAC));
     const int total = length + doubled + 2;
     if (overflow || total > SendBufferSize) {

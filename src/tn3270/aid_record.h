@@ -6,7 +6,8 @@
 // SendLength := 0 and a fresh overflow check.
 void BeginRecord();
 void AppendByte(std::uint8_t b);
-// A buffer position in the 12-bit address format (two bytes).
+// A buffer position in the 12-bit address format (two bytes); 14-bit on a
+// screen of more than 4096 positions.
 void AppendAddress(int p);
 // A character of the screen, translated to EBCDIC.
 void AppendCharacter(std::uint8_t c);

@@ -1,11 +1,14 @@
 // Typing into fields and the erase, delete, Dup and Field Mark keys.
 #include "tn3270/editing.h"
 
+#include "core/extended_attributes.h"
 #include "core/key_refusal.h"
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
+#include "net/connection.h"
 #include "tn3270/editing_fields.h"
+#include "tn3270/field_validation.h"
 
 namespace {
 
@@ -31,8 +34,10 @@ bool AcceptableInNumericField(unsigned ch) {
 
 // Shifts the characters from the cursor up to e one to the right; e's is lost.
 void OpenGapAtCursor(int e) {
-    for (int p = e; p != Screen.CursorAddress; p = PreviousAddress(p))
+    for (int p = e; p != Screen.CursorAddress; p = PreviousAddress(p)) {
         CharAt(p) = CharAt(PreviousAddress(p));
+        MoveCellAttributes(p, PreviousAddress(p));
+    }
 }
 
 // Dup and Field Mark store a control character the host reads as DUP or FM.
@@ -45,6 +50,7 @@ bool StoreControlCharacter(std::uint8_t c) {
     }
     Screen.RepaintStart = Screen.RepaintEnd = Screen.CursorAddress;
     CharAt(Screen.CursorAddress) = c;
+    ClearCellAttributes(Screen.CursorAddress);
     if (IsAttributePosition(a)) Screen.AttrBuffer[static_cast<std::size_t>(a)] |= 0x01;
     return true;
 }
@@ -82,11 +88,14 @@ void TypeChar(unsigned ch, int insert) {
         Screen.RepaintEnd = e;
         OpenGapAtCursor(e);
     }
-    CharAt(Screen.CursorAddress) = static_cast<std::uint8_t>(ch);
-    SetFieldModified(Screen.CursorAddress);
+    const int typedAt = Screen.CursorAddress;
+    CharAt(typedAt) = static_cast<std::uint8_t>(ch);
+    ClearCellAttributes(typedAt);
+    SetFieldModified(typedAt);
     MoveCursor(1);
     if (IsAttributePosition(Screen.CursorAddress)) TabForward(); // auto-skip
     View().RepaintRange();
+    SendTriggerIfLeft(CurrentSocket, typedAt); // the last position of a trigger field
 }
 
 void EraseEof() {
@@ -145,9 +154,12 @@ void DeleteChar() {
     }
     Screen.RepaintStart = Screen.CursorAddress;
     Screen.RepaintEnd = e;
-    for (int p = Screen.CursorAddress; p != e; p = NextAddress(p))
+    for (int p = Screen.CursorAddress; p != e; p = NextAddress(p)) {
         CharAt(p) = CharAt(NextAddress(p));
+        MoveCellAttributes(p, NextAddress(p));
+    }
     CharAt(e) = 0x00;
+    ClearCellAttributes(e);
     View().RepaintRange();
 }
 

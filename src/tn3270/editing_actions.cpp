@@ -4,6 +4,7 @@
 #include "net/connection.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
+#include "tn3270/field_validation.h"
 
 #include <array>
 
@@ -71,7 +72,9 @@ constexpr std::array<EscapeChoice, 9> EscapeChoices{{
 
 } // namespace
 
-bool CarryOutKeyFunction(std::uint16_t code, int& insertState) {
+namespace {
+
+bool CarryOutKeyOperation(std::uint16_t code, int& insertState) {
     if (code >= KA_F1 && code <= KA_F24) {
         SendAid(CurrentSocket, code - 1000); // the F key's virtual-key code
         return true;
@@ -96,6 +99,15 @@ bool CarryOutKeyFunction(std::uint16_t code, int& insertState) {
         }
     }
     return false;
+}
+
+} // namespace
+
+bool CarryOutKeyFunction(std::uint16_t code, int& insertState) {
+    const int cursor = Screen.CursorAddress;
+    const bool done = CarryOutKeyOperation(code, insertState);
+    if (done && Screen.CursorAddress != cursor) SendTriggerIfLeft(CurrentSocket, cursor);
+    return done;
 }
 
 std::uint16_t EscapeSelectionCode(unsigned ch) {

@@ -1,13 +1,16 @@
 #include "tn3270/inbound.h"
 
+#include "core/extended_attributes.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/terminal_model.h"
 #include "core/terminal_view.h"
 #include "hostprint/transparent.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
 #include "tn3270/inbound_orders.h"
+#include "tn3270/structured_fields.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +23,10 @@ namespace {
 constexpr std::uint8_t WccResetMdt = 0x01;
 constexpr std::uint8_t WccRestoreKeyboard = 0x02;
 constexpr std::uint8_t WccSoundAlarm = 0x04;
+constexpr std::uint8_t WccReset = 0x40;
+
+// Write Structured Field, remote and local forms.
+constexpr std::uint8_t WsfCommands[] = {0xF3, 0x11};
 
 constexpr std::uint8_t NoAid = 0x60;
 
@@ -44,7 +51,7 @@ constexpr ReadCommand ReadCommands[] = {
 
 // --- write commands ------------------------------------------------------
 
-enum class WriteKind { Write, EraseWrite, EraseAllUnprotected, Unknown };
+enum class WriteKind { Write, EraseWrite, EraseWriteAlternate, EraseAllUnprotected, Unknown };
 
 struct WriteCommand {
     std::uint8_t code;
@@ -55,8 +62,8 @@ constexpr WriteCommand WriteCommands[] = {
     {0xF1, WriteKind::Write},
     {0x05, WriteKind::EraseWrite},
     {0xF5, WriteKind::EraseWrite},
-    {0x0D, WriteKind::EraseWrite}, // Erase/Write Alternate: the screen keeps its size
-    {0x7E, WriteKind::EraseWrite},
+    {0x0D, WriteKind::EraseWriteAlternate},
+    {0x7E, WriteKind::EraseWriteAlternate},
     {0x0F, WriteKind::EraseAllUnprotected},
     {0x6F, WriteKind::EraseAllUnprotected},
 };
@@ -89,6 +96,9 @@ void StartCommand(WriteKind kind, std::uint8_t command) {
         Screen.BufferAddress = Screen.CursorAddress;
         break;
     case WriteKind::EraseWrite:
+    case WriteKind::EraseWriteAlternate:
+        // A basic model keeps its one size; the others take the size asked for.
+        SelectScreenSize(kind == WriteKind::EraseWriteAlternate);
         ClearScreenModel();
         break;
     case WriteKind::EraseAllUnprotected:
@@ -171,11 +181,19 @@ void FinishWrite(std::uint8_t wcc) {
     }
 }
 
+} // namespace
+
 int ProcessWrite(int socket, std::uint8_t command, std::uint8_t wcc, const std::uint8_t* data,
                  const std::uint8_t* end) {
     const WriteKind kind = KindOf(command);
     if (kind == WriteKind::Write && (wcc & WccResetMdt)) ResetAllMdts();
+    const bool extended = TakesExtendedOrders();
+    // An erase with the WCC's reset bit returns the replies to field mode.
+    if (extended && (wcc & WccReset) &&
+        (kind == WriteKind::EraseWrite || kind == WriteKind::EraseWriteAlternate))
+        Extended.replyMode = ReplyMode::Field;
     StartCommand(kind, command);
+    Extended.current = {};
     if (const Signature* signature = TransparentSignatureAt(data, end)) {
         HandOverTransparentData(socket, *signature, data + 6, end);
         return 0;
@@ -184,10 +202,13 @@ int ProcessWrite(int socket, std::uint8_t command, std::uint8_t wcc, const std::
     WriteCursor cursor;
     cursor.next = data;
     cursor.end = end;
+    cursor.extendedOrders = extended;
     InterpretOrders(cursor);
     FinishWrite(wcc);
     return 0;
 }
+
+namespace {
 
 int ProcessReadCommand(int socket, std::uint8_t command) {
     for (const ReadCommand& r : ReadCommands)
@@ -210,6 +231,22 @@ int ProcessInboundRecord(int socket, const std::uint8_t* start, const std::uint8
         MessageLogAppendQuiet("Short count received from host!");
         return 0;
     }
+    for (std::uint8_t wsf : WsfCommands)
+        if (start[0] == wsf) return ProcessStructuredFields(socket, start + 1, end);
     if (n == 1) return ProcessReadCommand(socket, start[0]);
     return ProcessWrite(socket, start[0], start[1], start + 2, end);
+}
+
+bool IsKnownCommand(std::uint8_t command) {
+    for (const ReadCommand& r : ReadCommands)
+        if (r.code == command) return true;
+    for (std::uint8_t wsf : WsfCommands)
+        if (wsf == command) return true;
+    return KindOf(command) != WriteKind::Unknown;
+}
+
+bool IsWriteCommandWithWcc(std::uint8_t command) {
+    const WriteKind kind = KindOf(command);
+    return kind == WriteKind::Write || kind == WriteKind::EraseWrite ||
+           kind == WriteKind::EraseWriteAlternate;
 }

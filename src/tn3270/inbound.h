@@ -4,3 +4,12 @@
 #include <cstdint>
 
 int ProcessInboundRecord(int socket, const std::uint8_t* start, const std::uint8_t* end);
+
+// Whether the command byte is one this terminal carries out, and whether it
+// is a write that must be followed by a WCC.
+bool IsKnownCommand(std::uint8_t command);
+bool IsWriteCommandWithWcc(std::uint8_t command);
+// One write command with its WCC and data: also the writes that an Outbound
+// 3270DS structured field carries.
+int ProcessWrite(int socket, std::uint8_t command, std::uint8_t wcc, const std::uint8_t* data,
+                 const std::uint8_t* end);

@@ -1,6 +1,7 @@
 #include "tn3270/inbound_orders.h"
 
 #include "core/code_tables.h"
+#include "core/extended_attributes.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
 
@@ -45,6 +46,34 @@ bool Has(const WriteCursor& c, long count) {
 void StoreCharacter(int p, std::uint8_t host) {
     Chars()[p] = CodeTables.EbcdicToAscii[host];
     Attrs()[p] = 0;
+    StoreCellAttributes(p);
+}
+
+// A character of the line-drawing and APL set.
+void StoreEscapedCharacter(const WriteCursor& c, int p, std::uint8_t host) {
+    StoreCharacter(p, host);
+    if (!c.extendedOrders) return;
+    CharacterAttributes& cell = Extended.cells[static_cast<std::size_t>(p)];
+    cell = Extended.current;
+    cell.characterSet = CharacterSetApl;
+    NoteCellAttributes(p);
+}
+
+// A field starts at BA with default extended attributes.
+void StartFieldAt(int ba, std::uint8_t attribute) {
+    Attrs()[ba] = static_cast<std::uint8_t>(0xC0 | (attribute & 0x3F));
+    Chars()[ba] = 0;
+    Extended.fields[static_cast<std::size_t>(ba)] = {};
+    if (Extended.cellsUsed) Extended.cells[static_cast<std::size_t>(ba)] = {};
+}
+
+void ReportUnknownType(WriteCursor& c, const char* order, std::uint8_t type) {
+    if (c.unknownTypeReported) return;
+    c.unknownTypeReported = true;
+    char text[80];
+    std::snprintf(text, sizeof text, "%s with unknown attribute type 0x%02x - pair skipped", order,
+                  type);
+    MessageLogAppendQuiet(text);
 }
 
 // Reads an address operand; false (after one message per record) when it
@@ -69,8 +98,7 @@ bool TakeAddress(WriteCursor& c, int& address) {
 bool StartField(WriteCursor& c) { // SF
     if (!Has(c, 1)) return false;
     const int ba = Screen.BufferAddress;
-    Attrs()[ba] = static_cast<std::uint8_t>(0xC0 | (*c.next++ & 0x3F));
-    Chars()[ba] = 0;
+    StartFieldAt(ba, *c.next++);
     Screen.BufferAddress = Advance(ba);
     c.dataCharacter = false;
     return true;
@@ -121,7 +149,10 @@ bool RepeatToAddress(WriteCursor& c) { // RA
     if (!valid) return true;
     int ba = Screen.BufferAddress;
     do {
-        StoreCharacter(ba, host);
+        if (escaped)
+            StoreEscapedCharacter(c, ba, host);
+        else
+            StoreCharacter(ba, host);
         ba = Advance(ba);
     } while (ba != stop);
     Screen.BufferAddress = ba;
@@ -155,7 +186,7 @@ bool EraseUnprotectedToAddress(WriteCursor& c) { // EUA
 
 bool GraphicEscape(WriteCursor& c) { // GE
     if (!Has(c, 1)) return false;
-    StoreCharacter(Screen.BufferAddress, *c.next++);
+    StoreEscapedCharacter(c, Screen.BufferAddress, *c.next++);
     Screen.BufferAddress = Advance(Screen.BufferAddress);
     c.dataCharacter = false;
     return true;
@@ -163,6 +194,13 @@ bool GraphicEscape(WriteCursor& c) { // GE
 
 bool SetAttribute(WriteCursor& c) { // SA
     if (!Has(c, 2)) return false;
+    if (c.extendedOrders) {
+        if (!SetCharacterAttribute(Extended.current, c.next[0], c.next[1]))
+            ReportUnknownType(c, "SA", c.next[0]);
+        c.next += 2;
+        c.dataCharacter = false;
+        return true;
+    }
     char text[48];
     std::snprintf(text, sizeof text, "[SA(0x%02x,0x%02x)] not supported", c.next[0], c.next[1]);
     c.next += 2;
@@ -171,7 +209,8 @@ bool SetAttribute(WriteCursor& c) { // SA
     return true;
 }
 
-// SFE and MF: logged with their pairs and skipped; BA moves one position.
+// SFE and MF on a basic terminal: logged with their pairs and skipped; BA
+// moves one position.
 bool SkipExtendedField(WriteCursor& c, const char* name) {
     if (!Has(c, 1)) return false;
     const int pairs = c.next[0];
@@ -190,11 +229,54 @@ bool SkipExtendedField(WriteCursor& c, const char* name) {
     return true;
 }
 
-bool StartFieldExtended(WriteCursor& c) {
-    return SkipExtendedField(c, "SFE");
+// Applies the pairs of an SFE or MF to the field whose attribute is at 'at'.
+void ApplyFieldPairs(WriteCursor& c, const char* order, int at, int pairs) {
+    FieldAttributes& field = Extended.fields[static_cast<std::size_t>(at)];
+    for (int i = 0; i < pairs; ++i, c.next += 2) {
+        const std::uint8_t type = c.next[0], value = c.next[1];
+        if (type == static_cast<std::uint8_t>(AttributeType::FieldAttribute))
+            Attrs()[at] = static_cast<std::uint8_t>(0xC0 | (value & 0x3F));
+        else if (!SetFieldAttribute(field, type, value))
+            ReportUnknownType(c, order, type);
+    }
 }
-bool ModifyField(WriteCursor& c) {
-    return SkipExtendedField(c, "MF");
+
+// The pair count of an SFE or MF, read when all its pairs are in the record.
+bool TakePairCount(WriteCursor& c, int& pairs) {
+    if (!Has(c, 1)) return false;
+    pairs = c.next[0];
+    if (!Has(c, 1 + 2L * pairs)) return false;
+    ++c.next;
+    return true;
+}
+
+bool StartFieldExtended(WriteCursor& c) { // SFE
+    if (!c.extendedOrders) return SkipExtendedField(c, "SFE");
+    int pairs = 0;
+    if (!TakePairCount(c, pairs)) return false;
+    const int ba = Screen.BufferAddress;
+    StartFieldAt(ba, 0x00); // without a C0 pair: unprotected, normal
+    ApplyFieldPairs(c, "SFE", ba, pairs);
+    Screen.BufferAddress = Advance(ba);
+    c.dataCharacter = false;
+    return true;
+}
+
+// MF changes the field whose attribute is at BA; anywhere else it does nothing.
+bool ModifyField(WriteCursor& c) { // MF
+    if (!c.extendedOrders) return SkipExtendedField(c, "MF");
+    int pairs = 0;
+    if (!TakePairCount(c, pairs)) return false;
+    c.dataCharacter = false;
+    const int ba = Screen.BufferAddress;
+    if (!IsAttributePosition(ba)) {
+        c.next += 2L * pairs;
+        MessageLogAppendQuiet("MF where no field starts - order ignored");
+        return true;
+    }
+    ApplyFieldPairs(c, "MF", ba, pairs);
+    Screen.BufferAddress = Advance(ba);
+    return true;
 }
 
 using OrderHandler = bool (*)(WriteCursor&);
@@ -257,10 +339,12 @@ void StoreDataRun(WriteCursor& c) {
     while (p != runEnd) {
         const int room = size - ba;
         const int n = static_cast<int>(std::min<long>(runEnd - p, room));
+        if (n <= 0) break; // BA always lies on the screen
         std::uint8_t* const chars = Chars() + ba;
         for (int i = 0; i < n; ++i)
             chars[i] = table[p[i]];
         std::memset(Attrs() + ba, 0, static_cast<std::size_t>(n));
+        FillCellAttributes(ba, n);
         p += n;
         ba += n;
         if (ba >= size) ba = 0;

@@ -9,6 +9,8 @@ struct WriteCursor {
     const std::uint8_t* end = nullptr;  // one past the record's last byte
     bool dataCharacter = false;         // the last item was a data character (for PT)
     bool badAddressReported = false;    // one message per record is enough
+    bool extendedOrders = false;        // SFE, MF and SA are taken, not skipped
+    bool unknownTypeReported = false;   // one message per record for unknown attribute types
 };
 
 // Interprets every order and data byte up to the end, or up to an order

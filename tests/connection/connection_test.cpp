@@ -7,6 +7,7 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/message_log.h"
+#include "support/host_harness.h"
 #include "support/message_pump.h"
 #include "support/program_fixture.h"
 #include "support/scripted_host.h"
@@ -115,9 +116,15 @@ TEST_F(ConnectionTest, DottedAddressOpensALineModeSession) {
     Open("127.0.0.1", host.Port());
     ASSERT_NE(CurrentSocket, -1);
     const Lines lines = NewLines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "Connected to 127.0.0.1 port " + std::to_string(host.Port()));
-    EXPECT_EQ(lines[1].rfind("from 127.0.0.1 port ", 0), 0u) << lines[1];
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Connecting to host...");
+    EXPECT_EQ(lines[1], "Connected to 127.0.0.1 port " + std::to_string(host.Port()));
+    EXPECT_EQ(lines[2].rfind("from 127.0.0.1 port ", 0), 0u) << lines[2];
+    // Keepalive, so that a host that vanished is noticed.
+    int keepAlive = 0;
+    socklen_t size = sizeof keepAlive;
+    ::getsockopt(CurrentSocket, SOL_SOCKET, SO_KEEPALIVE, &keepAlive, &size);
+    EXPECT_EQ(keepAlive, 1);
     EXPECT_EQ(MainWindow.ConnectionState, LineMode);
     EXPECT_EQ(MessageLog.LineInputLength, -1);
     EXPECT_FALSE(Enabled(IDM_CONNECT));
@@ -127,15 +134,24 @@ TEST_F(ConnectionTest, DottedAddressOpensALineModeSession) {
     EXPECT_EQ(plat::GetWindowText(MainWindow.window), WindowCaption);
 }
 
-TEST_F(ConnectionTest, HostNameIsResolvedToItsFirstAddress) {
+// localhost may resolve to ::1 before 127.0.0.1; the host listens on the
+// IPv4 address only, so an IPv6 attempt is refused and the next one connects.
+TEST_F(ConnectionTest, HostNameTriesEveryAddressInOrderUntilOneConnects) {
     ScriptedHost host;
     host.Start();
     Open("localhost", host.Port());
     ASSERT_NE(CurrentSocket, -1);
     const Lines lines = NewLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "Connecting to host localhost at address 127.0.0.1");
-    EXPECT_EQ(lines[1], "Connected to 127.0.0.1 port " + std::to_string(host.Port()));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Connecting to host...");
+    const auto connected = std::find(lines.begin(), lines.end(),
+                                     "Connected to 127.0.0.1 port " + std::to_string(host.Port()));
+    ASSERT_NE(connected, lines.end());
+    EXPECT_EQ(*(connected - 1), "Connecting to host localhost at address 127.0.0.1");
+    for (auto l = lines.begin() + 1; l < connected - 1; l += 3) {
+        EXPECT_EQ(l->rfind("Connecting to host localhost at address ", 0), 0u) << *l;
+        EXPECT_EQ(*(l + 1), "Can't connect to localhost port " + std::to_string(host.Port()));
+    }
 }
 
 TEST_F(ConnectionTest, FailedConnectionsAreReportedLineByLine) {
@@ -147,12 +163,12 @@ TEST_F(ConnectionTest, FailedConnectionsAreReportedLineByLine) {
     } cases[] = {
         {"127.0.0.1",
          closed,
-         {"Can't connect to 127.0.0.1 port " + std::to_string(closed), "connection refused",
-          "connection failed"}},
+         {"Connecting to host...", "Can't connect to 127.0.0.1 port " + std::to_string(closed),
+          "connection refused", "connection failed"}},
         {"nothing.invalid",
          23,
-         {"Authoritive: Host not found", "can't get \"nothing.invalid\" host entry",
-          "connection failed"}},
+         {"Connecting to host...", "Authoritive: Host not found",
+          "can't get \"nothing.invalid\" host entry", "connection failed"}},
     };
     for (const auto& c : cases) {
         mark = MessageLog.lines.size();
@@ -169,7 +185,8 @@ TEST_F(ConnectionTest, ConnectThatIsNeverAnsweredEndsAtTheTimeLimit) {
     plat::SetConnectTimeLimit(300);
     Open("127.0.0.1", silent.Port());
     EXPECT_EQ(CurrentSocket, -1);
-    EXPECT_EQ(NewLines(), (Lines{"Can't connect to 127.0.0.1 port " + std::to_string(silent.Port()),
+    EXPECT_EQ(NewLines(), (Lines{"Connecting to host...",
+                                 "Can't connect to 127.0.0.1 port " + std::to_string(silent.Port()),
                                  "connection timed out", "connection failed"}));
 }
 
@@ -189,11 +206,66 @@ TEST_F(ConnectionTest, WatchdogCancelsABlockingConnectWhileMenusStayBlocked) {
     plat::PostMessage(MainWindow.window, WM_AUTO_CONNECT);
     ASSERT_TRUE(PumpUntil([this] { return Logged("connection failed"); }));
     EXPECT_TRUE(aliveDuringConnect);
-    EXPECT_EQ(NewLines(), (Lines{"Timer cancelled blocking call",
+    EXPECT_EQ(NewLines(), (Lines{"Connecting to host...", "Timer cancelled blocking call",
                                  "Can't connect to 127.0.0.1 port " + std::to_string(silent.Port()),
                                  "Blocking call cancelled", "connection failed"}));
     EXPECT_EQ(MainWindow.BusyFlag, 0);
     EXPECT_FALSE(plat::BlockingCallInProgress());
+}
+
+// A name with an IPv6 and an IPv4 address: the host listens on the IPv4 one
+// only, so the first attempt is refused and the second connects.
+TEST_F(ConnectionTest, EveryAddressIsTriedInOrderUntilOneConnects) {
+    ScriptedHost host;
+    host.Start();
+    std::vector<plat::Endpoint> endpoints(2);
+    ASSERT_TRUE(plat::ParseAddressLiteral("::1", host.Port(), endpoints[0]));
+    ASSERT_TRUE(plat::ParseAddressLiteral("127.0.0.1", host.Port(), endpoints[1]));
+    const int s = ConnectAddresses("twofold.test", host.Port(), endpoints, true,
+                                   std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    ASSERT_NE(s, -1);
+    const std::string port = std::to_string(host.Port());
+    EXPECT_EQ(NewLines(), (Lines{"Connecting to host twofold.test at address ::1",
+                                 "Can't connect to twofold.test port " + port, "connection refused",
+                                 "Connecting to host twofold.test at address 127.0.0.1",
+                                 "Connected to 127.0.0.1 port " + port}));
+    plat::CloseSocket(s);
+}
+
+TEST_F(ConnectionTest, CloseCancelsAConnectAtOnceWithoutAsking) {
+    SilentListener silent;
+    Settings.hostName = "127.0.0.1";
+    Settings.port = silent.Port();
+    bool closeUsable = false;
+    QTimer::singleShot(50, [&] {
+        closeUsable = Enabled(IDM_CLOSE) && plat::BlockingCallInProgress();
+        Command(IDM_CLOSE);
+    });
+    plat::PostMessage(MainWindow.window, WM_AUTO_CONNECT);
+    ASSERT_TRUE(PumpUntil([this] { return Logged("connection failed"); }));
+    EXPECT_TRUE(closeUsable);
+    EXPECT_TRUE(boxes.empty()); // no "close the session?" question for a connect
+    EXPECT_EQ(NewLines(), (Lines{"Connecting to host...", "Cancelled blocking call",
+                                 "Can't connect to 127.0.0.1 port " + std::to_string(silent.Port()),
+                                 "Blocking call cancelled", "connection failed"}));
+    EXPECT_FALSE(Enabled(IDM_CLOSE));
+    EXPECT_TRUE(Enabled(IDM_CONNECT));
+}
+
+TEST_F(ConnectionTest, Ipv6LiteralsReachAHostOnTheIpv6Loopback) {
+    hosttest::HostProcess host({"--bind", "::1"});
+    if (!host.Started()) GTEST_SKIP() << "no IPv6 loopback here: " << host.Log();
+    for (const std::string literal : {"::1", "[::1]"}) {
+        mark = MessageLog.lines.size();
+        Open(literal, static_cast<std::uint16_t>(host.port));
+        ASSERT_NE(CurrentSocket, -1) << literal;
+        const Lines lines = NewLines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[1], "Connected to ::1 port " + std::to_string(host.port)) << literal;
+        EXPECT_EQ(lines[2].rfind("from ::1 port ", 0), 0u) << lines[2];
+        EXPECT_TRUE(host.WaitForLog("connected from [::1]:")) << host.Log();
+        CurrentSocket = CloseConnection(CurrentSocket);
+    }
 }
 
 // The exchange Hercules has with a 3270 terminal, up to 3270 mode.
@@ -340,8 +412,8 @@ TEST_F(ConnectionTest, LineEndSplitBetweenTwoReadsMakesOneLine) {
     Open("127.0.0.1", host.Port());
     ASSERT_TRUE(PumpUntil([this] { return Logged("z"); }));
     const Lines lines = NewLines();
-    ASSERT_EQ(lines.size(), 2u + 42u);
-    EXPECT_EQ(lines[42], std::string(15, 'y'));
+    ASSERT_EQ(lines.size(), 3u + 42u);
+    EXPECT_EQ(lines[43], std::string(15, 'y'));
 }
 
 TEST_F(ConnectionTest, LineModeHostTalksWithTheLineEditor) {

@@ -73,8 +73,8 @@ TEST_F(InboundTest, OrdersChangeThePlanesAndAddresses) {
          Record{W, 0}.Raw({0x11, 0x01, 0x10}).Text("B"), 273, 0, 272, "B"},
         {"SBA 077F is the 14-bit last position", false,
          Record{W, 0}.Raw({0x11, 0x07, 0x7F}).Text("C"), 0, 0, 1919, "C"},
-        {"RA to a 14-bit stop address", false,
-         Record{EW, 0}.Raw({0x3C, 0x00, 0x03}).Text("R"), 3, 0, 0, "RRR."},
+        {"RA to a 14-bit stop address", false, Record{EW, 0}.Raw({0x3C, 0x00, 0x03}).Text("R"), 3,
+         0, 0, "RRR."},
         {"EUA to a 14-bit stop address", false,
          Record{EW, 0}.Text("ABCDEF").SBA(1).Raw({0x12, 0x00, 0x04}), 4, 0, 0, "A...EF"},
         {"data wraps from the last position to 0", false, Record{EW, 0}.SBA(1919).Text("AB"), 1, 0,
@@ -98,7 +98,9 @@ TEST_F(InboundTest, OrdersChangeThePlanesAndAddresses) {
         {"PT right after SBA keeps the field", true, Record{W, 0}.SBA(3).PT(), 21, 0, 0,
          "\x01XXXXXXXX.\x03"},
         {"PT after PT keeps the next field", true, Record{W, 0}.SBA(3).Text("Y").PT().PT(), 0, 0,
-         20, "\x01" "abc"},
+         20,
+         "\x01"
+         "abc"},
         {"PT with no unprotected field after BA goes to 0", true, Record{W, 0}.SBA(22).PT(), 0, 0,
          0, ""},
         {"PT from a protected field finds the next unprotected one", true,
@@ -264,8 +266,8 @@ TEST_F(InboundTest, StatusRowShowsTheKeyboardTheWriteLeaves) {
         Screen.InsertMode = c.insert;
         SetStatusText(50, c.locked ? "x SYS " : c.insert ? "INSERT" : "      ");
         for (std::uint16_t code : c.queued)
-            Screen.TypeAheadQueue.codes[static_cast<std::size_t>(
-                Screen.TypeAheadQueue.writeIndex++)] = code;
+            Screen.TypeAheadQueue
+                .codes[static_cast<std::size_t>(Screen.TypeAheadQueue.writeIndex++)] = code;
         Feed(Record{W, c.wcc}.SBA(25).Text("new"));
         EXPECT_EQ(std::string(Screen.StatusLine.data() + 50, 6), c.indicator);
         EXPECT_EQ(Screen.InsertMode, std::string(c.indicator) == "INSERT" ? 1 : 0);

@@ -118,8 +118,8 @@ TEST_F(SubnegotiationTest, OtherOptionIsReportedAndDroppedUpToIacSe) {
     const std::string naws = Bytes({IAC, SB, 0x1F, 0x00, 0x50, IAC, IAC, 0x18, IAC, SE});
     for (int in3270 : {0, 1}) {
         SCOPED_TRACE(in3270 ? "3270 mode" : "line mode");
-        const std::string stream = in3270 ? Bytes({0xF5, 0xC3}) + naws + Bytes({0x40, IAC, EOR})
-                                          : "ab" + naws + "c\r\n";
+        const std::string stream =
+            in3270 ? Bytes({0xF5, 0xC3}) + naws + Bytes({0x40, IAC, EOR}) : "ab" + naws + "c\r\n";
         for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
             SCOPED_TRACE("cut at " + std::to_string(cut));
             FeedCut(stream, cut, in3270);
@@ -129,8 +129,8 @@ TEST_F(SubnegotiationTest, OtherOptionIsReportedAndDroppedUpToIacSe) {
                 EXPECT_EQ(NewLines(),
                           std::vector<std::string>{"Expecting TELOPT_TTYPE - found 1f"});
             } else {
-                EXPECT_EQ(NewLines(), (std::vector<std::string>{
-                                          "Expecting TELOPT_TTYPE - found 1f", "abc"}));
+                EXPECT_EQ(NewLines(),
+                          (std::vector<std::string>{"Expecting TELOPT_TTYPE - found 1f", "abc"}));
             }
         }
     }
@@ -140,8 +140,8 @@ TEST_F(SubnegotiationTest, OtherOptionIsReportedAndDroppedUpToIacSe) {
 // next Telnet command ends the subnegotiation (IAC and a byte that is no
 // command are dropped with it).
 TEST_F(SubnegotiationTest, OneLeftOpenEndsAtTheNextCommand) {
-    const std::string stream = Bytes({0xF5, 0xC3, IAC, SB, 0x1F, 0x00, IAC, 0x05, 0x50, IAC, EOR,
-                                      0xF1, 0x40, IAC, EOR});
+    const std::string stream =
+        Bytes({0xF5, 0xC3, IAC, SB, 0x1F, 0x00, IAC, 0x05, 0x50, IAC, EOR, 0xF1, 0x40, IAC, EOR});
     for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         FeedCut(stream, cut, 1);
@@ -172,10 +172,10 @@ TEST_F(SubnegotiationTest, OnlyATerminalTypeSendIsAnswered) {
             FeedCut(stream, cut, 0);
             EXPECT_EQ(Replies(), "");
             EXPECT_EQ(TelnetOptions.TtypeSent, 0);
-            EXPECT_EQ(NewLines(), (std::vector<std::string>{
-                                      "Attempting 3270 terminal type negotiation",
-                                      std::string("Expecting TELOPT_TTYPE SEND - found ") + c.found,
-                                      "ok"}));
+            EXPECT_EQ(NewLines(),
+                      (std::vector<std::string>{
+                          "Attempting 3270 terminal type negotiation",
+                          std::string("Expecting TELOPT_TTYPE SEND - found ") + c.found, "ok"}));
             Feed(request);
             EXPECT_EQ(Replies(), answer);
             EXPECT_EQ(TelnetOptions.TtypeSent, 1);

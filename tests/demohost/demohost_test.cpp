@@ -1,5 +1,5 @@
 // The demo host, run as a process and spoken to over loopback sockets.
-#include "host_harness.h"
+#include "support/host_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,9 @@ TEST_F(DemoHostTest, NegotiatesAndSizesTheLogonScreenByTerminalType) {
         EXPECT_EQ(c.options.size(), expected.size());
         Screen s(t.rows);
         ASSERT_TRUE(s.Apply(c.records[0]));
-        EXPECT_EQ(c.records[0][0], 0xF5); // Erase/Write
+        // Erase/Write; an extended type has a default size, so more rows
+        // take Erase/Write Alternate.
+        EXPECT_EQ(c.records[0][0], std::string(t.type).ends_with("-E") ? 0x7E : 0xF5);
         EXPECT_TRUE(c.records[0][1] & 0x02) << "keyboard restore";
         EXPECT_NE(s.Row(12).find(std::string(t.type) + ", " + std::to_string(t.rows) + " x 80"),
                   std::string::npos)
@@ -95,6 +97,8 @@ TEST_F(DemoHostTest, ClientsThatAreNoTn3270DisplayAreToldSoAndClosed) {
         Client c;
         ASSERT_TRUE(c.Connect(host.port));
         ASSERT_TRUE(c.WaitFor([&] { return !c.options.empty(); }));
+        c.SendRaw({IAC, WONT, TN3270E});
+        ASSERT_TRUE(c.WaitFor([&] { return c.options.size() >= 2; }));
         c.SendRaw(t.answer);
         c.WaitFor([] { return false; });
         EXPECT_TRUE(c.closed) << t.name;

@@ -164,3 +164,32 @@ TEST_F(ColoursTest, CustomColoursAreKeptFromOneUseToTheNext) {
 }
 
 } // namespace
+
+namespace {
+
+// The seven host colours have boxes of their own and INI keys beside the
+// display classes'; a start-up reads them back.
+TEST_F(ColoursTest, HostColoursArePickedAndWrittenLikeTheOthers) {
+    ASSERT_TRUE(Start());
+    const ColourSet before = Settings.colours;
+    const Colour chosen = MakeColour(1, 2, 250);
+    Answer(1, chosen);
+    DialogHook hook([&](WindowHandle dialog) {
+        ClickDialog(dialog, 40, 300); // the blue box
+        EXPECT_EQ(GetDialogPixel(dialog, 40, 300), chosen);
+        EXPECT_EQ(GetDialogPixel(dialog, 440, 300), before.white);
+        ClickControl(dialog, IDOK);
+    });
+    EXPECT_EQ(RunColoursDialog(), 1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], before.blue);
+    EXPECT_EQ(Ini("BLUE"), "1,2,250");
+    EXPECT_EQ(Ini("TURQUOISE"), "60,230,230");
+    EXPECT_EQ(Ini("PROTBRT"), "255,0,0");
+    Settings.colours = ColourSet{};
+    ReadColours();
+    EXPECT_EQ(Settings.colours.blue, chosen);
+    EXPECT_EQ(Settings.colours.red, before.red);
+}
+
+} // namespace

@@ -45,6 +45,56 @@ TEST_F(HostDialogTest, OkTakesHostPortAndLanguageForThisRunOnly) {
     EXPECT_EQ(ReadIni(), ""); // nothing is written
 }
 
+TEST_F(HostDialogTest, LuNameAndSecurityForThisRun) {
+    ASSERT_TRUE(Start());
+    Settings.luName = "DEMO0001";
+    Settings.security = Security::None;
+    int listed = 0, selected = -1;
+    bool openAfterRefusal = false;
+    // A name that is too long is refused and the dialog stays open; a good
+    // one is taken in capitals with the security chosen.
+    DialogHook hook([&](WindowHandle dialog) {
+        EXPECT_EQ(Text(dialog, IDC_LU_NAME), "DEMO0001");
+        listed = ListBoxCount(dialog, IDC_SECURITY);
+        selected = GetListBoxSelection(dialog, IDC_SECURITY);
+        SetDlgItemText(dialog, IDC_LU_NAME, "TOOLONGNAME");
+        ClickControl(dialog, IDOK);
+        openAfterRefusal = IsDialogOpen(dialog);
+        SetDlgItemText(dialog, IDC_LU_NAME, "payroll2");
+        SetListBoxSelection(dialog, IDC_SECURITY, 1);
+        ClickControl(dialog, IDOK);
+    });
+    EXPECT_EQ(RunHostDialog(), 1);
+    EXPECT_EQ(listed, 3);
+    EXPECT_EQ(selected, 0);
+    EXPECT_TRUE(openAfterRefusal);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "An LU name has 1 to 8 letters or digits.");
+    EXPECT_EQ(Settings.luName, "PAYROLL2");
+    EXPECT_EQ(Settings.security, Security::Tls);
+    EXPECT_EQ(ReadIni(), "");
+}
+
+TEST_F(HostDialogTest, ChoosingTlsMovesTheDefaultPortButNotATypedOne) {
+    ASSERT_TRUE(Start());
+    Settings.port = 23;
+    std::vector<std::string> ports;
+    DialogHook hook([&](WindowHandle dialog) {
+        const auto choose = [&](int index) {
+            SetListBoxSelection(dialog, IDC_SECURITY, index);
+            SendDialogMessage(dialog, WM_COMMAND, MakeCommand(IDC_SECURITY, LBN_SELCHANGE));
+            ports.push_back(Text(dialog, IDC_PORT).toStdString());
+        };
+        choose(1); // TLS: 23 becomes 992
+        choose(2); // STARTTLS: back to 23
+        SetDlgItemText(dialog, IDC_PORT, "2323");
+        choose(1); // a port of its own stays
+        ClickControl(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(RunHostDialog(), 0);
+    EXPECT_EQ(ports, (std::vector<std::string>{"992", "23", "2323"}));
+}
+
 // Room for the digits of the highest port inside the edit's frame and margins.
 bool ShowsWholePort(WindowHandle dialog) {
     auto* edit = qobject_cast<QLineEdit*>(DialogControlWidget(dialog, IDC_PORT));

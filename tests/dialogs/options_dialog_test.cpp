@@ -2,6 +2,7 @@
 
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/terminal_model.h"
 #include "dialogs/dialogs.h"
 #include "platform/caret.h"
 #include "platform/window.h"
@@ -35,7 +36,8 @@ TEST_F(OptionsTest, OpensWithTheSettingsAndCancelChangesNothing) {
         EXPECT_EQ(Text(dialog, IDC_PORT), "40000");
         EXPECT_EQ(Text(dialog, IDC_TERM_TYPE), "IBM-3278-3");
         EXPECT_EQ(Text(dialog, IDC_LANGUAGE_FILE), "English(U.S.)");
-        EXPECT_EQ(ListBoxCount(dialog, IDC_TERM_TYPE_LIST), 3);
+        EXPECT_EQ(ListBoxCount(dialog, IDC_TERM_TYPE_LIST),
+                  static_cast<int>(std::size(TerminalTypeNames)));
         const int marks[] = {1, 0, 1, 1, 1, 0, 1, 0};
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(IsDlgButtonChecked(dialog, Boxes[i]), marks[i]) << Boxes[i];
@@ -104,14 +106,15 @@ TEST_F(OptionsTest, OkWritesEveryKeyInItsForm) {
     EXPECT_EQ(Ini("AUTORECONNECT"), "no");
 }
 
-TEST_F(OptionsTest, TerminalTypeIsOneOfTheThreeModels) {
+TEST_F(OptionsTest, TerminalTypeIsOneOfTheModels) {
     ASSERT_TRUE(Start());
     const struct {
         const char* typed;
         const char* taken;
         int rows;
     } cases[] = {
-        {"IBM-3278-5", "IBM-3278-2", 24},
+        {"IBM-3277-2", "IBM-3278-2", 24},
+        {"IBM-3279-5-E", "IBM-3279-5-E", 24}, // the default size until the host asks for more
         {"ibm-3278-3", "ibm-3278-3", 32},
         {"IBM-3278-4E", "IBM-3278-4E", 43},
         {"IBM-3278", "IBM-3278-2", 24},

@@ -3,6 +3,7 @@
 // demohost process. Checked: the screen model, what the host logged of the
 // bytes it received, and the print file.
 #include "host_process.h"
+#include "screen_rows.h"
 
 #include "core/screen_model.h"
 #include "core/session.h"
@@ -36,22 +37,8 @@ class SessionTest : public ProgramTest {
             << "[windows]\nspooler=no\n[ports]\nlpt1=" << printPath << "\n";
     }
 
-    // The text of one screen row as shown: attribute positions and nulls blank.
-    static std::string Row(int row) {
-        std::string text;
-        for (int c = 0; c < Screen.ScreenColumns; ++c) {
-            const auto p = static_cast<std::size_t>(row * Screen.ScreenColumns + c);
-            const std::uint8_t ch = Screen.CharBuffer[p];
-            text.push_back(Screen.AttrBuffer[p] != 0 || ch == 0 ? ' ' : static_cast<char>(ch));
-        }
-        return text;
-    }
-    static std::string AllRows() {
-        std::string text;
-        for (int r = 0; r < Screen.ScreenRows; ++r)
-            text += Row(r) + "\n";
-        return text;
-    }
+    static std::string Row(int row) { return ScreenRow(row); }
+    static std::string AllRows() { return ScreenText(); }
     static bool RowHas(int row, const std::string& text) {
         return Row(row).find(text) != std::string::npos;
     }
@@ -199,7 +186,8 @@ TEST_F(SessionTest, LogonFormBrowsePrintGraphicsLogoff) {
     int lit = 0;
     for (int y = 0; y < 25 * Screen.CellHeight; y += 2)
         for (int x = 0; x < 79 * Screen.CellWidth; x += 2)
-            lit += plat::GetBackingPixel(MainWindow.window, x, y) == Settings.colours.unprotectedDim;
+            lit +=
+                plat::GetBackingPixel(MainWindow.window, x, y) == Settings.colours.unprotectedDim;
     EXPECT_GT(lit, 100) << "the chart after a repaint";
     Press(Qt::Key_Return);
 

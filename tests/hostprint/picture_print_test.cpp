@@ -45,7 +45,8 @@ TEST_F(HostPrintTest, PrintScreenPrintsThePictureAsItIsShown) {
     Bytes frame = Bytes{ESC, '[', '<', '1', 'h', GS};
     for (int d = 0; d < 40; d += 8)
         frame = frame + Address(200 + d, 200 + d) + Address(3800 - d, 200 + d) +
-                Address(3800 - d, 2800 - d) + Address(200 + d, 2800 - d) + Address(200 + d, 200 + d);
+                Address(3800 - d, 2800 - d) + Address(200 + d, 2800 - d) +
+                Address(200 + d, 200 + d);
     Write(frame);
     Command(IDM_PRINT_SCREEN);
     ASSERT_TRUE(std::filesystem::exists(pdf));

@@ -156,6 +156,7 @@ TEST_F(HostileHostTest, TenThousandOptionCommandsInARowAreAnsweredEachTime) {
     ScriptedHost host;
     host.SetStepTimeLimit(20000);
     host.Send(commands).Expect(replies).Send("done\r\n");
+    Settings.tn3270e = false; // DO TN3270E (0x28) is among them: refused as well
     ASSERT_TRUE(Connect(host));
     ASSERT_TRUE(PumpMessagesUntil([this] { return Logged("done"); }, 20000)) << host.Failure();
     EXPECT_EQ(host.Failure(), "");

@@ -1,10 +1,14 @@
 #include "core/settings.h"
 
+#include "core/message_log.h"
 #include "core/screen_model.h"
+#include "core/terminal_model.h"
 #include "shell/program_state.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -81,8 +85,9 @@ TEST_F(SettingsTest, TerminalTypeDecidesTheRows) {
         int rows;
     } cases[] = {
         {"IBM-3278-2", "IBM-3278-2", 24}, {"IBM-3278-3", "IBM-3278-3", 32},
-        {"ibm-3278-4", "ibm-3278-4", 43}, {"IBM-3278-5", "IBM-3278-2", 24},
-        {"ibm-3278-2", "IBM-3278-2", 24}, {"IBM-3278-4-E", "IBM-3278-4-", 43},
+        {"ibm-3278-4", "ibm-3278-4", 43}, {"IBM-3277-2", "IBM-3278-2", 24},
+        {"ibm-3278-2", "IBM-3278-2", 24}, {"IBM-3278-4-E", "IBM-3278-4-E", 24},
+        {"IBM-3279-5", "IBM-3279-5", 24}, {"IBM-DYNAMIC", "IBM-DYNAMIC", 24},
     };
     for (const auto& c : cases) {
         WriteIni(std::string("[MRX3270]\ntermtype=") + c.value + "\n");
@@ -92,6 +97,39 @@ TEST_F(SettingsTest, TerminalTypeDecidesTheRows) {
         EXPECT_EQ(Screen.ScreenRows, c.rows) << c.value;
         EXPECT_EQ(Screen.ScreenSize, c.rows * 80) << c.value;
     }
+}
+
+TEST_F(SettingsTest, SessionKeysTn3270eLuNameAndSecurity) {
+    const struct {
+        const char* ini;
+        bool tn3270e;
+        const char* lu;
+        Security security;
+        int port;
+    } cases[] = {
+        {"", true, "", Security::None, 23},
+        {"TN3270E=no\nLUNAME=demo0002\n", false, "DEMO0002", Security::None, 23},
+        {"LUNAME=much too long\nSECURITY=TLS\n", true, "", Security::Tls, 992},
+        {"SECURITY=tls\nPORT=2992\n", true, "", Security::Tls, 2992},
+        {"SECURITY=starttls\n", true, "", Security::StartTls, 23},
+        // A mistyped wish for security never ends in a session in the clear.
+        {"SECURITY=tsl\n", true, "", Security::Tls, 992},
+    };
+    for (const auto& c : cases) {
+        WriteIni(std::string("[MRX3270]\n") + c.ini);
+        ResetAllState();
+        ReadAllSettings("");
+        EXPECT_EQ(Settings.tn3270e, c.tn3270e) << c.ini;
+        EXPECT_EQ(Settings.luName, c.lu) << c.ini;
+        EXPECT_EQ(Settings.security, c.security) << c.ini;
+        EXPECT_EQ(Settings.port, c.port) << c.ini;
+    }
+    WriteIni("[MRX3270]\nSECURITY=tls\n");
+    ResetAllState();
+    ReadAllSettings("mainframe.example");
+    EXPECT_EQ(Settings.port, 992); // the command line named no port
+    ReadAllSettings("mainframe.example 23");
+    EXPECT_EQ(Settings.port, 23);
 }
 
 TEST_F(SettingsTest, ColourTriples) {
@@ -158,6 +196,47 @@ TEST_F(SettingsTest, FontSection) {
     EXPECT_EQ(Settings.font.lfPitchAndFamily, '1');
     EXPECT_EQ(Settings.font.lfOutPrecision, 0);
     EXPECT_EQ(Settings.font.lfFaceName, "IBM 3270");
+}
+
+} // namespace
+
+namespace {
+
+// IBM-DYNAMIC takes its alternate size from rows and columns; a size out of
+// bounds is reported and 24 x 80 used. Every other type has the size its
+// model names.
+TEST_F(SettingsTest, TerminalModelsAndTheDynamicSize) {
+    const struct {
+        const char* ini;
+        int alternateRows, alternateColumns;
+        bool fixed, extended, colour;
+        const char* logged;
+    } cases[] = {
+        {"termtype=IBM-DYNAMIC\nrows=62\ncolumns=160\n", 62, 160, false, true, true, nullptr},
+        {"termtype=ibm-dynamic\nrows=20\ncolumns=80\n", 24, 80, false, true, true,
+         "rows=20 columns=80: a dynamic screen needs at least 24 rows and 80 columns; 24 x 80 "
+         "is used"},
+        {"termtype=IBM-DYNAMIC\nrows=100\ncolumns=200\n", 24, 80, false, true, true,
+         "rows=100 columns=200: a dynamic screen holds at most 16383 cells; 24 x 80 is used"},
+        {"termtype=IBM-3278-5\n", 27, 132, false, false, false, nullptr},
+        {"termtype=IBM-3279-3-E\n", 32, 80, false, true, true, nullptr},
+        {"termtype=IBM-3278-4\n", 43, 80, true, false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        WriteIni(std::string("[MRX3270]\n") + c.ini);
+        ResetAllState();
+        ReadAllSettings("");
+        EXPECT_EQ(Terminal.model.alternateRows, c.alternateRows);
+        EXPECT_EQ(Terminal.model.alternateColumns, c.alternateColumns);
+        EXPECT_EQ(Terminal.model.fixedSize, c.fixed);
+        EXPECT_EQ(Terminal.model.extended, c.extended);
+        EXPECT_EQ(Terminal.model.colour, c.colour);
+        EXPECT_EQ(Screen.ScreenRows, c.fixed ? c.alternateRows : 24);
+        const bool logged = c.logged && std::find(MessageLog.lines.begin(), MessageLog.lines.end(),
+                                                  c.logged) != MessageLog.lines.end();
+        EXPECT_EQ(logged, c.logged != nullptr);
+    }
 }
 
 } // namespace

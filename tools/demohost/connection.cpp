@@ -2,6 +2,7 @@
 
 #include "log.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -16,6 +17,10 @@ bool Tn3270Local(std::uint8_t option) {
 bool Tn3270Remote(std::uint8_t option) {
     return option == BINARY || option == EOR_OPTION || option == TTYPE;
 }
+constexpr std::uint8_t START_TLS = 0x2E, FOLLOWS = 0x01;
+bool Tn3270eRemote(std::uint8_t option) {
+    return Tn3270Remote(option) || option == tn3270e::OPTION || option == START_TLS;
+}
 bool LineLocal(std::uint8_t option) {
     return option == SGA;
 }
@@ -24,6 +29,7 @@ bool LineRemote(std::uint8_t option) {
 }
 
 constexpr Policy kTn3270Policy{Tn3270Local, Tn3270Remote};
+constexpr Policy kTn3270ePolicy{Tn3270Local, Tn3270eRemote};
 constexpr Policy kLinePolicy{LineLocal, LineRemote};
 
 const char* const kPrompt = "demohost> ";
@@ -40,6 +46,8 @@ int RowsOfModel(const std::string& type) {
             return 32;
         case '4':
             return 43;
+        case '5':
+            return 27;
         default:
             return 0;
         }
@@ -55,7 +63,25 @@ std::string Upper(std::string text) {
 
 } // namespace
 
-Connection::Connection(int id, Service service) : id_(id), service_(service) {}
+// Whether the type takes the extended data stream and the choice of size,
+// and its alternate size (a dynamic one comes from its Query Replies).
+void DescribeModel(const std::string& type, Session& s) {
+    const bool suffixE = type.size() > 2 && type.compare(type.size() - 2, 2, "-E") == 0;
+    s.dynamic = type == "IBM-DYNAMIC";
+    s.extended = suffixE || s.dynamic;
+    const bool colour = type.compare(0, 9, "IBM-3279-") == 0;
+    const bool model5 = type.size() > 9 && type[9] == '5';
+    s.sizeChoice = s.extended || colour || model5;
+    s.alternateRows = model5 ? 27 : std::max(24, RowsOfModel(type));
+    s.alternateColumns = model5 ? 132 : kColumns;
+}
+
+Connection::Connection(int id, Service service, const Offer& offer)
+    : id_(id), service_(service), offer_(offer) {}
+
+Connection::~Connection() {
+    if (!lu_.empty()) tn3270e::ReleaseLu(lu_);
+}
 
 void Connection::LogLine(const std::string& line) const {
     ::demohost::LogLine("[client " + std::to_string(id_) + "] " + line);
@@ -70,20 +96,60 @@ void Connection::Start() {
         AppendText(out_, kPrompt);
         return;
     }
+    if (offer_.startTls && !secured_) {
+        phase_ = Phase::AskStartTls;
+        Request(options_, DO, START_TLS, out_);
+        return;
+    }
+    StartNegotiation();
+}
+
+void Connection::Secured() {
+    secured_ = true;
+    phase_ = Phase::AskTn3270e; // negotiation starts over inside TLS
+    tlsRequested_ = false;
+    StartNegotiation();
+}
+
+void Connection::StartNegotiation() {
+    if (offer_.tn3270e) {
+        phase_ = Phase::AskTn3270e;
+        Request(options_, DO, tn3270e::OPTION, out_);
+        return;
+    }
+    StartPlain();
+}
+
+void Connection::StartPlain() {
+    if (!lu_.empty()) tn3270e::ReleaseLu(lu_);
+    lu_.clear();
+    tn3270e_ = false;
+    phase_ = Phase::AskType;
     Request(options_, DO, TTYPE, out_);
 }
 
-void Connection::Receive(const std::uint8_t* data, std::size_t length) {
-    if (closing_) return;
+std::size_t Connection::Receive(const std::uint8_t* data, std::size_t length) {
+    if (closing_) return length;
     strayBytes_ = 0;
-    Feed(parser_, data, length, *this);
+    std::size_t used = 0;
+    if (phase_ == Phase::AskStartTls || phase_ == Phase::WaitFollows) {
+        // Byte by byte, so that the end of the client's FOLLOWS is found.
+        while (used < length && !tlsRequested_)
+            Feed(parser_, data + used++, 1, *this);
+    } else {
+        Feed(parser_, data, length, *this);
+        used = length;
+    }
     if (strayBytes_ > 0)
         LogLine("ignored " + std::to_string(strayBytes_) + " data bytes before 3270 mode");
+    return used;
 }
 
 void Connection::OnOption(std::uint8_t verb, std::uint8_t option) {
     if (closing_) return;
-    const Policy& policy = service_ == Service::Tn3270 ? kTn3270Policy : kLinePolicy;
+    const Policy& policy = service_ != Service::Tn3270         ? kLinePolicy
+                           : offer_.tn3270e || offer_.startTls ? kTn3270ePolicy
+                                                               : kTn3270Policy;
     const bool refused = (verb == WILL && !policy.acceptRemote(option)) ||
                          (verb == DO && !policy.acceptLocal(option));
     if (refused) LogLine("refused " + VerbName(verb) + " " + OptionName(option));
@@ -101,7 +167,41 @@ void Connection::Progress() {
         allYes = allYes && side == Side::Yes;
         anyNo = anyNo || side == Side::No;
     }
+    const Side e = options_.remote[tn3270e::OPTION];
+    const Side startTls = options_.remote[START_TLS];
     switch (phase_) {
+    case Phase::AskStartTls:
+        if (startTls == Side::Yes) {
+            LogLine("START_TLS accepted");
+            out_ += std::string{static_cast<char>(IAC),       static_cast<char>(SB),
+                                static_cast<char>(START_TLS), static_cast<char>(FOLLOWS),
+                                static_cast<char>(IAC),       static_cast<char>(SE)};
+            phase_ = Phase::WaitFollows;
+        } else if (startTls == Side::No) {
+            LogLine("START_TLS refused, the session stays in the clear");
+            StartNegotiation();
+        }
+        return;
+    case Phase::WaitFollows:
+    case Phase::Securing:
+        return;
+    case Phase::AskTn3270e:
+        if (e == Side::Yes) {
+            LogLine("TN3270E accepted");
+            out_ += tn3270e::Subnegotiation({tn3270e::SEND, tn3270e::DEVICE_TYPE});
+            phase_ = Phase::WaitDevice;
+        } else if (e == Side::No) {
+            LogLine("TN3270E refused, plain TN3270");
+            StartPlain();
+        }
+        return;
+    case Phase::WaitDevice:
+    case Phase::WaitFunctions:
+        if (e == Side::No) {
+            LogLine("client gave up TN3270E, plain TN3270");
+            StartPlain();
+        }
+        return;
     case Phase::AskType:
         if (ttype == Side::Yes) {
             out_ += std::string{static_cast<char>(IAC),   static_cast<char>(SB),
@@ -125,6 +225,13 @@ void Connection::Progress() {
         }
         return;
     case Phase::Ready:
+        if (tn3270e_) {
+            if (e == Side::No) {
+                LogLine("client left TN3270E");
+                Refuse("the client left TN3270E");
+            }
+            return;
+        }
         if (anyNo) {
             LogLine("client left 3270 mode");
             Refuse("the client left binary mode or end of record");
@@ -150,6 +257,14 @@ void Connection::OnSubnegotiation(const Bytes& body) {
             if (body[i] > 0x20 && body[i] < 0x7F) name.push_back(static_cast<char>(body[i]));
         return TerminalType(Upper(name));
     }
+    if (!body.empty() && body[0] == tn3270e::OPTION) return Tn3270eMessage(body);
+    if (body.size() == 2 && body[0] == START_TLS && body[1] == FOLLOWS) {
+        if (phase_ != Phase::WaitFollows) return LogLine("START_TLS FOLLOWS out of turn ignored");
+        LogLine("START_TLS: TLS follows");
+        phase_ = Phase::Securing;
+        tlsRequested_ = true;
+        return;
+    }
     LogLine("unexpected subnegotiation (" + std::to_string(body.size()) + " bytes) ignored");
 }
 
@@ -162,12 +277,16 @@ void Connection::TerminalType(const std::string& name) {
     if (name.compare(0, 4, "IBM-") != 0)
         return Refuse("terminal type \"" + name + "\" is not a 3270 display");
     int rows = RowsOfModel(name);
-    if (rows == 0) {
+    const bool dynamic = name == "IBM-DYNAMIC";
+    if (rows == 0 && !dynamic) {
         LogLine("model of \"" + name + "\" unknown, using 24 rows");
         rows = 24;
     }
-    session_.rows = rows;
     session_.terminalType = name;
+    DescribeModel(name, session_);
+    if (rows == 0) rows = 24;
+    // A model 5 draws its menus at 24 x 80, only the wide browse at 27 x 132.
+    session_.rows = session_.alternateColumns == kColumns ? rows : 24;
     phase_ = Phase::Negotiate;
     Request(options_, DO, EOR_OPTION, out_);
     Request(options_, WILL, EOR_OPTION, out_);
@@ -196,6 +315,8 @@ void Connection::OnCommand(std::uint8_t command) {
             LogLine("end of record outside 3270 mode ignored");
         } else if (recordOverflow_) {
             LogLine("record longer than " + std::to_string(kMaxRecord) + " bytes dropped");
+        } else if (tn3270e_) {
+            Tn3270eRecord();
         } else {
             HandleRecord(session_, record_, *this);
         }
@@ -203,6 +324,12 @@ void Connection::OnCommand(std::uint8_t command) {
         recordOverflow_ = false;
         return;
     }
+    if (tn3270e_ && phase_ == Phase::Ready && command == 0xF4) { // IP: ATTN
+        if (mode_ == Mode::Bound) return HandleAttention(session_, *this);
+        LogLine("ATTN outside the bound session ignored");
+        return;
+    }
+    if (tn3270e_ && phase_ == Phase::Ready && command == 0xF5) return SysReq(); // AO
     if (command == BRK) {
         if (service_ == Service::Tn3270 && phase_ == Phase::Ready)
             return HandleAttention(session_, *this);
@@ -219,8 +346,25 @@ void Connection::OnProblem(const std::string& text) {
 }
 
 void Connection::Send(const Bytes& record, const std::string& what) {
-    LogLine("sent " + what + " (" + std::to_string(record.size()) + " bytes)");
-    AppendRecord(out_, record);
+    if (!tn3270e_) {
+        LogLine("sent " + what + " (" + std::to_string(record.size()) + " bytes)");
+        AppendRecord(out_, record);
+        return;
+    }
+    if (mode_ != Mode::Bound) {
+        LogLine("held " + what + ": the application is not bound to the terminal");
+        return;
+    }
+    // Full-screen writes ask for a definite response, the rest only for an
+    // error, so that both kinds are exercised.
+    const bool full = !record.empty() && record[0] == CMD_ERASE_WRITE;
+    const std::uint8_t flag = !Has(tn3270e::RESPONSES) ? tn3270e::NO_RESPONSE
+                              : full                   ? tn3270e::ALWAYS_RESPONSE
+                                                       : tn3270e::ERROR_RESPONSE;
+    LogLine("sent " + what + " (" + std::to_string(record.size()) + " bytes" +
+            (Has(tn3270e::RESPONSES) ? ", sequence " + std::to_string(sequence_) : "") +
+            (flag == tn3270e::ALWAYS_RESPONSE ? ", response requested)" : ")"));
+    SendTyped(tn3270e::DT_3270_DATA, record, flag);
 }
 
 void Connection::LineByte(std::uint8_t byte) {

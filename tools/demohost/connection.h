@@ -5,12 +5,27 @@
 
 #include "session.h"
 #include "telnet.h"
+#include "tn3270e.h"
 
 #include <string>
 
 namespace demohost {
 
 enum class Service { Tn3270, LineMode };
+
+// Whether a terminal type takes the extended data stream and the choice of
+// size, and its alternate size (a dynamic one comes from its Query Replies).
+void DescribeModel(const std::string& type, Session& s);
+
+// What the 3270 service offers beyond plain TN3270.
+struct Offer {
+    bool startTls = false; // offer Telnet START_TLS first
+    bool tn3270e = true;
+    tn3270e::Functions functions = tn3270e::kAllFunctions;
+    // With BIND-IMAGE: start on the system screen, where LOGON binds the
+    // application (else it is bound at once, as a default logon application).
+    bool systemScreen = false;
+};
 
 // Longest inbound 3270 record kept (a Read Buffer of a 43-row screen needs
 // about 7 KB); a longer one is dropped whole and reported.
@@ -20,11 +35,20 @@ constexpr std::size_t kMaxLine = 200;
 
 class Connection : private telnet::Sink, private Host {
   public:
-    Connection(int id, Service service);
+    Connection(int id, Service service, const Offer& offer = {});
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     // Greets the client: the first negotiation or the first prompt.
     void Start();
-    void Receive(const std::uint8_t* data, std::size_t length);
+    // Returns the bytes used: fewer than length when TLS starts inside the
+    // block (the rest is the client's first TLS record).
+    std::size_t Receive(const std::uint8_t* data, std::size_t length);
+    // Set when both sides have said START_TLS FOLLOWS: the owner sends what
+    // is waiting in the clear, then runs TLS and calls Secured once it holds.
+    bool TlsRequested() const { return tlsRequested_; }
+    void Secured();
 
     // Bytes waiting to be sent; the owner removes what went out.
     std::string& Output() { return out_; }
@@ -36,7 +60,22 @@ class Connection : private telnet::Sink, private Host {
     void LogLine(const std::string& line) const;
 
   private:
-    enum class Phase { AskType, WaitType, Negotiate, Ready, Refused };
+    enum class Phase {
+        AskStartTls,   // DO START_TLS sent
+        WaitFollows,   // our FOLLOWS sent
+        Securing,      // TLS handshake under way
+        AskTn3270e,    // DO TN3270E sent
+        WaitDevice,    // SEND DEVICE-TYPE sent
+        WaitFunctions, // DEVICE-TYPE IS sent
+        AskType,
+        WaitType,
+        Negotiate,
+        Ready,
+        Refused
+    };
+    // Where a TN3270E session stands once negotiated: the system screen
+    // (SSCP-LU), bound to the demo application, or suspended by SysReq.
+    enum class Mode { Sscp, Bound, Suspended };
 
     // telnet::Sink
     void OnData(std::uint8_t byte) override;
@@ -47,9 +86,23 @@ class Connection : private telnet::Sink, private Host {
     // Host
     void Send(const Bytes& record, const std::string& what) override;
     void Log(const std::string& line) override { LogLine(line); }
-    void Close() override { closing_ = true; }
+    void Close() override;
 
     void Progress();
+    void StartPlain();
+    void StartNegotiation();
+    void Tn3270eMessage(const Bytes& body);
+    void DeviceRequest(const Bytes& body);
+    void FunctionsMessage(const Bytes& body);
+    void BeginTn3270e();
+    void Tn3270eRecord();
+    void SendTyped(std::uint8_t type, const Bytes& data, std::uint8_t responseFlag = 0);
+    void SystemScreen(const std::string& text);
+    void SscpText(const std::string& text);
+    void Bind();
+    void Unbind();
+    void SysReq();
+    bool Has(std::uint8_t function) const { return (functions_ & tn3270e::Bit(function)) != 0; }
     void Refuse(const std::string& why);
     void TerminalType(const std::string& name);
     void LineByte(std::uint8_t byte);
@@ -57,7 +110,17 @@ class Connection : private telnet::Sink, private Host {
 
     int id_;
     Service service_;
+    Offer offer_;
     Phase phase_ = Phase::AskType;
+    // TN3270E: the LU claimed, the functions agreed and the session's mode.
+    bool tn3270e_ = false;
+    std::string lu_;
+    std::string deviceType_;
+    tn3270e::Functions functions_ = 0;
+    tn3270e::Functions counterOffer_ = 0;
+    Mode mode_ = Mode::Bound;
+    std::uint16_t sequence_ = 0;       // of the host's next 3270-DATA
+    std::uint16_t clientSequence_ = 0; // expected of the client's next one
     telnet::Parser parser_;
     telnet::Options options_;
     Session session_;
@@ -69,6 +132,8 @@ class Connection : private telnet::Sink, private Host {
     bool lastWasCr_ = false;
     std::string out_;
     bool closing_ = false;
+    bool tlsRequested_ = false;
+    bool secured_ = false;
 };
 
 } // namespace demohost

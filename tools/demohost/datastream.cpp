@@ -56,6 +56,31 @@ RecordWriter& RecordWriter::GraphicEscape(std::uint8_t code) {
     return *this;
 }
 
+RecordWriter& RecordWriter::StartFieldExtended(
+    std::uint8_t attribute, std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> pairs) {
+    bytes_.push_back(ORDER_SFE);
+    bytes_.push_back(static_cast<std::uint8_t>(pairs.size() + 1));
+    bytes_.push_back(XA_FIELD);
+    bytes_.push_back(SixBitCode(attribute));
+    for (const auto& [type, value] : pairs) {
+        bytes_.push_back(type);
+        bytes_.push_back(value);
+    }
+    return *this;
+}
+
+RecordWriter& RecordWriter::SetAttribute(std::uint8_t type, std::uint8_t value) {
+    bytes_.push_back(ORDER_SA);
+    bytes_.push_back(type);
+    bytes_.push_back(value);
+    return *this;
+}
+
+RecordWriter& RecordWriter::Raw(std::initializer_list<std::uint8_t> bytes) {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
 RecordWriter& RecordWriter::Label(int row, int col, std::string_view text, std::uint8_t attribute) {
     SetAddress(At(row, col) - 1);
     StartField(attribute | ATTR_PROTECTED);

@@ -80,11 +80,18 @@ std::uint8_t SixBitCode(unsigned value) {
 }
 
 void AppendAddress(Bytes& out, int address) {
+    // Beyond the reach of 12 bits, the 14-bit binary form.
+    if (address > 4095) {
+        out.push_back(static_cast<std::uint8_t>((address >> 8) & 0x3F));
+        out.push_back(static_cast<std::uint8_t>(address & 0xFF));
+        return;
+    }
     out.push_back(SixBitCode(static_cast<unsigned>(address) >> 6));
     out.push_back(SixBitCode(static_cast<unsigned>(address)));
 }
 
 int DecodeAddress(std::uint8_t high, std::uint8_t low) {
+    if ((high & 0xC0) == 0) return ((high & 0x3F) << 8) | low;
     return ((high & 0x3F) << 6) | (low & 0x3F);
 }
 

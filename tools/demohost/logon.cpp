@@ -80,6 +80,14 @@ void ShowMenu(Session& s, Host& host, const std::string& message) {
     int row = 3;
     for (const char* item : kItems)
         w.Label(row++, 10, item);
+    // The extended data stream's demos, for the terminals that take it.
+    if (s.sizeChoice) {
+        w.Label(row++, 10, "7  Terminal capabilities (Query Replies)");
+        w.Label(row++, 10, "8  Colour panel");
+        if (HasWideScreen(s))
+            w.Label(row++, 10,
+                    "9  Wide browse (" + std::to_string(s.alternateColumns) + " columns)");
+    }
     w.Label(row + 1, 10, "Option ===>");
     const int option = AddField(s, w, "option", row + 1, 22, 2, ATTR_INTENSIFIED);
     w.SetAddress(option).InsertCursor();
@@ -108,6 +116,12 @@ void MenuKey(Session& s, const AidRecord& r, Host& host) {
     if (option == "5") return StartTextDisplay(s, host);
     if (option == "6") return StartGraphics(s, host);
     if (option == "X") return EndSession(s, host);
+    if (s.sizeChoice && option == "7") return ShowCapabilities(s, host);
+    if (s.sizeChoice && option == "8") return ShowColourPanel(s, host);
+    if (HasWideScreen(s) && option == "9") {
+        s.wideTop = 0;
+        return ShowWideBrowse(s, host);
+    }
     ShowMessage(s, host, "Option " + option + " is not on the menu.", cursor, true);
 }
 

@@ -1,21 +1,43 @@
 // demohost - a demonstration TN3270 host for the MRX3270 terminal emulator.
 //
-// Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--help]
+// Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--no-tn3270e]
+//                 [--functions LIST] [--system-screen]
+//                 [--tls-port T --cert FILE --key FILE] [--starttls]
+//                 [--client-ca FILE] [--help]
 //
 //   --port N        port of the 3270 service (default 0: a free port)
 //   --line-port M   also serve a line-mode (NVT) dialogue on port M
 //                   (0: a free port); it never asks for a terminal type
-//   --bind ADDR     IPv4 address to listen on (default 127.0.0.1)
+//   --bind ADDR     IPv4 or IPv6 address to listen on (default 127.0.0.1)
+//   --no-tn3270e    offer plain TN3270 only
+//   --functions L   the TN3270E functions the host agrees to, from
+//                   BIND-IMAGE, RESPONSES and SYSREQ (default all; "none")
+//   --system-screen with BIND-IMAGE, start on the SSCP-LU system screen
+//   --tls-port T    also serve the 3270 service over TLS on port T
+//   --cert FILE     the host's certificate chain (PEM) for TLS
+//   --key FILE      its private key (PEM)
+//   --starttls      offer Telnet START_TLS on the 3270 port first
+//   --client-ca F   require a client certificate issued by the CA in F
 //   --help          this text
 //
 // On start it prints one line per listener on standard output:
 //   demohost listening on 127.0.0.1 port N
+//   demohost TLS service on 127.0.0.1 port T
 //   demohost line-mode service on 127.0.0.1 port M
 // and logs every connection, every key the terminal sends (with the cursor
 // address and the fields received; a password only as its length) and every
 // disconnection on standard error. SIGTERM or SIGINT stops it.
 //
-// The 3270 service negotiates the terminal type (IBM-3278-2, -3 or -4, the
+// The 3270 service first offers TN3270E: a device type (IBM-3278-2 to -5,
+// -E forms, IBM-DYNAMIC) and an LU from the pool DEMO0001 to DEMO0004
+// (a busy LU is refused with DEVICE-IN-USE, another name with INV-NAME).
+// With BIND-IMAGE the demo application is bound at once (or, with
+// --system-screen, the terminal starts on the system screen, where LOGON
+// binds it, and comes back to it when the application ends); SysReq
+// suspends it (LOGOFF ends it, a second SysReq returns). With RESPONSES
+// full-screen writes ask for a definite response, the others for one on
+// error only. A client that refuses TN3270E gets plain TN3270: the 3270
+// service negotiates the terminal type (IBM-3278-2, -3 or -4, the
 // -E forms too: 24, 32 or 43 rows), end of record and binary mode, then
 // shows a logon screen that takes any user id and password. The main menu
 // offers:
@@ -45,7 +67,14 @@ const char* const kUsage =
     "Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--help]\n"
     "  --port N        port of the 3270 service (default 0: a free port)\n"
     "  --line-port M   also serve a line-mode dialogue on port M (0: a free port)\n"
-    "  --bind ADDR     IPv4 address to listen on (default 127.0.0.1)\n";
+    "  --bind ADDR     IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
+    "  --no-tn3270e    offer plain TN3270 only\n"
+    "  --functions L   TN3270E functions agreed to: BIND-IMAGE,RESPONSES,SYSREQ or none\n"
+    "  --system-screen start TN3270E sessions on the system screen (LOGON binds)\n"
+    "  --tls-port T    also serve 3270 over TLS on port T (0: a free port)\n"
+    "  --cert FILE     certificate chain (PEM) for TLS; --key FILE its key\n"
+    "  --starttls      offer Telnet START_TLS on the 3270 port\n"
+    "  --client-ca F   require a client certificate from the CA in F\n";
 
 int stopPipe[2] = {-1, -1};
 
@@ -78,11 +107,38 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--line-port" && hasValue && ParsePort(argv[i + 1], options.linePort)) {
             ++i;
+        } else if (arg == "--tls-port" && hasValue && ParsePort(argv[i + 1], options.tlsPort)) {
+            ++i;
+        } else if (arg == "--cert" && hasValue) {
+            options.tls.certFile = argv[++i];
+        } else if (arg == "--key" && hasValue) {
+            options.tls.keyFile = argv[++i];
+        } else if (arg == "--client-ca" && hasValue) {
+            options.tls.clientCaFile = argv[++i];
+        } else if (arg == "--system-screen") {
+            options.offer.systemScreen = true;
+        } else if (arg == "--starttls") {
+            options.offer.startTls = true;
+        } else if (arg == "--no-tn3270e") {
+            options.offer.tn3270e = false;
+        } else if (arg == "--functions" && hasValue &&
+                   demohost::tn3270e::ParseFunctionNames(argv[i + 1], options.offer.functions)) {
+            ++i;
+        } else if (arg == "--functions") {
+            std::fprintf(stderr,
+                         "demohost: --functions needs names from BIND-IMAGE, RESPONSES, "
+                         "SYSREQ or none\n%s",
+                         kUsage);
+            return 2;
         } else if (arg == "--bind" && hasValue) {
             options.bindAddress = argv[++i];
-        } else if (arg == "--port" || arg == "--line-port" || arg == "--bind") {
+        } else if (arg == "--port" || arg == "--line-port" || arg == "--tls-port" ||
+                   arg == "--bind" || arg == "--cert" || arg == "--key" || arg == "--client-ca") {
+            const bool isPort = arg == "--port" || arg == "--line-port" || arg == "--tls-port";
             std::fprintf(stderr, "demohost: %s needs %s\n%s", arg.c_str(),
-                         arg == "--bind" ? "an IPv4 address" : "a port number from 0 to 65535",
+                         arg == "--bind" ? "an address"
+                         : isPort        ? "a port number from 0 to 65535"
+                                         : "a file name",
                          kUsage);
             return 2;
         } else {

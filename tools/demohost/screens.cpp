@@ -24,7 +24,10 @@ RecordWriter BeginScreen(Session& s, Screen screen, const std::string& title,
     s.awaiting = Awaiting::Key;
     s.fields.clear();
     RecordWriter w(s.rows);
-    w.Command(CMD_ERASE_WRITE, WCC_RESTORE_RESET_MDT);
+    // A terminal with a default and an alternate size gets more than 24
+    // rows only with Erase/Write Alternate.
+    const bool alternate = s.sizeChoice && s.rows != 24;
+    w.Command(alternate ? CMD_ERASE_WRITE_ALTERNATE : CMD_ERASE_WRITE, WCC_RESTORE_RESET_MDT);
     w.Label(0, 1, "DEMOHOST", ATTR_INTENSIFIED);
     w.Label(0, 11, title, ATTR_INTENSIFIED);
     if (!s.userId.empty()) w.Label(0, 60, Padded("User " + s.userId, 19));

@@ -80,6 +80,12 @@ void Redraw(Session& s, Host& host, const std::string& message) {
         return ShowOrders(s, host, message);
     case Screen::Print:
         return ShowPrint(s, host, message);
+    case Screen::Capabilities:
+        return ShowCapabilities(s, host, message);
+    case Screen::ColourPanel:
+        return ShowColourPanel(s, host, message);
+    case Screen::WideBrowse:
+        return ShowWideBrowse(s, host, message);
     case Screen::Ended:
         return;
     default:
@@ -112,8 +118,15 @@ void TransparentReply(Session& s, const AidRecord& r, Host& host) {
 
 } // namespace
 
+// A dynamic terminal is asked for its size before the first screen; any
+// other extended one right after it.
 void StartSession(Session& s, Host& host) {
+    if (s.dynamic) {
+        s.awaiting = Awaiting::QueryReply;
+        return SendQuery(s, host);
+    }
     ShowLogon(s, host);
+    if (s.extended) SendQuery(s, host);
 }
 
 void HandleRecord(Session& s, const Bytes& record, Host& host) {
@@ -121,6 +134,12 @@ void HandleRecord(Session& s, const Bytes& record, Host& host) {
     if (record.empty()) {
         host.Log("empty record ignored");
         return;
+    }
+    if (record[0] == AID_STRUCTURED_FIELD) return QueryReplyReceived(s, record, host);
+    if (s.awaiting == Awaiting::QueryReply) {
+        host.Log("key before the Query Replies: the terminal is taken as 24 x 80");
+        s.awaiting = Awaiting::Key;
+        return ShowLogon(s, host);
     }
     if (s.awaiting == Awaiting::ReadBuffer) return OrdersReadBufferReply(s, record, host);
     if (IsSysReq(record)) {
@@ -155,6 +174,12 @@ void HandleRecord(Session& s, const Bytes& record, Host& host) {
         return OrdersKey(s, r, host);
     case Screen::Print:
         return PrintKey(s, r, host);
+    case Screen::Capabilities:
+        return CapabilitiesKey(s, r, host);
+    case Screen::ColourPanel:
+        return ColourPanelKey(s, r, host);
+    case Screen::WideBrowse:
+        return WideBrowseKey(s, r, host);
     case Screen::TextDisplay:
     case Screen::Graphics:
         return ShowMenu(s, host);
@@ -163,8 +188,14 @@ void HandleRecord(Session& s, const Bytes& record, Host& host) {
     }
 }
 
+void RedrawScreen(Session& s, Host& host, const std::string& message) {
+    if (s.screen == Screen::Ended) return;
+    s.awaiting = Awaiting::Key;
+    Redraw(s, host, message);
+}
+
 void HandleAttention(Session& s, Host& host) {
-    host.Log("ATTN (Telnet BREAK)");
+    host.Log("ATTN");
     if (s.screen == Screen::Ended) return;
     s.awaiting = Awaiting::Key;
     Redraw(s, host, "Attention received; screen redrawn.");

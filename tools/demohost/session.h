@@ -22,10 +22,31 @@ class Host {
     virtual void Close() = 0;
 };
 
-enum class Screen { Logon, Menu, Form, Browse, Orders, Print, TextDisplay, Graphics, Ended };
+enum class Screen {
+    Logon,
+    Menu,
+    Form,
+    Browse,
+    Orders,
+    Print,
+    TextDisplay,
+    Graphics,
+    Capabilities,
+    ColourPanel,
+    WideBrowse,
+    Ended
+};
 
 // What the next inbound record is expected to be.
-enum class Awaiting { Key, ReadBuffer, ReadModified, PrintAck, GraphicsAck, TextReply };
+enum class Awaiting { Key, ReadBuffer, ReadModified, PrintAck, GraphicsAck, TextReply, QueryReply };
+
+// What the terminal reported in its Query Replies.
+struct TerminalReport {
+    bool received = false;
+    std::vector<std::string> lines; // one per reply, for the log and the screen
+    int usableColumns = 0, usableRows = 0;
+    int alternateColumns = 0, alternateRows = 0;
+};
 
 // An input field of the screen on display.
 struct FieldDef {
@@ -42,8 +63,17 @@ struct FormData {
 };
 
 struct Session {
-    int rows = 24;
+    int rows = 24; // of the screens drawn at 80 columns
     std::string terminalType = "IBM-3278-2";
+    // The alternate size of the model; a model 5 or a dynamic size wider
+    // than 80 columns draws its menus at 24 x 80 and only its wide browse
+    // at the alternate size.
+    int alternateRows = 24, alternateColumns = 80;
+    bool extended = false;   // "-E" or IBM-DYNAMIC: answers Read Partition Query
+    bool sizeChoice = false; // Erase/Write and Erase/Write Alternate choose the size
+    bool dynamic = false;
+    TerminalReport report;
+    int wideTop = 0;
     Screen screen = Screen::Logon;
     Awaiting awaiting = Awaiting::Key;
     std::vector<FieldDef> fields;
@@ -55,8 +85,10 @@ struct Session {
 
 void StartSession(Session& s, Host& host);
 void HandleRecord(Session& s, const Bytes& record, Host& host);
-// The terminal's ATTN key (Telnet BREAK).
+// The terminal's ATTN key (Telnet BREAK, or IP under TN3270E).
 void HandleAttention(Session& s, Host& host);
+// Sends the screen on display again, with a message.
+void RedrawScreen(Session& s, Host& host, const std::string& message);
 
 // Shared by the applications (screens.cpp).
 int MessageAddress(const Session& s);
@@ -94,6 +126,19 @@ void PrintKey(Session& s, const AidRecord& r, Host& host);
 void StartTextDisplay(Session& s, Host& host);
 void StartGraphics(Session& s, Host& host);
 void EndSession(Session& s, Host& host);
+// Query Replies and the screen that shows them (query.cpp).
+void SendQuery(Session& s, Host& host);
+void QueryReplyReceived(Session& s, const Bytes& record, Host& host);
+TerminalReport ParseQueryReplies(const Bytes& record);
+void ShowCapabilities(Session& s, Host& host, const std::string& message = {});
+void CapabilitiesKey(Session& s, const AidRecord& r, Host& host);
+// The colour panel in the style of an editor screen (colour_panel.cpp).
+void ShowColourPanel(Session& s, Host& host, const std::string& message = {});
+void ColourPanelKey(Session& s, const AidRecord& r, Host& host);
+// A browse at the alternate size of a wide screen (wide_browse.cpp).
+bool HasWideScreen(const Session& s);
+void ShowWideBrowse(Session& s, Host& host, const std::string& message = {});
+void WideBrowseKey(Session& s, const AidRecord& r, Host& host);
 
 // The demo data, exposed for the host's own checks.
 const std::vector<std::string>& BrowseText();

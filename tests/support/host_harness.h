@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t IAC = 0xFF, DONT = 0xFE, DO = 0xFD, WONT = 0xFC, WILL = 0xFB, SB = 0xFA,
                        SE = 0xF0, EOR = 0xEF, BRK = 0xF3;
-constexpr std::uint8_t BINARY = 0x00, SGA = 0x03, TTYPE = 0x18, EOR_OPT = 0x19;
+constexpr std::uint8_t BINARY = 0x00, SGA = 0x03, TTYPE = 0x18, EOR_OPT = 0x19, TN3270E = 0x28;
 
 std::uint8_t Ebcdic(char ascii); // printable ASCII only
 char Ascii(std::uint8_t ebcdic); // '?' outside printable ASCII, ' ' for null
@@ -40,6 +40,7 @@ class HostProcess {
 
     int port = 0;
     int linePort = 0;
+    int tlsPort = 0;
 
   private:
     pid_t pid_ = -1;

@@ -1,4 +1,4 @@
-#include "host_harness.h"
+#include "support/host_harness.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -54,11 +54,6 @@ std::string ReadLine(int fd, int timeoutMs) {
     }
 }
 
-int PortOf(const std::string& line, const std::string& prefix) {
-    if (line.compare(0, prefix.size(), prefix) != 0) return 0;
-    return std::atoi(line.c_str() + prefix.size());
-}
-
 } // namespace
 
 std::uint8_t Ebcdic(char ascii) {
@@ -112,11 +107,18 @@ HostProcess::HostProcess(const std::vector<std::string>& args) {
     stdoutFd_ = out[0];
     stderrFd_ = err[0];
     fcntl(stderrFd_, F_SETFL, O_NONBLOCK);
-    port = PortOf(ReadLine(stdoutFd_, 5000), "demohost listening on 127.0.0.1 port ");
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--line-port")
-            linePort =
-                PortOf(ReadLine(stdoutFd_, 5000), "demohost line-mode service on 127.0.0.1 port ");
+    // One line per listener, the 3270 port first.
+    int listeners = 1;
+    for (const std::string& a : args)
+        listeners += a == "--line-port" || a == "--tls-port";
+    for (int i = 0; i < listeners; ++i) {
+        const std::string line = ReadLine(stdoutFd_, 5000);
+        const std::size_t at = line.rfind(" port ");
+        const int value = at == std::string::npos ? 0 : std::atoi(line.c_str() + at + 6);
+        if (line.compare(0, 21, "demohost listening on") == 0) port = value;
+        if (line.compare(0, 23, "demohost TLS service on") == 0) tlsPort = value;
+        if (line.compare(0, 29, "demohost line-mode service on") == 0) linePort = value;
+    }
 }
 
 HostProcess::~HostProcess() {
@@ -231,6 +233,11 @@ Bytes Client::NextRecord(int timeoutMs) {
 bool Client::Negotiate(const std::string& terminalType) {
     const Bytes expected = {TTYPE, 0x01};
     if (!WaitFor([&] { return !options.empty(); })) return false;
+    if (options[0] == std::pair{DO, TN3270E}) { // plain TN3270: refuse the enhancements
+        SendRaw({IAC, WONT, TN3270E});
+        options.erase(options.begin());
+        if (!WaitFor([&] { return !options.empty(); })) return false;
+    }
     if (options[0] != std::pair{DO, TTYPE}) return false;
     SendRaw({IAC, WILL, TTYPE});
     if (!WaitFor([&] { return !subnegotiations.empty(); }) || subnegotiations[0] != expected)

@@ -1,0 +1,116 @@
+#include "core/extended_attributes.h"
+
+#include <algorithm>
+#include <cstring>
+
+ExtendedScreenState Extended;
+
+void ResetExtendedAttributes(bool resetReplyMode) {
+    const auto size = static_cast<std::size_t>(std::clamp(Screen.ScreenSize, 0, PlaneSize));
+    // Field attributes count only at attribute positions, and every start of
+    // a field resets its own: they need no clearing here. All zero bytes
+    // are the defaults of the cells.
+    const int from = std::min(Extended.cellsFrom, static_cast<int>(size));
+    const int to = std::min(Extended.cellsTo, static_cast<int>(size));
+    if (Extended.cellsUsed && from < to)
+        std::memset(static_cast<void*>(Extended.cells.data() + from), 0,
+                    static_cast<std::size_t>(to - from) * sizeof(CharacterAttributes));
+    Extended.current = {};
+    Extended.cellsUsed = false;
+    Extended.cellsFrom = Extended.cellsTo = 0;
+    if (resetReplyMode) {
+        Extended.replyMode = ReplyMode::Field;
+        Extended.replyTypeCount = 0;
+    }
+}
+
+namespace {
+
+struct CellMember {
+    AttributeType type;
+    std::uint8_t CharacterAttributes::*member;
+};
+constexpr CellMember CellMembers[] = {
+    {AttributeType::Highlighting, &CharacterAttributes::highlight},
+    {AttributeType::Foreground, &CharacterAttributes::foreground},
+    {AttributeType::CharacterSet, &CharacterAttributes::characterSet},
+    {AttributeType::Background, &CharacterAttributes::background},
+};
+
+struct FieldMember {
+    AttributeType type;
+    std::uint8_t FieldAttributes::*member;
+    std::uint8_t bits; // the value bits that mean something
+};
+constexpr FieldMember FieldMembers[] = {
+    {AttributeType::Highlighting, &FieldAttributes::highlight, 0xFF},
+    {AttributeType::Foreground, &FieldAttributes::foreground, 0xFF},
+    {AttributeType::CharacterSet, &FieldAttributes::characterSet, 0xFF},
+    {AttributeType::Background, &FieldAttributes::background, 0xFF},
+    {AttributeType::Validation, &FieldAttributes::validation, 0x07},
+    {AttributeType::Outlining, &FieldAttributes::outline, 0x0F},
+};
+
+const CellMember* CellMemberOf(std::uint8_t type) {
+    for (const CellMember& m : CellMembers)
+        if (static_cast<std::uint8_t>(m.type) == type) return &m;
+    return nullptr;
+}
+
+} // namespace
+
+bool SetFieldAttribute(FieldAttributes& field, std::uint8_t type, std::uint8_t value) {
+    for (const FieldMember& m : FieldMembers)
+        if (static_cast<std::uint8_t>(m.type) == type) {
+            field.*m.member = value & m.bits;
+            return true;
+        }
+    return false;
+}
+
+bool SetCharacterAttribute(CharacterAttributes& cell, std::uint8_t type, std::uint8_t value) {
+    if (type == static_cast<std::uint8_t>(AttributeType::AllCharacterAttributes)) {
+        cell = {};
+        return true;
+    }
+    const CellMember* m = CellMemberOf(type);
+    if (m) cell.*m->member = value;
+    return m != nullptr;
+}
+
+std::uint8_t CharacterAttributeOf(const CharacterAttributes& cell, std::uint8_t type) {
+    const CellMember* m = CellMemberOf(type);
+    return m ? cell.*m->member : 0;
+}
+
+void NoteCellAttributes(int p) {
+    if (!Extended.cellsUsed || Extended.cellsFrom == Extended.cellsTo) {
+        Extended.cellsFrom = p;
+        Extended.cellsTo = p + 1;
+    } else {
+        Extended.cellsFrom = std::min(Extended.cellsFrom, p);
+        Extended.cellsTo = std::max(Extended.cellsTo, p + 1);
+    }
+    Extended.cellsUsed = true;
+}
+
+void FillCellAttributes(int p, int count) {
+    if (count <= 0) return;
+    if (Extended.current == CharacterAttributes{}) {
+        // Defaults are stored only where some cell may hold other attributes.
+        if (!Extended.cellsUsed) return;
+        const int from = std::max(p, Extended.cellsFrom);
+        const int to = std::min(p + count, Extended.cellsTo);
+        if (from < to)
+            std::memset(static_cast<void*>(Extended.cells.data() + from), 0,
+                        static_cast<std::size_t>(to - from) * sizeof(CharacterAttributes));
+        return;
+    }
+    std::fill_n(Extended.cells.begin() + p, count, Extended.current);
+    NoteCellAttributes(p);
+    NoteCellAttributes(p + count - 1);
+}
+
+void ResetExtendedState() {
+    Extended = ExtendedScreenState{};
+}
