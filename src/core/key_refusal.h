@@ -4,9 +4,10 @@
 
 enum class KeyRefusal { None, System, Protected, Numeric, Full, More };
 
-// Where the reason stands on the status row.
-inline constexpr int RefusalColumn = 0;
-inline constexpr int RefusalWidth = 12;
+// Where the reason stands on the status row: after the session's security
+// (columns 0 to 2) and LU (4 to 15).
+inline constexpr int RefusalColumn = 17;
+inline constexpr int RefusalWidth = 7;
 
 // The status row's text for a reason ("" for none).
 const char* RefusalText(KeyRefusal reason);

@@ -1,5 +1,6 @@
 #include "shell/status_row.h"
 
+#include "core/key_refusal.h"
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "shell/render.h"
@@ -43,9 +44,15 @@ void ComposeStatusRow(std::uint8_t* to, int length) {
     row.shownCursor = Screen.CursorAddress;
     if (MainWindow.ScreenKept) Overlay(to, length, 0, DisconnectedText);
     if (!row.notice.empty()) {
-        std::string notice = row.notice.substr(0, NoticeWidth);
-        notice.resize(NoticeWidth, ' ');
-        Overlay(to, length, NoticeColumn, notice);
+        // A reason shown keeps its place; the notice follows it.
+        const int start = CurrentKeyRefusal() != KeyRefusal::None
+                              ? RefusalColumn + RefusalWidth
+                              : NoticeColumn;
+        const auto width = static_cast<std::size_t>(NoticeEnd - start);
+        std::string notice = row.notice;
+        if (notice.size() > width) notice = notice.substr(0, width - 3) + "...";
+        notice.resize(width, ' ');
+        Overlay(to, length, start, notice);
     }
 }
 
@@ -58,8 +65,6 @@ void ShowLogNotice(const std::string& line) {
     std::string text;
     for (char c : line)
         text.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
-    if (text.size() > static_cast<std::size_t>(NoticeWidth))
-        text = text.substr(0, NoticeWidth - 3) + "...";
     row.notice = text.empty() ? std::string(" ") : text;
     PaintStatusLine();
 }

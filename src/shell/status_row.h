@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int CursorPositionColumn = 30;
-inline constexpr int NoticeColumn = 13; // after the reason or "Disconnected"
-inline constexpr int NoticeWidth = 26;  // up to the Caps Lock indicator
+// Columns 0 to 15 hold the session's security and LU, 17 to 23 the reason
+// for a refused key, 50 to 55 the keyboard's state.
+inline constexpr int CursorPositionColumn = 31;
+inline constexpr int NoticeColumn = 17; // after a reason, if one is shown
+inline constexpr int NoticeEnd = 39;    // the Caps Lock indicator
 inline constexpr const char* DisconnectedText = "Disconnected";
 
 // The status line as it is drawn: the model's with the window's parts.

@@ -71,6 +71,7 @@ TEST_F(StatusRowTest, EachRefusedKeySaysWhyUntilTheNextKeyOrReset) {
         {31, false, "x", "X NUM ", Qt::Key_R, Qt::ControlModifier},
         {11, true, "z", "X FULL", Qt::Key_Tab, Qt::NoModifier},
     };
+    SetStatusText(0, "TLS LU LU0001");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         Text(11, "ABCDE");
@@ -79,11 +80,12 @@ TEST_F(StatusRowTest, EachRefusedKeySaysWhyUntilTheNextKeyOrReset) {
         const int before = plat::BeepCount();
         QTest::keyClicks(client, c.typed);
         Pump();
-        EXPECT_EQ(Row(0, 6), c.reason);
+        EXPECT_EQ(Row(RefusalColumn, 6), c.reason);
         EXPECT_EQ(plat::BeepCount(), before + 1);
         Key(c.clearing, c.modifiers);
-        EXPECT_EQ(Row(0, 6), "      ");
+        EXPECT_EQ(Row(RefusalColumn, 6), "      ");
         EXPECT_EQ(CurrentKeyRefusal(), KeyRefusal::None);
+        EXPECT_EQ(Row(0, 13), "TLS LU LU0001"); // the session's part stays
     }
 }
 
@@ -94,11 +96,11 @@ TEST_F(StatusRowTest, FullTypeAheadWhileWaitingForTheHostSaysSys) {
     for (int i = 0; i < TypeAheadCapacity; ++i)
         QTest::keyClick(client, Qt::Key_A);
     Pump();
-    EXPECT_EQ(Row(0, 6), "      ");
+    EXPECT_EQ(Row(RefusalColumn, 6), "      ");
     Key(Qt::Key_A);
-    EXPECT_EQ(Row(0, 6), "X SYS ");
+    EXPECT_EQ(Row(RefusalColumn, 6), "X SYS ");
     Key(Qt::Key_R, Qt::AltModifier); // Reset
-    EXPECT_EQ(Row(0, 6), "      ");
+    EXPECT_EQ(Row(RefusalColumn, 6), "      ");
 }
 
 TEST_F(StatusRowTest, CursorRowAndColumnFollowTheCursor) {
@@ -130,10 +132,16 @@ TEST_F(StatusRowTest, InsertModeShowsAsABarCaret) {
 TEST_F(StatusRowTest, LoggedLineIsANoticeUntilTheNextKeyAndTheLogIsACommandAway) {
     MessageLogAppend("Print job failed: no printer");
     EXPECT_EQ(Screen.ScreenShown, 1); // the screen stays
-    EXPECT_EQ(Row(NoticeColumn, 28).substr(0, 26), "Print job failed: no pr...");
+    EXPECT_EQ(Row(NoticeColumn, NoticeEnd - NoticeColumn), "Print job failed: n...");
     Key(Qt::Key_Right);
     EXPECT_FALSE(LogNoticeShown());
     EXPECT_EQ(Row(NoticeColumn, 6), "      ");
+
+    // Beside a reason the notice follows it.
+    Screen.CursorAddress = 1;
+    QTest::keyClicks(client, "a");
+    MessageLogAppend("Record too long");
+    EXPECT_EQ(Row(RefusalColumn, 22), "X PROT Record too long");
 
     Command(IDM_SHOW_LOG);
     Pump();

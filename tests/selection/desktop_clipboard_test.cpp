@@ -179,7 +179,7 @@ TEST_F(DesktopClipboardTest, PasteFillsTheForm) {
         EXPECT_EQ(At(6, 5), c.first);
         EXPECT_EQ(At(21, 4), c.number);
         EXPECT_EQ(At(81, 8), c.line);
-        EXPECT_EQ(std::string(Screen.StatusLine.data(), 6), c.reason);
+        EXPECT_EQ(std::string(Screen.StatusLine.data() + RefusalColumn, 6), c.reason);
         EXPECT_LE(plat::BeepCount(), beeps + 1); // one beep at most
         EXPECT_EQ(At(1, 4), "NAME");
         TearDown();

@@ -1,6 +1,7 @@
 // Paste types the clipboard text into the fields; a line end makes a new
 // line unless the last character already moved the cursor to another row.
 #include "core/message_log.h"
+#include "core/key_refusal.h"
 #include "core/screen_model.h"
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
@@ -59,7 +60,7 @@ TEST_F(PasteTest, WhatDoesNotFitTheScreenIsDroppedWithOneReason) {
     EXPECT_EQ(At(0, Screen.ScreenSize), std::string(Screen.ScreenSize, 'a'));
     // The screen's text does not wrap over itself.
     EXPECT_EQ(Screen.CursorAddress, 0);
-    EXPECT_EQ(std::string(Screen.StatusLine.data(), 6), "X MORE");
+    EXPECT_EQ(std::string(Screen.StatusLine.data() + RefusalColumn, 6), "X MORE");
     EXPECT_NE(MessageLog.lines.back().find(std::to_string(5095 - Screen.ScreenSize) + " characters"),
               std::string::npos)
         << MessageLog.lines.back();
