@@ -232,8 +232,15 @@ void DrawLine(WindowHandle window, int x1, int y1, int x2, int y2, Colour pen) {
     int err = dx + dy;
     int x = x1, y = y1;
     QImage& image = data->backing;
+    const QSize logical = LogicalSize(image);
     while (x != x2 || y != y2) {
-        if (x >= 0 && y >= 0 && x < image.width() && y < image.height()) image.setPixel(x, y, rgb);
+        // Each point covers its block of the image's pixels.
+        if (x >= 0 && y >= 0 && x < logical.width() && y < logical.height()) {
+            const QRect block = ImagePixels(image, QRect(x, y, 1, 1)) & image.rect();
+            for (int py = block.top(); py <= block.bottom(); ++py)
+                for (int px = block.left(); px <= block.right(); ++px)
+                    image.setPixel(px, py, rgb);
+        }
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -283,8 +290,10 @@ Colour GetBackingPixel(WindowHandle window, int x, int y) {
     if (!data) return 0;
     RunFlush(*data);
     EndBackingPainter(*data);
-    if (x < 0 || y < 0 || x >= data->backing.width() || y >= data->backing.height()) return 0;
-    QRgb rgb = data->backing.pixel(x, y);
+    const QSize logical = LogicalSize(data->backing);
+    if (x < 0 || y < 0 || x >= logical.width() || y >= logical.height()) return 0;
+    const QPoint pixel = ImagePixels(data->backing, QRect(x, y, 1, 1)).topLeft();
+    QRgb rgb = data->backing.pixel(pixel);
     if (data->inverted.contains(QPoint(x, y))) rgb ^= 0x00FFFFFF;
     return MakeColour(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }

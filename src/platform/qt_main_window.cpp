@@ -96,6 +96,24 @@ void EndBackingPainter(MainWindowData& data) {
     data.painter.reset();
 }
 
+QImage NewBackingImage(QSize logical, qreal pixelRatio, Colour background) {
+    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    QImage image((QSizeF(logical.expandedTo(QSize(1, 1))) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(RedOf(background), GreenOf(background), BlueOf(background)));
+    return image;
+}
+
+QSize LogicalSize(const QImage& image) {
+    return image.deviceIndependentSize().toSize();
+}
+
+QRect ImagePixels(const QImage& image, const QRect& logical) {
+    const qreal r = image.devicePixelRatio();
+    return QRect(QPoint(qRound(logical.left() * r), qRound(logical.top() * r)),
+                 QSize(qRound(logical.width() * r), qRound(logical.height() * r)));
+}
+
 QImage ShownImage(const MainWindowData& data) {
     if (data.inverted.isEmpty()) return data.backing;
     QImage shown = data.backing.copy();
@@ -196,8 +214,8 @@ void ClientArea::paintEvent(QPaintEvent*) {
                                 BlueOf(mainData->background));
         painter.fillRect(QRect(0, 0, width(), origin.y()), background);
         painter.fillRect(QRect(0, 0, origin.x(), height()), background);
-        const int right = origin.x() + mainData->backing.width();
-        const int bottom = origin.y() + mainData->backing.height();
+        const int right = origin.x() + LogicalSize(mainData->backing).width();
+        const int bottom = origin.y() + LogicalSize(mainData->backing).height();
         painter.fillRect(QRect(right, 0, width() - right, height()), background);
         painter.fillRect(QRect(0, bottom, width(), height() - bottom), background);
         painter.translate(origin);
@@ -211,12 +229,11 @@ void ClientArea::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!mainData) return;
     const QSize size = event->size();
-    if (mainData->backing.size() != size) {
+    const qreal ratio = devicePixelRatioF();
+    if (LogicalSize(mainData->backing) != size || mainData->backing.devicePixelRatio() != ratio) {
         ++mainData->watchedDraws;
         EndBackingPainter(*mainData);
-        QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        image.fill(QColor(RedOf(mainData->background), GreenOf(mainData->background),
-                          BlueOf(mainData->background)));
+        QImage image = NewBackingImage(size, ratio, mainData->background);
         QPainter copy(&image);
         copy.drawImage(0, 0, mainData->backing);
         copy.end();

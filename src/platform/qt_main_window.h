@@ -129,6 +129,14 @@ struct ModalScope {
 void PaintCaretOver(QPainter& painter, const QImage& shown, WindowHandle window);
 // The backing image as the window shows it: its inverted areas applied.
 QImage ShownImage(const MainWindowData& data);
+// The backing image holds the screen's pixels: on a high-density screen
+// more than one per unit of the program's coordinates, so that text and
+// lines are drawn as sharply as the screen shows them.
+QImage NewBackingImage(QSize logical, qreal pixelRatio, Colour background);
+// The backing image's size in the program's units, and an area of those in
+// the image's own pixels.
+QSize LogicalSize(const QImage& image);
+QRect ImagePixels(const QImage& image, const QRect& logical);
 // Fills the backing image with the class background (the old erase).
 void EraseBacking(MainWindowData& data);
 

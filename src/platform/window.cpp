@@ -191,9 +191,8 @@ WindowHandle CreateMainWindow(const MainWindowSpec& spec) {
     data->programmaticSize = QSize(std::max(1, spec.width), std::max(1, spec.height));
     data->top->resize(data->programmaticSize);
     data->top->LayoutChildren();
-    data->backing = QImage(data->client->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    data->backing.fill(
-        QColor(RedOf(spec.background), GreenOf(spec.background), BlueOf(spec.background)));
+    data->backing = NewBackingImage(data->client->size(), data->client->devicePixelRatioF(),
+                                    spec.background);
     Dispatch(WM_CREATE, 0, 0);
     return data->handle;
 }
