@@ -12,6 +12,7 @@
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/terminal_model.h"
 #include "platform/drawing.h"
 #include "platform/profile.h"
 #include "platform/window.h"
@@ -36,22 +37,56 @@ constexpr KeyRef Keys[] = {
     {"MRX3270", "BACKGROUND"}, {"MRX3270", "BEEP"},    {"MRX3270", "LANGUAGEFILE"},
     {"MRX3270", "windowleft"}, {"fontdata", "height"}, {"fontdata", "fontname"},
     {"fontdata", "italic"},    {"windows", "spooler"}, {"MRX3270", "device"},
+    {"MRX3270", "rows"},       {"MRX3270", "columns"},
 };
+
+// Outside 3270 mode a basic IBM-3278-3 or -4 (kept as typed when it begins
+// so) shows its one size and every other type 24 x 80; each type but the
+// basic ones keeps its alternate size, IBM-DYNAMIC the one of rows and
+// columns within the limits.
+void CheckTerminalType() {
+    const SettingsRecord& s = Settings;
+    const TerminalModel& m = Terminal.model;
+    if (s.termType.size() > 12) fuzz::Fail("start-up", "termType longer than 12");
+    int rows = 24, alternateRows = 24, alternateColumns = 80;
+    bool known = false;
+    for (const char* name : TerminalTypeNames)
+        known = known || s.termType == name;
+    if (s.termType == "IBM-DYNAMIC") {
+        if (s.dynamicRows < 24 || s.dynamicColumns < 80 ||
+            static_cast<long>(s.dynamicRows) * s.dynamicColumns > 16383)
+            fuzz::Fail("start-up", "dynamic size " + std::to_string(s.dynamicRows) + " x " +
+                                       std::to_string(s.dynamicColumns) + " kept");
+        alternateRows = s.dynamicRows;
+        alternateColumns = s.dynamicColumns;
+    } else if (known && s.termType != "IBM-3278-2" && s.termType != "IBM-3278-3" &&
+               s.termType != "IBM-3278-4") {
+        constexpr int Sizes[4][2] = {{24, 80}, {32, 80}, {43, 80}, {27, 132}};
+        const int model = s.termType[9] - '2';
+        alternateRows = Sizes[model][0];
+        alternateColumns = Sizes[model][1];
+    } else {
+        const bool model3 = ::strncasecmp(s.termType.c_str(), "IBM-3278-3", 10) == 0;
+        const bool model4 = ::strncasecmp(s.termType.c_str(), "IBM-3278-4", 10) == 0;
+        if (!model3 && !model4 && s.termType != "IBM-3278-2")
+            fuzz::Fail("start-up", "termType \"" + s.termType + "\" kept");
+        rows = alternateRows = model3 ? 32 : model4 ? 43 : 24;
+        if (!m.fixedSize) fuzz::Fail("start-up", "a basic type that changes its size");
+    }
+    if (Screen.ScreenRows != rows || Screen.ScreenColumns != 80)
+        fuzz::Fail("start-up", "rows do not follow termType");
+    if (m.alternateRows != alternateRows || m.alternateColumns != alternateColumns)
+        fuzz::Fail("start-up", "alternate size does not follow termType");
+}
 
 void CheckSettings() {
     const SettingsRecord& s = Settings;
     if (s.hostName.size() > 79) fuzz::Fail("start-up", "hostName longer than 79");
-    if (s.termType.size() > 11) fuzz::Fail("start-up", "termType longer than 11");
     if (s.languageFile.size() > 127) fuzz::Fail("start-up", "languageFile longer than 127");
     if (s.font.lfFaceName.size() > 31) fuzz::Fail("start-up", "face name longer than 31");
     if (s.beep.size() > 3 || s.exitOnClose.size() > 3 || s.yaleNulls.size() > 3)
         fuzz::Fail("start-up", "a switch longer than 3");
-    const bool model3 = ::strncasecmp(s.termType.c_str(), "IBM-3278-3", 10) == 0;
-    const bool model4 = ::strncasecmp(s.termType.c_str(), "IBM-3278-4", 10) == 0;
-    const int rows = model3 ? 32 : model4 ? 43 : 24;
-    if (!model3 && !model4 && s.termType != "IBM-3278-2")
-        fuzz::Fail("start-up", "termType \"" + s.termType + "\" kept");
-    if (Screen.ScreenRows != rows) fuzz::Fail("start-up", "rows do not follow termType");
+    CheckTerminalType();
     if (s.font.lfItalic != 0 && s.font.lfItalic != 1) fuzz::Fail("start-up", "lfItalic not 0/1");
 }
 

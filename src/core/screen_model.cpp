@@ -13,6 +13,14 @@ void SetScreenGeometry(int rows, int columns) {
     Screen.ScreenRows = rows;
     Screen.ScreenColumns = columns;
     Screen.ScreenSize = std::min(rows * columns, PlaneSize);
+    // A smaller screen (line mode after a large 3270 screen, a new terminal
+    // type) must not leave the next store or the caret past its end.
+    if (Screen.BufferAddress < 0 || Screen.BufferAddress >= Screen.ScreenSize)
+        Screen.BufferAddress = 0;
+    if (Screen.CursorAddress < 0 || Screen.CursorAddress >= Screen.ScreenSize) {
+        Screen.CursorAddress = 0;
+        UpdateCaretPosition();
+    }
 }
 
 void ResetStatusLine() {

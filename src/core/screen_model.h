@@ -82,7 +82,8 @@ struct ScreenModel {
 
 extern ScreenModel Screen;
 
-// Sets rows, columns and size of the screen in use.
+// Sets rows, columns and size of the screen in use; a buffer address or
+// cursor beyond the new size goes back to 0.
 void SetScreenGeometry(int rows, int columns = 80);
 // Blanks the status line (58 characters and its terminating zero).
 void ResetStatusLine();

@@ -4,7 +4,11 @@
 
 #include "core/session.h"
 #include "platform/window.h"
+#include "core/screen_model.h"
+#include "core/settings.h"
+#include "core/terminal_type.h"
 #include "support/message_pump.h"
+#include "support/tn3270_negotiation.h"
 
 #include <gtest/gtest.h>
 
@@ -21,5 +25,31 @@ TEST_F(HostileHostTest, LineModeSendsATypedFFAsIacIac) {
         plat::PostMessage(MainWindow.window, WM_LINE_CHAR, c);
     ASSERT_TRUE(PumpMessagesUntil([&] { return host.Done() && Logged("ok"); }));
     EXPECT_EQ(host.Failure(), "");
+    ExpectCloseAndNewSessionWork();
+}
+
+// fuzz/regressions/inbound/line-mode-after-large-screen: the host left binary
+// mode while the buffer address and cursor stood far down a 62 x 160 screen;
+// line mode took 24 x 80 again and left both past its end.
+TEST_F(HostileHostTest, LineModeAfterALargeScreenKeepsAddressesOnTheScreen) {
+    Settings.termType = "IBM-DYNAMIC";
+    Settings.dynamicRows = 62;
+    Settings.dynamicColumns = 160;
+    FollowTerminalType();
+    ScriptedHost host;
+    // Erase/Write Alternate, "A" at the 14-bit address 4123, the cursor behind it.
+    host.Send(hostile::Negotiation())
+        .Expect(tn3270test::NegotiationReplies("IBM-DYNAMIC"))
+        .Send(hostile::Record("\x7E\xC2\x11\x10\x1B\xC1\x13"))
+        .Send(tn3270test::Wire({0xFF, 0xFC, 0x00})) // WONT BINARY
+        .Expect(tn3270test::Wire({0xFF, 0xFE, 0x00}));
+    // 3270 mode lasts only for the one record: wait for the host's end.
+    ASSERT_TRUE(Connect(host));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return host.Done(); }));
+    ASSERT_EQ(MainWindow.ConnectionState, LineMode);
+    EXPECT_EQ(host.Failure(), "");
+    EXPECT_EQ(Screen.ScreenSize, 24 * 80);
+    ExpectModelInBounds();
+    Settings.termType = "IBM-3278-2";
     ExpectCloseAndNewSessionWork();
 }
