@@ -15,9 +15,12 @@ struct RefusalName {
 };
 
 constexpr RefusalName RefusalNames[] = {
-    {KeyRefusal::None, ""},           {KeyRefusal::System, "X SYS"},
-    {KeyRefusal::Protected, "X PROT"}, {KeyRefusal::Numeric, "X NUM"},
-    {KeyRefusal::Full, "X FULL"},     {KeyRefusal::More, "X MORE"},
+    {KeyRefusal::None, ""},
+    {KeyRefusal::System, "X SYS"},
+    {KeyRefusal::Protected, "X PROT"},
+    {KeyRefusal::Numeric, "X NUM"},
+    {KeyRefusal::Full, "X FULL"},
+    {KeyRefusal::More, "X MORE"},
 };
 
 void Show(KeyRefusal reason) {

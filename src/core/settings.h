@@ -48,8 +48,8 @@ struct SettingsRecord {
     std::string beep = "on";
     std::string exitOnClose = "no";
     std::string yaleNulls = "on";
-    std::string underlineInput = "yes"; // unprotected fields underlined
-    std::string autoReconnect = "no";   // connect again after the host closes
+    std::string underlineInput = "yes";         // unprotected fields underlined
+    std::string autoReconnect = "no";           // connect again after the host closes
     std::string languageFile = "English(U.S.)"; // at most 127 characters
     ColourSet colours;
     plat::LogFont font;

@@ -191,8 +191,8 @@ WindowHandle CreateMainWindow(const MainWindowSpec& spec) {
     data->programmaticSize = QSize(std::max(1, spec.width), std::max(1, spec.height));
     data->top->resize(data->programmaticSize);
     data->top->LayoutChildren();
-    data->backing = NewBackingImage(data->client->size(), data->client->devicePixelRatioF(),
-                                    spec.background);
+    data->backing =
+        NewBackingImage(data->client->size(), data->client->devicePixelRatioF(), spec.background);
     Dispatch(WM_CREATE, 0, 0);
     return data->handle;
 }

@@ -130,9 +130,9 @@ struct Shortcut {
 };
 
 constexpr Shortcut Shortcuts[] = {
-    {'C', true, true, IDM_COPY},          {'V', true, true, IDM_PASTE},
-    {VK_INSERT, true, false, IDM_COPY},   {VK_INSERT, false, true, IDM_PASTE},
-    {'R', true, true, IDM_RECONNECT},     {VkF11, true, false, IDM_FULL_SCREEN},
+    {'C', true, true, IDM_COPY},        {'V', true, true, IDM_PASTE},
+    {VK_INSERT, true, false, IDM_COPY}, {VK_INSERT, false, true, IDM_PASTE},
+    {'R', true, true, IDM_RECONNECT},   {VkF11, true, false, IDM_FULL_SCREEN},
 };
 
 // Whether the key is a shortcut that is in force now. Reconnect stands

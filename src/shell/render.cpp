@@ -122,9 +122,10 @@ bool UnderlinesInput(bool option, const std::uint8_t* attrs, int size) {
 }
 
 CellSource SourceOf(const PendingFrame& f) {
-    return {f.chars.data(), f.attrs.data(), f.cells.data(),
-            f.fields.data(), f.size,        f.colour,
-            &f.colours,      UnderlinesInput(f.underlineInput, f.attrs.data(), f.size)};
+    return {f.chars.data(), f.attrs.data(),
+            f.cells.data(), f.fields.data(),
+            f.size,         f.colour,
+            &f.colours,     UnderlinesInput(f.underlineInput, f.attrs.data(), f.size)};
 }
 
 CellSource CurrentSource(int size) {
@@ -255,7 +256,8 @@ void DrawFrame(const PendingFrame& f) {
         const std::uint8_t* chars = f.chars.data();
         const std::uint8_t* attrs = f.attrs.data();
         int displayClass = ClassInForce(attrs, f.size, f.size - 1);
-        std::uint8_t line = InputLine(AttributeInForce(attrs, f.size, f.size - 1), f.underlineInput);
+        std::uint8_t line =
+            InputLine(AttributeInForce(attrs, f.size, f.size - 1), f.underlineInput);
         plat::Colour colour = ClassColour(f.colours, displayClass);
         for (int p = 0; p < f.size; ++p) {
             std::uint8_t glyph = ' ';

@@ -118,7 +118,8 @@ void MiddleButtonDown(plat::Point p) {
 void InvertSelection(plat::Point anchor, plat::Point point) {
     if (Selection.Rectangular) {
         Invert(std::min(anchor.x, point.x), std::min(anchor.y, point.y),
-               std::max(anchor.x, point.x) + CellWidth(), std::max(anchor.y, point.y) + CellHeight());
+               std::max(anchor.x, point.x) + CellWidth(),
+               std::max(anchor.y, point.y) + CellHeight());
         UpdateEditMenu();
         return;
     }

@@ -45,9 +45,8 @@ void ComposeStatusRow(std::uint8_t* to, int length) {
     if (MainWindow.ScreenKept) Overlay(to, length, 0, DisconnectedText);
     if (!row.notice.empty()) {
         // A reason shown keeps its place; the notice follows it.
-        const int start = CurrentKeyRefusal() != KeyRefusal::None
-                              ? RefusalColumn + RefusalWidth
-                              : NoticeColumn;
+        const int start =
+            CurrentKeyRefusal() != KeyRefusal::None ? RefusalColumn + RefusalWidth : NoticeColumn;
         const auto width = static_cast<std::size_t>(NoticeEnd - start);
         std::string notice = row.notice;
         if (notice.size() > width) notice = notice.substr(0, width - 3) + "...";

@@ -127,8 +127,9 @@ Size ClientSize() {
 void CentreGrid() {
     const Size client = ClientSize();
     const Size grid = GridSize(Screen.CellWidth, Screen.CellHeight, ButtonLinesHeight());
-    plat::SetContentOrigin(MainWindow.window, plat::Point{std::max(0, (client.width - grid.width) / 2),
-                                                          std::max(0, (client.height - grid.height) / 2)});
+    plat::SetContentOrigin(MainWindow.window,
+                           plat::Point{std::max(0, (client.width - grid.width) / 2),
+                                       std::max(0, (client.height - grid.height) / 2)});
 }
 
 // The font follows the client area.
@@ -228,18 +229,22 @@ void WritePlacementKey(const char* key, const std::string& value) {
 
 void RestoreWindowPlacement() {
     const plat::WindowHandle window = MainWindow.window;
-    const int width = plat::GetPrivateProfileInt(PlacementSection, "windowwidth", 0, Settings.iniPath);
-    const int height = plat::GetPrivateProfileInt(PlacementSection, "windowheight", 0, Settings.iniPath);
+    const int width =
+        plat::GetPrivateProfileInt(PlacementSection, "windowwidth", 0, Settings.iniPath);
+    const int height =
+        plat::GetPrivateProfileInt(PlacementSection, "windowheight", 0, Settings.iniPath);
     if (width >= plat::MinimumWindowWidth && height >= plat::MinimumWindowHeight) {
         // Within the screen; the position is kept on it after the show.
         const plat::Rect screen = plat::AvailableScreenArea(window);
-        plat::SetInnerSize(window, std::min(width, screen.Width()), std::min(height, screen.Height()));
+        plat::SetInnerSize(window, std::min(width, screen.Width()),
+                           std::min(height, screen.Height()));
         plat::SetWindowSizedByUser(window, true);
     }
-    const std::string state =
-        plat::GetPrivateProfileString(PlacementSection, "windowstate", "normal", 16, Settings.iniPath);
+    const std::string state = plat::GetPrivateProfileString(PlacementSection, "windowstate",
+                                                            "normal", 16, Settings.iniPath);
     for (const ModeName& m : ModeNames)
-        if (MatchesWord(state, m.name, std::strlen(m.name) + 1)) plat::SetWindowMode(window, m.mode);
+        if (MatchesWord(state, m.name, std::strlen(m.name) + 1))
+            plat::SetWindowMode(window, m.mode);
     FitMainWindow();
 }
 
@@ -256,7 +261,8 @@ void SaveWindowPlacement() {
         WritePlacementKey("windowheight", std::to_string(size.y));
     } else if (mode == plat::WindowMode::Normal) {
         plat::WritePrivateProfileString(PlacementSection, "windowwidth", nullptr, Settings.iniPath);
-        plat::WritePrivateProfileString(PlacementSection, "windowheight", nullptr, Settings.iniPath);
+        plat::WritePrivateProfileString(PlacementSection, "windowheight", nullptr,
+                                        Settings.iniPath);
     }
 }
 

@@ -9,8 +9,8 @@
 #include "platform/window.h"
 
 struct WindowFitState {
-    plat::FontHandle font = plat::NoFont; // the screen font this fit made
-    int pixels = 0;            // its size
+    plat::FontHandle font = plat::NoFont;                    // the screen font this fit made
+    int pixels = 0;                                          // its size
     plat::WindowMode restoreMode = plat::WindowMode::Normal; // left by full screen
     plat::WindowMode lastMode = plat::WindowMode::Normal;    // at the last size change
 };

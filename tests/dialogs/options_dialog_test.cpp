@@ -18,9 +18,9 @@ namespace {
 
 using namespace plat;
 
-constexpr int Boxes[] = {IDC_AUTO_CONNECT,    IDC_BUTTON_LINE_1, IDC_BUTTON_LINE_2,
-                         IDC_BEEP,            IDC_EXIT_ON_CLOSE, IDC_YALE_NULLS,
-                         IDC_UNDERLINE_INPUT, IDC_AUTO_RECONNECT};
+constexpr int Boxes[] = {
+    IDC_AUTO_CONNECT,  IDC_BUTTON_LINE_1, IDC_BUTTON_LINE_2,   IDC_BEEP,
+    IDC_EXIT_ON_CLOSE, IDC_YALE_NULLS,    IDC_UNDERLINE_INPUT, IDC_AUTO_RECONNECT};
 
 using OptionsTest = DialogsTest;
 

@@ -34,10 +34,10 @@ bool AtDoubleDensity() {
 TEST(HighDensity, WindowIsSharpAtTwoDevicePixelsPerUnit) {
     if (AtDoubleDensity()) GTEST_SKIP() << "this is the run at double density";
     int code = -1;
-    const std::string output = CommandOutput("QT_SCALE_FACTOR=2 QT_QPA_PLATFORM=offscreen '" +
-                                                 ThisProgram() +
-                                                 "' --gtest_filter='HighDensityScreen.*' 2>&1",
-                                             code);
+    const std::string output =
+        CommandOutput("QT_SCALE_FACTOR=2 QT_QPA_PLATFORM=offscreen '" + ThisProgram() +
+                          "' --gtest_filter='HighDensityScreen.*' 2>&1",
+                      code);
     EXPECT_EQ(code, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }

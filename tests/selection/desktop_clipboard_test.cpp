@@ -103,10 +103,12 @@ TEST_F(DesktopClipboardTest, ShortcutsCopyAndPasteAndInsertStaysTheInsertKey) {
     EXPECT_EQ(ClipboardText(), "ab");
     EXPECT_EQ(plat::BeepCount(), beeps + 1);
     // The Edit menu names the keys.
-    EXPECT_NE(plat::GetMenuCommandText(MainWindow.window, IDM_COPY).find("\tCtrl+Shift+C, Ctrl+Ins"),
-              std::string::npos);
-    EXPECT_NE(plat::GetMenuCommandText(MainWindow.window, IDM_PASTE).find("\tCtrl+Shift+V, Shift+Ins"),
-              std::string::npos);
+    EXPECT_NE(
+        plat::GetMenuCommandText(MainWindow.window, IDM_COPY).find("\tCtrl+Shift+C, Ctrl+Ins"),
+        std::string::npos);
+    EXPECT_NE(
+        plat::GetMenuCommandText(MainWindow.window, IDM_PASTE).find("\tCtrl+Shift+V, Shift+Ins"),
+        std::string::npos);
 }
 
 TEST_F(DesktopClipboardTest, AltDragSelectsARectangleBesideTheRowSelection) {
@@ -166,8 +168,8 @@ TEST_F(DesktopClipboardTest, PasteFillsTheForm) {
         {"overflow goes on", "abcde1234x", 6, "abcde", "1234", "x_______", "      "},
         {"numeric field refuses letters", "abcdefg34", 6, "abcde", "34__", "________", "X NUM "},
         {"protected cells skipped", "xyz", 2, "xyz__", "____", "________", "      "},
-        {"what does not fit is dropped", "ab\t\t" + std::string(80, 'z'), 6, "ab___",
-         "____", "zzzzzzzz", "X MORE"},
+        {"what does not fit is dropped", "ab\t\t" + std::string(80, 'z'), 6, "ab___", "____",
+         "zzzzzzzz", "X MORE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,8 +219,8 @@ class DesktopClipboardXTest : public DesktopClipboardTest {
     // from its event loop meanwhile.
     std::string Xclip(const char* selection) {
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"),
-                    {QStringLiteral("-o"), QStringLiteral("-selection"), QString::fromLatin1(selection)});
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                              QString::fromLatin1(selection)});
         PumpUntil([&] { return xclip.state() == QProcess::NotRunning; }, 3000);
         if (xclip.state() != QProcess::NotRunning) xclip.kill();
         xclip.waitForFinished(1000);

@@ -1,7 +1,7 @@
 // Paste types the clipboard text into the fields; a line end makes a new
 // line unless the last character already moved the cursor to another row.
-#include "core/message_log.h"
 #include "core/key_refusal.h"
+#include "core/message_log.h"
 #include "core/screen_model.h"
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
@@ -61,8 +61,9 @@ TEST_F(PasteTest, WhatDoesNotFitTheScreenIsDroppedWithOneReason) {
     // The screen's text does not wrap over itself.
     EXPECT_EQ(Screen.CursorAddress, 0);
     EXPECT_EQ(std::string(Screen.StatusLine.data() + RefusalColumn, 6), "X MORE");
-    EXPECT_NE(MessageLog.lines.back().find(std::to_string(5095 - Screen.ScreenSize) + " characters"),
-              std::string::npos)
+    EXPECT_NE(
+        MessageLog.lines.back().find(std::to_string(5095 - Screen.ScreenSize) + " characters"),
+        std::string::npos)
         << MessageLog.lines.back();
 }
 
