@@ -84,6 +84,9 @@ INI = (b"[MRX3270]\r\nHOSTNAME=mainframe.invalid\r\nPORT=2323\r\nAUTOCONNECT=no\
 write("full", "profile", bytes([0]) + INI)
 write("command-line", "profile", bytes([10]) + b"hostA 2323" + INI.replace(b"IBM-3278-4", b"ibm-3278-3"))
 write("whole-start-up", "profile", bytes([0xC0]) + INI)
+write("keymap-codepage", "profile", bytes([0xC0]) + b"[MRX3270]\nCODEPAGE=1141\n[keymap]\n"
+      b"Control_R=Enter\nReturn=NewLine\nShift+KP_Enter=PA1\nCtrl++=String(\"a\\\"b\\n\xc3\xa4\")\n"
+      b"==Tab\nF5=Bogus\nno equals\nKP_9=String(\"\\q\")\n[hosts]\nhost1=::1,992,LU1,tls\nhost2=a,x\n")
 write("odd-lines", "profile", bytes([0]) + b"no section=1\n[MRX3270\nPORT\n=x\n[ mrx3270 ]\n port = 70000 \n"
       b"[MRX3270]\nPORT=1\nPORT=2\ntermtype=IBM-3278-5\n[fontdata]\nheight=-99999999999\nfontname="
       + b"F" * 60 + b"\n")

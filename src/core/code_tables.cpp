@@ -1,7 +1,9 @@
 #include "core/code_tables.h"
 
+#include "core/code_pages.h"
 #include "core/message_log.h"
 #include "core/settings.h"
+#include "platform/character_set.h"
 #include "resources/strings.h"
 
 #include <filesystem>
@@ -114,6 +116,8 @@ void LoadLanguageFile(const std::string& name) {
         return;
     }
     CodeTables = file.tables;
+    // A language file's display side is the program's ISO 8859-1.
+    plat::SetScreenCharacters(plat::Latin1Characters());
 }
 
 int CheckLanguageFile(const std::string& name) {
@@ -122,8 +126,9 @@ int CheckLanguageFile(const std::string& name) {
 }
 
 void RestoreBuiltInTables() {
-    CodeTables.EbcdicToAscii = BuiltInEbcdicToAscii;
-    CodeTables.AsciiToEbcdic = BuiltInAsciiToEbcdic;
+    const CodePage& page = CurrentCodePage();
+    CodeTables = page.tables;
+    plat::SetScreenCharacters(page.screenCharacters);
 }
 
 bool NamesBuiltInLanguage(const std::string& name) {

@@ -20,6 +20,7 @@ inline constexpr int LanguageFileBytes = 512;
 
 void LoadLanguageFile(const std::string& name);
 int CheckLanguageFile(const std::string& name);
+// The host code page's pair (1047 unless another page is selected).
 void RestoreBuiltInTables();
 bool SelectLanguage(const std::string& candidate);
 bool NamesBuiltInLanguage(const std::string& name);

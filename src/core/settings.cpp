@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "core/code_pages.h"
 #include "core/code_tables.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
@@ -19,6 +20,8 @@ constexpr std::size_t HostNameRoom = 79;
 
 // Whether the command line named the port (else the security chooses it).
 bool commandLinePort = false;
+// What the command line asks of the session (LU, security, certificates).
+RunOptions commandLineSession;
 
 std::string ReadKey(const char* key, const std::string& defaultValue, int size) {
     return plat::GetPrivateProfileString(ProgramName, key, defaultValue, size, Settings.iniPath);
@@ -90,6 +93,13 @@ int ParseColourTriple(const std::string& text, plat::Colour& colour) {
     return 0;
 }
 
+std::string IniFileIn(const std::string& directory) {
+    std::string path = directory;
+    // POSIX has no drive roots: a separator is added only where one is missing.
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + ProgramName + ".ini";
+}
+
 std::string LocateIniFile() {
     std::string directory;
     const std::string name = ProgramName;
@@ -101,26 +111,31 @@ std::string LocateIniFile() {
         }
     }
     if (directory.empty()) directory = plat::CurrentDirectory();
-    // POSIX has no drive roots: a separator is added only where one is missing.
-    if (!directory.empty() && directory.back() != '/') directory += '/';
-    return directory + name + ".ini";
+    return IniFileIn(directory);
 }
 
-void ParseCommandLine(const std::string& commandLine) {
-    Settings.autoConnect = "auto";
+RunOptions RunOptionsFromText(const std::string& commandLine) {
+    RunOptions options;
     const std::size_t space = commandLine.find(' ');
-    std::string host = space == std::string::npos ? commandLine : commandLine.substr(0, space);
+    options.host = space == std::string::npos ? commandLine : commandLine.substr(0, space);
+    if (space != std::string::npos) options.port = commandLine.substr(space + 1);
+    return options;
+}
+
+void ApplyCommandLineHost(const RunOptions& options) {
+    Settings.autoConnect = "auto";
+    std::string host = options.host;
     if (host.size() > HostNameRoom) {
         host.resize(HostNameRoom);
         MessageLogAppendQuiet("Host name on the command line cut to 79 characters");
     }
     Settings.hostName = host;
-    commandLinePort = space != std::string::npos;
-    if (space == std::string::npos) {
+    commandLinePort = !options.port.empty();
+    if (options.port.empty()) {
         Settings.port = 23;
         return;
     }
-    const long number = ParseDecimal(commandLine.substr(space + 1));
+    const long number = ParseDecimal(options.port);
     const auto port = static_cast<std::uint16_t>(static_cast<unsigned long>(number) & 0xFFFF);
     Settings.port = port != 0 ? port : static_cast<std::uint16_t>(ReadInt("PORT", 23));
 }
@@ -215,6 +230,16 @@ void ReadSwitches() {
     Settings.autoReconnect = ReadKey("AUTORECONNECT", "no", 4);
 }
 
+void ReadCodePageSetting(const std::string& chosen) {
+    const std::string number = chosen.empty() ? ReadKey("CODEPAGE", DefaultCodePage, 16) : chosen;
+    std::string error;
+    if (SelectCodePage(number, error)) {
+        Settings.codePage = number;
+        return;
+    }
+    MessageLogAppendQuiet(error + " - using code page " + Settings.codePage);
+}
+
 void ReadLanguageSetting() {
     const std::string builtIn = LoadString(IDS_BUILTIN_LANGUAGE);
     Settings.languageFile = ReadKey("LANGUAGEFILE", builtIn, 128);
@@ -257,6 +282,9 @@ void ReadSessionSettings() {
 
 void ReadHostSettings() {
     ReadSessionSettings();
+    if (!commandLineSession.luName.empty()) Settings.luName = commandLineSession.luName;
+    if (commandLineSession.security) Settings.security = *commandLineSession.security;
+    if (!commandLineSession.caFile.empty()) Settings.caFile = commandLineSession.caFile;
     if (MatchesWord(Settings.autoConnect, "auto", 4)) {
         Settings.autoConnect = "yes";
         if (!commandLinePort) Settings.port = DefaultPort(Settings.security);
@@ -267,19 +295,31 @@ void ReadHostSettings() {
     Settings.autoConnect = ReadKey("AUTOCONNECT", "no", 4);
 }
 
-void ReadAllSettings(const std::string& commandLine) {
-    Settings.iniPath = LocateIniFile();
-    if (!commandLine.empty()) ParseCommandLine(commandLine);
+void ReadAllSettings(const RunOptions& options) {
+    commandLineSession = options;
+    Settings.iniPath =
+        options.iniDirectory.empty() ? LocateIniFile() : IniFileIn(options.iniDirectory);
+    if (!options.host.empty()) ApplyCommandLineHost(options);
     ReadFontSection();
     ReadTermType();
+    if (options.model >= 2 && options.model <= 5) {
+        Settings.termType = "IBM-3278-" + std::to_string(options.model);
+        UseTerminalModel(ModelOfTermType(Settings.termType));
+    }
     ReadColours();
     ReadSwitches();
+    ReadCodePageSetting(options.codePage);
     ReadLanguageSetting();
     ReadHostSettings();
+}
+
+void ReadAllSettings(const std::string& commandLine) {
+    ReadAllSettings(RunOptionsFromText(commandLine));
 }
 
 void ResetSettings() {
     Settings = SettingsRecord{};
     commandLinePort = false;
+    commandLineSession = RunOptions{};
     WindowCaption.clear();
 }

@@ -7,6 +7,7 @@
 #include "core/terminal_model.h"
 #include "platform/win_types.h"
 
+#include <optional>
 #include <string>
 
 inline constexpr const char* ProgramName = "MRX3270";
@@ -51,6 +52,7 @@ struct SettingsRecord {
     std::string underlineInput = "yes";         // unprotected fields underlined
     std::string autoReconnect = "no";           // connect again after the host closes
     std::string languageFile = "English(U.S.)"; // at most 127 characters
+    std::string codePage = "1047";              // the host code page's number
     ColourSet colours;
     plat::LogFont font;
 };
@@ -79,22 +81,42 @@ long ParseDecimal(const std::string& text);
 // "r,g,b" into a colour; -1 when the text is not three comma-separated fields.
 int ParseColourTriple(const std::string& text, plat::Colour& colour);
 
+// What the command line asks of this run; empty fields leave the INI file's
+// values in force.
+struct RunOptions {
+    std::string host;
+    // The port as the old second word: decimal, taken modulo 65536; 0 or no
+    // number at all means the INI file's PORT. Empty: port 23.
+    std::string port;
+    std::string iniDirectory; // before the environment variable
+    std::string codePage;
+    int model = 0; // 2 to 5: the terminal type IBM-3278-N
+    std::string luName;
+    std::optional<Security> security;
+    std::string caFile;
+};
+// The old command-line text, "HOST [PORT]", as options.
+RunOptions RunOptionsFromText(const std::string& commandLine);
+
 // The steps of start-up that fill the record, each usable on its own.
 std::string LocateIniFile(); // environment, else current directory
-void ParseCommandLine(const std::string& commandLine);
+std::string IniFileIn(const std::string& directory);
+void ApplyCommandLineHost(const RunOptions& options);
 void ReadFontSection();
 void ReadTermType(); // also sets the terminal model and the screen geometry
 // The model a terminal type names; an unknown name becomes IBM-3278-2 (and
 // 'termType' is changed to it). A bad dynamic size is reported and 24 x 80 used.
 TerminalModel ModelOfTermType(std::string& termType);
 void ReadColours();
-void ReadSwitches();        // button lines, beep, exit, nulls
-void ReadLanguageSetting(); // may load the language file
-void ReadHostSettings();    // hostName, port, autoConnect
-void ReadSessionSettings(); // TN3270E, LU name, security and certificates
+void ReadSwitches();                                 // button lines, beep, exit, nulls
+void ReadCodePageSetting(const std::string& chosen); // the INI file's unless one is chosen
+void ReadLanguageSetting();                          // may load the language file
+void ReadHostSettings();                             // hostName, port, autoConnect
+void ReadSessionSettings();                          // TN3270E, LU name, security and certificates
 // An LU name RFC 2355 allows: 1 to 8 letters, digits, '@', '#', '$'.
 bool IsValidLuName(const std::string& name);
-void ReadAllSettings(const std::string& commandLine); // all of the above in order
+void ReadAllSettings(const RunOptions& options); // all of the above in order
+void ReadAllSettings(const std::string& commandLine);
 
 // Fresh defaults for a new run (and for each test).
 void ResetSettings();

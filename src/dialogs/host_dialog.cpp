@@ -2,6 +2,7 @@
 #include "dialogs/dialogs.h"
 
 #include "core/code_tables.h"
+#include "core/remembered_hosts.h"
 #include "core/settings.h"
 #include "dialogs/dialog_support.h"
 #include "platform/dialog.h"
@@ -41,8 +42,14 @@ void FollowSecurityWithPort(WindowHandle dialog) {
     shownSecurity = chosen;
 }
 
+// The remembered sessions while the dialog is open, in the list's order.
+std::vector<RememberedHost> Remembered;
+
 void InitHostDialog(WindowHandle dialog) {
     shownSecurity = Settings.security;
+    Remembered = ReadRememberedHosts(Settings.iniPath);
+    for (const RememberedHost& entry : Remembered)
+        AddComboBoxString(dialog, IDC_HOST_NAME, RememberedHostLabel(entry));
     SetDlgItemText(dialog, IDC_HOST_NAME, Settings.hostName);
     SetDlgItemInt(dialog, IDC_PORT, Settings.port);
     SetDlgItemText(dialog, IDC_LU_NAME, Settings.luName);
@@ -80,6 +87,34 @@ void ConfirmHostDialog(WindowHandle dialog) {
         RefuseLanguageFile(dialog);
 }
 
+// Choosing a remembered session fills every field of it.
+void TakeRememberedHost(WindowHandle dialog) {
+    const int index = GetComboBoxSelection(dialog, IDC_HOST_NAME);
+    if (index < 0 || static_cast<std::size_t>(index) >= Remembered.size()) return;
+    const RememberedHost& entry = Remembered[static_cast<std::size_t>(index)];
+    SetDlgItemText(dialog, IDC_HOST_NAME, entry.host);
+    SetDlgItemInt(dialog, IDC_PORT, entry.port);
+    SetDlgItemText(dialog, IDC_LU_NAME, entry.luName);
+    Security security = Security::None;
+    ParseSecurity(entry.security, security);
+    for (std::size_t i = 0; i < std::size(SecurityChoices); ++i)
+        if (SecurityChoices[i].security == security)
+            SetListBoxSelection(dialog, IDC_SECURITY, static_cast<int>(i));
+    shownSecurity = security;
+}
+
+void HostCommand(WindowHandle dialog, WParam wParam) {
+    if (CommandId(wParam) == IDC_SECURITY && CommandNotification(wParam) == LBN_SELCHANGE) {
+        FollowSecurityWithPort(dialog);
+        return;
+    }
+    if (CommandId(wParam) == IDC_HOST_NAME) {
+        if (CommandNotification(wParam) == CBN_SELCHANGE) TakeRememberedHost(dialog);
+        return;
+    }
+    AnswerStandardButton(dialog, CommandId(wParam), ConfirmHostDialog, HelpHostDialog);
+}
+
 } // namespace
 
 int WS_HOSTMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LParam) {
@@ -91,11 +126,7 @@ int WS_HOSTMSGPROC(WindowHandle dialog, unsigned message, WParam wParam, LParam)
         PostDialogMessage(dialog, WM_COMMAND, MakeCommand(IDCANCEL));
         return 1;
     case WM_COMMAND:
-        if (CommandId(wParam) == IDC_SECURITY && CommandNotification(wParam) == LBN_SELCHANGE) {
-            FollowSecurityWithPort(dialog);
-            return 1;
-        }
-        AnswerStandardButton(dialog, CommandId(wParam), ConfirmHostDialog, HelpHostDialog);
+        HostCommand(dialog, wParam);
         return 1;
     default:
         return 0;

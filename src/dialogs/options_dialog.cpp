@@ -2,6 +2,7 @@
 // and written to the INI file.
 #include "dialogs/dialogs.h"
 
+#include "core/code_pages.h"
 #include "core/code_tables.h"
 #include "core/settings.h"
 #include "core/terminal_model.h"
@@ -10,6 +11,7 @@
 #include "dialogs/relayout.h"
 #include "dialogs/settings_writes.h"
 #include "platform/dialog.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_templates.h"
@@ -61,6 +63,28 @@ int NotOff(const std::string& value) {
     return MatchesWord(value, "off", 3) ? 0 : 1;
 }
 
+void FillCodePageList(WindowHandle dialog) {
+    const std::vector<std::string>& pages = HostCodePages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        AddComboBoxString(dialog, IDC_CODE_PAGE, pages[i]);
+        if (pages[i] == Settings.codePage)
+            SetComboBoxSelection(dialog, IDC_CODE_PAGE, static_cast<int>(i));
+    }
+}
+
+// A page the system cannot convert is refused before anything is applied.
+bool TakeCodePage(WindowHandle dialog) {
+    const std::string chosen = GetDlgItemText(dialog, IDC_CODE_PAGE, 16);
+    if (chosen.empty() || chosen == Settings.codePage) return true;
+    std::string error;
+    if (!SelectCodePage(chosen, error)) {
+        MessageBox(dialog, error + ".", WindowCaption, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    Settings.codePage = chosen;
+    return true;
+}
+
 void InitOptionsDialog(WindowHandle dialog) {
     Applied = false;
     SetDlgItemText(dialog, IDC_HOST_NAME, Settings.hostName);
@@ -81,6 +105,7 @@ void InitOptionsDialog(WindowHandle dialog) {
         AddListBoxString(dialog, IDC_TERM_TYPE_LIST, model);
     SetControlRedraw(dialog, IDC_TERM_TYPE_LIST, true);
     SetDlgItemText(dialog, IDC_LANGUAGE_FILE, Settings.languageFile);
+    FillCodePageList(dialog);
     CentreDialog(dialog, 0);
 }
 
@@ -114,8 +139,13 @@ void ChooseTermType(const std::string& typed) {
 // is written as the number it is; start-up also reads the negative form
 // that older files hold.
 void ConfirmOptionsDialog(WindowHandle dialog) {
+    if (!TakeCodePage(dialog)) return;
     Applied = true;
     SettingsWrites writes;
+    // An INI file that never named a page keeps not naming the default.
+    if (Settings.codePage != DefaultCodePage ||
+        !GetPrivateProfileString(ProgramName, "CODEPAGE", "", 16, Settings.iniPath).empty())
+        writes.Program("CODEPAGE", Settings.codePage);
     Settings.hostName = GetDlgItemText(dialog, IDC_HOST_NAME, HostNameSize);
     writes.Program("HOSTNAME", Settings.hostName);
     // The LU goes with the host it was asked of.

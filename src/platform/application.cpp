@@ -40,4 +40,11 @@ std::string CommandLineText(int argc, char** argv) {
     return text;
 }
 
+std::vector<std::string> Arguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    return arguments;
+}
+
 } // namespace plat

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -10,5 +11,7 @@ namespace plat {
 void StartApplication(int& argc, char** argv);
 // The arguments after the program name, joined by single blanks.
 std::string CommandLineText(int argc, char** argv);
+// The arguments after the program name, each on its own.
+std::vector<std::string> Arguments(int argc, char** argv);
 
 } // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/clipboard.h"
 
+#include "platform/character_set.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QString>
@@ -16,14 +18,14 @@ QClipboard* SystemClipboard() {
 }
 
 // The program's CR LF line ends become the system's LF; other bytes stand
-// for themselves (ISO 8859-1 is the first 256 code points).
+// for the characters of the screen's character set.
 QString ToSystemText(const std::string& bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        text.append(QChar(b));
+        text.append(QChar(ScreenCharacter(b)));
     }
     return text;
 }
@@ -35,7 +37,8 @@ std::string FromSystemText(const QString& text) {
     // Whole code points, so a character outside the BMP gives one "?", not two.
     for (const char32_t code : text.toUcs4()) {
         if (code == 0) break;
-        const char b = code < 256 ? static_cast<char>(code) : '?';
+        const int screenByte = ScreenByte(code);
+        const char b = screenByte >= 0 ? static_cast<char>(screenByte) : '?';
         if (b == '\n' && previous != '\r') bytes.push_back('\r');
         bytes.push_back(b);
         previous = b;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -100,6 +101,8 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
     const QString value = QString::fromLatin1(text);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(value);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        SetComboText(*combo, value);
     else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(value);
         DialogOf(dialog)->FitLabel(label);
@@ -111,6 +114,7 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
 std::string GetDlgItemText(WindowHandle dialog, int id, int size) {
     QWidget* widget = DialogControlWidget(dialog, id);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return ToLatin1(edit->text(), size);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return ToLatin1(combo->currentText(), size);
     if (auto* label = qobject_cast<QLabel*>(widget)) return ToLatin1(label->text(), size);
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return ToLatin1(button->text(), size);

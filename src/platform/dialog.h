@@ -17,7 +17,7 @@ namespace plat {
 using DialogProc = int (*)(WindowHandle dialog, unsigned message, WParam wParam, LParam lParam);
 
 // Notifications in the high word of WM_COMMAND's wParam.
-enum ControlNotification : unsigned { BN_CLICKED = 0, LBN_SELCHANGE = 1 };
+enum ControlNotification : unsigned { BN_CLICKED = 0, LBN_SELCHANGE = 1, CBN_SELCHANGE = 1 };
 
 // Shows the dialog modally over the main window and returns the result given
 // to EndDialog, or -1 when the dialog could not be created.
@@ -50,6 +50,12 @@ int GetListBoxSelection(WindowHandle dialog, int id);             // -1 when non
 // The selected entry, with a period added when it has none.
 std::string DlgDirSelect(WindowHandle dialog, int id, int size);
 void SetControlRedraw(WindowHandle dialog, int id, bool redraw);
+
+// Combo boxes and drop-down lists. CBN_SELCHANGE comes only from the user's
+// own choice of an entry. The text of a combo box is its edit's.
+void AddComboBoxString(WindowHandle dialog, int id, const std::string& text);
+void SetComboBoxSelection(WindowHandle dialog, int id, int index); // no notification
+int GetComboBoxSelection(WindowHandle dialog, int id);             // -1 when none
 
 void InvalidateDialog(WindowHandle dialog);
 

@@ -15,6 +15,8 @@ enum class ControlKind {
     PushButton,
     DefaultPushButton, // pressed by Enter
     ListBox,           // notifying, unsorted, holds strings
+    ComboBox,          // an edit with a drop-down list of proposals
+    DropDownList,      // a choice of the entries of a drop-down list
 };
 
 inline constexpr int NoControlId = -1;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -122,6 +123,16 @@ void DialogWindow::AddControl(const DialogControl& control, int baseX, int baseY
         connect(list, &QListWidget::itemSelectionChanged, this,
                 [this, id = control.id] { Command(id, LBN_SELCHANGE); });
         widget = list;
+        break;
+    }
+    case ControlKind::ComboBox:
+    case ControlKind::DropDownList: {
+        auto* combo = new QComboBox(this);
+        combo->setEditable(control.kind == ControlKind::ComboBox);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        connect(combo, &QComboBox::activated, this,
+                [this, id = control.id] { Command(id, CBN_SELCHANGE); });
+        widget = combo;
         break;
     }
     }

@@ -1,5 +1,6 @@
 #include "platform/drawing.h"
 
+#include "platform/character_set.h"
 #include "platform/qt_main_window.h"
 
 #include <QApplication>
@@ -49,11 +50,12 @@ QColor ToQColor(Colour c) {
 
 // Control bytes have no glyph in a text font; they are drawn as blanks so
 // that a run keeps one cell per byte.
-QString Latin1Text(const std::uint8_t* bytes, std::size_t count) {
+QString ScreenText(const std::uint8_t* bytes, std::size_t count) {
     QString text(static_cast<qsizetype>(count), QChar(' '));
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t b = bytes[i];
-        if (b >= 0x20 && !(b >= 0x7F && b < 0xA0)) text[static_cast<qsizetype>(i)] = QChar(b);
+        if (b >= 0x20 && !(b >= 0x7F && b < 0xA0))
+            text[static_cast<qsizetype>(i)] = QChar(ScreenCharacter(b));
     }
     return text;
 }
@@ -180,7 +182,7 @@ void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::
         return;
     }
     painter.setFont(entry.font);
-    painter.drawText(QPoint(x, y + entry.ascent), Latin1Text(bytes, count));
+    painter.drawText(QPoint(x, y + entry.ascent), ScreenText(bytes, count));
 }
 
 void DrawCharacter(WindowHandle window, FontHandle font, int x, int y, char32_t character,

@@ -72,6 +72,8 @@ class HelpWindow : public QWidget {
 };
 
 QPointer<HelpWindow> viewer;
+// The name of a page the program made, while it is shown.
+std::string madePage;
 
 // Beside the installed program first (any install prefix), then the
 // configured install place, then the source tree of a build.
@@ -114,6 +116,20 @@ bool WinHelp(plat::WindowHandle owner, const std::string&, unsigned command, uns
     }
     if (!viewer) viewer = new HelpWindow;
     viewer->Browser()->setSource(QUrl::fromLocalFile(path));
+    madePage.clear();
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+    return true;
+}
+
+bool ShowHelpText(plat::WindowHandle, const std::string& html, const std::string& name) {
+    if (!viewer) viewer = new HelpWindow;
+    const QString dir = HelpDirectory();
+    // Its links lead to the help pages.
+    viewer->Browser()->setSearchPaths(dir.isEmpty() ? QStringList() : QStringList{dir});
+    viewer->Browser()->setHtml(QString::fromLatin1(html));
+    madePage = name;
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
@@ -126,5 +142,6 @@ bool HelpViewerOpen() {
 
 std::string HelpViewerPage() {
     if (!viewer) return {};
+    if (viewer->Browser()->source().isEmpty()) return madePage;
     return QFileInfo(viewer->Browser()->source().toLocalFile()).fileName().toStdString();
 }

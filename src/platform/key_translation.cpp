@@ -3,6 +3,7 @@
 // keypad modifier; only the typed character itself comes from text().
 #include "platform/key_translation.h"
 
+#include "platform/character_set.h"
 #include "platform/keyboard_state.h"
 
 #include <QGuiApplication>
@@ -192,7 +193,7 @@ unsigned KeyCharacter(int key) {
     }
 }
 
-// The characters one press types, ISO 8859-1 only.
+// The characters one press types, as bytes of the screen's character set.
 std::vector<unsigned> CharactersOf(const QKeyEvent& event, bool control) {
     const int key = event.key();
     if (control) {
@@ -202,8 +203,10 @@ std::vector<unsigned> CharactersOf(const QKeyEvent& event, bool control) {
     }
     if (const unsigned c = KeyCharacter(key)) return {c};
     std::vector<unsigned> out;
-    for (QChar ch : event.text()) {
-        const unsigned c = ch.unicode();
+    for (const char32_t code : event.text().toUcs4()) {
+        const int b = ScreenByte(code);
+        if (b < 0) continue;
+        const auto c = static_cast<unsigned>(b);
         if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)) out.push_back(c);
     }
     return out;

@@ -1,6 +1,7 @@
 #include "platform/printer.h"
 #include "platform/qt_main_window.h"
 
+#include "platform/character_set.h"
 #include "platform/qt_window_registry.h"
 
 #include <QFile>
@@ -106,7 +107,8 @@ QString PrintableText(const std::uint8_t* bytes, std::size_t count) {
     QString text(static_cast<qsizetype>(count), QChar(' '));
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t b = bytes[i];
-        if (b >= 0x20 && !(b >= 0x7F && b < 0xA0)) text[static_cast<qsizetype>(i)] = QChar(b);
+        if (b >= 0x20 && !(b >= 0x7F && b < 0xA0))
+            text[static_cast<qsizetype>(i)] = QChar(ScreenCharacter(b));
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "platform/qt_main_window.h"
 
 #include "platform/caret.h"
+#include "platform/key_stroke.h"
 #include "platform/key_translation.h"
 #include "platform/keyboard_state.h"
 #include "platform/qt_window_registry.h"
@@ -250,6 +251,12 @@ void ClientArea::resizeEvent(QResizeEvent* event) {
 void ClientArea::keyPressEvent(QKeyEvent* event) {
     NoteModifiers(event->modifiers() & Qt::ShiftModifier, event->modifiers() & Qt::ControlModifier,
                   event->modifiers() & Qt::AltModifier);
+    // The keyboard map comes before the built-in keys.
+    if (const KeyStrokeFilter filter = CurrentKeyStrokeFilter();
+        filter && filter(StrokeOf(*event), true)) {
+        event->accept();
+        return;
+    }
     const auto messages = TranslateKeyEvent(*event, true);
     if (messages.empty()) {
         QWidget::keyPressEvent(event);
@@ -360,6 +367,12 @@ bool ClientArea::event(QEvent* event) {
         // Alt+letter that the program handles (Alt+R) must reach the window;
         // the menu's own mnemonics keep working for every other letter.
         auto* key = static_cast<QKeyEvent*>(event);
+        // A mapped key is the terminal's, not a shortcut's.
+        if (const KeyStrokeFilter filter = CurrentKeyStrokeFilter();
+            filter && filter(StrokeOf(*key), false)) {
+            event->accept();
+            return true;
+        }
         const bool alt = key->modifiers() & Qt::AltModifier;
         if ((alt &&
              (key->key() == Qt::Key_R || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12 &&

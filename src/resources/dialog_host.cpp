@@ -14,7 +14,7 @@ const plat::DialogTemplate& DLG_HOST() {
         0,
         {
             DialogControl{ControlKind::Static, none, "Host:", 6, 6, 36, 8},
-            DialogControl{ControlKind::Edit, IDC_HOST_NAME, "", 62, 6, 90, 12},
+            DialogControl{ControlKind::ComboBox, IDC_HOST_NAME, "", 62, 6, 110, 12},
             DialogControl{ControlKind::Static, none, "Port:", 6, 26, 36, 8},
             DialogControl{ControlKind::Edit, IDC_PORT, "", 62, 26, 30, 12},
             DialogControl{ControlKind::Static, none, "LU name:", 100, 26, 34, 8},

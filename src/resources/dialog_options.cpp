@@ -33,6 +33,8 @@ const plat::DialogTemplate& DLG_OPTIONS() {
             DialogControl{ControlKind::Edit, IDC_LANGUAGE_FILE, "", 62, 100, 85, 12},
             DialogControl{ControlKind::Static, none, "Message Beep:", 6, 115},
             DialogControl{ControlKind::CheckBox, IDC_BEEP, "On / Off", 62, 115, 56, 8},
+            DialogControl{ControlKind::Static, none, "Code Page:", 152, 117},
+            DialogControl{ControlKind::DropDownList, IDC_CODE_PAGE, "", 190, 115, 40, 12},
             DialogControl{ControlKind::Static, none, "Yale Null Processing:", 6, 130},
             DialogControl{ControlKind::CheckBox, IDC_YALE_NULLS, "On / Off", 82, 130, 56, 8},
             DialogControl{ControlKind::Static, none, "Underline Input:", 6, 145},

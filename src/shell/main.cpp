@@ -1,8 +1,27 @@
 #include "platform/application.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
-    const std::string commandLine = plat::CommandLineText(argc, argv);
+    // The usage and the version need no display, so they come before Qt.
+    switch (InformationRequest(plat::Arguments(argc, argv))) {
+    case CommandLineOutcome::Help:
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    case CommandLineOutcome::Version:
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    default:
+        break;
+    }
+    // Qt takes its own options out of argv; the rest is the program's.
     plat::StartApplication(argc, argv);
-    return WinMain(commandLine);
+    const CommandLine line = ParseCommandLine(plat::Arguments(argc, argv));
+    if (line.outcome == CommandLineOutcome::Error) {
+        std::fputs(UsageErrorText(line).c_str(), stderr);
+        return ExitUsage;
+    }
+    return WinMain(line);
 }

@@ -2,6 +2,7 @@
 // goes to the part that handles it.
 #include "shell/main_window.h"
 
+#include "core/remembered_hosts.h"
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "dialogs/dialogs.h"
@@ -19,6 +20,7 @@
 #include "resources/command_ids.h"
 #include "resources/strings.h"
 #include "shell/kept_screen.h"
+#include "shell/key_map.h"
 #include "shell/key_routing.h"
 #include "shell/layout.h"
 #include "shell/message_log.h"
@@ -53,6 +55,17 @@ void Connect() {
     // A kept screen gives way to the new session's log.
     if (CurrentSocket != -1) LeaveKeptScreen();
     ConnectAttemptEnded(CurrentSocket != -1);
+    // A session that opened goes first in the Host dialog's list.
+    if (CurrentSocket != -1) {
+        RememberedHost session;
+        session.host = Settings.hostName;
+        session.port = Settings.port;
+        session.luName = Settings.luName;
+        session.security = Settings.security == Security::Tls        ? "tls"
+                           : Settings.security == Security::StartTls ? "starttls"
+                                                                     : "none";
+        RememberHost(session, Settings.iniPath);
+    }
     StartStatusTick();
 }
 
@@ -231,7 +244,7 @@ bool OnCommand(int id) {
         WinHelp(MainWindow.window, LoadString(IDS_HELP_FILE), HELP_INDEX, 0);
         return true;
     case IDM_KEYBOARD_MAPPING:
-        WinHelp(MainWindow.window, LoadString(IDS_HELP_FILE), HELP_CONTEXT, HelpKeyboardMapping);
+        ShowHelpText(MainWindow.window, KeyMappingPage(), "keymap");
         return true;
     case IDM_ABOUT:
         RunAboutDialog();

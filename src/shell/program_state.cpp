@@ -1,6 +1,7 @@
 #include "shell/program_state.h"
 
 #include "net/connection.h"
+#include "shell/key_map.h"
 #include "shell/key_routing.h"
 #include "shell/layout.h"
 #include "shell/message_log.h"
@@ -19,5 +20,6 @@ void ResetAllState() {
     ResetConnection();
     ResetSelection();
     ResetKeyRouting();
+    ResetKeyMap();
     InstallWindowView();
 }

@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "resources/menu.h"
 #include "resources/strings.h"
+#include "shell/key_map.h"
 #include "shell/main_window.h"
 #include "shell/message_log.h"
 #include "shell/window_fit.h"
@@ -29,9 +30,15 @@ std::string SystemProfileBeside(const std::string& iniPath) {
 } // namespace
 
 bool StartProgram(const std::string& commandLine, int& exitCode) {
+    return StartProgram(RunOptionsFromText(commandLine), exitCode);
+}
+
+bool StartProgram(const RunOptions& options, int& exitCode) {
     InstallWindowView();
-    ReadAllSettings(commandLine);
+    ReadAllSettings(options);
     ChooseFirstStartFont();
+    ReadKeyMap(Settings.iniPath);
+    plat::SetKeyStrokeFilter(KeyMapFilter);
     plat::SetSystemProfilePath(SystemProfileBeside(Settings.iniPath));
 
     const plat::Point units = plat::GetDialogBaseUnits();
@@ -78,9 +85,9 @@ bool StartProgram(const std::string& commandLine, int& exitCode) {
     return true;
 }
 
-int WinMain(const std::string& commandLine) {
+int WinMain(const CommandLine& line) {
     int exitCode = 0;
-    if (!StartProgram(commandLine, exitCode)) {
+    if (!StartProgram(line.run, exitCode)) {
         MessageLogFree();
         return exitCode;
     }

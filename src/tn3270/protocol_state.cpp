@@ -1,9 +1,9 @@
 #include "tn3270/protocol_state.h"
 
-#include "core/key_refusal.h"
-
+#include "core/code_pages.h"
 #include "core/code_tables.h"
 #include "core/extended_attributes.h"
+#include "core/key_refusal.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
@@ -23,6 +23,7 @@ void ResetProtocolState() {
     TakeSessionEndRequest();
     ResetScreenModel();
     ResetKeyRefusal();
+    ResetCodePage();
     ResetExtendedState();
     ResetTerminalState();
     RestoreBuiltInTables();

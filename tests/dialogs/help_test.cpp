@@ -121,7 +121,7 @@ TEST_F(HelpTest, KeyboardPageNamesEveryKeyAndButton) {
 TEST_F(HelpTest, MenuCommandsAndDialogButtonsOpenTheirPages) {
     ASSERT_TRUE(Start());
     Command(IDM_KEYBOARD_MAPPING);
-    EXPECT_EQ(HelpViewerPage(), "keyboard.html");
+    EXPECT_EQ(HelpViewerPage(), "keymap"); // made from the map in force
     Command(IDM_HELP_INDEX);
     EXPECT_EQ(HelpViewerPage(), "index.html");
 

@@ -27,7 +27,7 @@ int PortOf(const std::string& line, const std::string& prefix) {
 
 } // namespace
 
-DemoHostProcess::DemoHostProcess(bool lineService) {
+DemoHostProcess::DemoHostProcess(bool lineService, const std::vector<std::string>& options) {
     int out[2], err[2];
     if (pipe(out) != 0) return;
     if (pipe(err) != 0) {
@@ -39,11 +39,14 @@ DemoHostProcess::DemoHostProcess(bool lineService) {
     if (pid_ == 0) {
         dup2(out[1], 1);
         dup2(err[1], 2);
-        if (lineService)
-            execl(MRX_DEMOHOST_PATH, MRX_DEMOHOST_PATH, "--port", "0", "--line-port", "0",
-                  static_cast<char*>(nullptr));
-        else
-            execl(MRX_DEMOHOST_PATH, MRX_DEMOHOST_PATH, "--port", "0", static_cast<char*>(nullptr));
+        std::vector<std::string> words = {MRX_DEMOHOST_PATH, "--port", "0"};
+        if (lineService) words.insert(words.end(), {"--line-port", "0"});
+        words.insert(words.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execv(MRX_DEMOHOST_PATH, argv.data());
         _exit(127);
     }
     close(out[1]);

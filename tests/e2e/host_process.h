@@ -4,11 +4,13 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class DemoHostProcess {
   public:
-    // With lineService, a line-mode port as well.
-    explicit DemoHostProcess(bool lineService = false);
+    // With lineService, a line-mode port as well; 'options' are passed on.
+    explicit DemoHostProcess(bool lineService = false,
+                             const std::vector<std::string>& options = {});
     ~DemoHostProcess();
     DemoHostProcess(const DemoHostProcess&) = delete;
     DemoHostProcess& operator=(const DemoHostProcess&) = delete;

@@ -31,6 +31,7 @@ class RealXKeysTest : public ProgramTest, public ScreenHelpers {
             std::system("command -v xdotool >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "needs an X server and xdotool";
         ProgramTest::SetUp();
+        WriteIni(ini);
         ASSERT_TRUE(Start());
         InstallTestTranslation();
         MainWindow.ConnectionState = Mode3270;
@@ -54,7 +55,27 @@ class RealXKeysTest : public ProgramTest, public ScreenHelpers {
         return PumpUntil(done, 3000);
     }
     SocketPair sockets;
+    std::string ini; // the INI file the program starts with
 };
+
+// The keyboard map with the keysyms X11 really reports for the right-hand
+// modifiers and the keypad's Enter.
+class RealXKeyMapTest : public RealXKeysTest {
+  protected:
+    void SetUp() override {
+        ini = "[keymap]\nControl_R=Enter\nShift_R=PA1\nReturn=NewLine\nKP_Enter=PA2\n";
+        RealXKeysTest::SetUp();
+    }
+};
+
+TEST_F(RealXKeyMapTest, RightModifiersAndKeypadEnterAreTheirOwnKeys) {
+    ASSERT_TRUE(Keys("Control_L Shift_L Return", [] { return Screen.CursorAddress == 161; }));
+    EXPECT_EQ(Screen.KeyboardLocked, 0); // the left-hand keys are not mapped, Return is New Line
+    ASSERT_TRUE(Keys("Control_R", [] { return Screen.KeyboardLocked == 1; }));
+    EXPECT_EQ(Screen.LastAid, 0x7D);
+    ASSERT_TRUE(Keys("ctrl+r Shift_R", [] { return Screen.LastAid == 0x6C; }));
+    ASSERT_TRUE(Keys("ctrl+r KP_Enter", [] { return Screen.LastAid == 0x6E; }));
+}
 
 TEST_F(RealXKeysTest, TypingKeypadAndFunctionKeys) {
     ASSERT_TRUE(Keys("a shift+b", [] { return Screen.CharBuffer[12] != 0; }));

@@ -27,6 +27,11 @@ RecordWriter& RecordWriter::Text(std::string_view latin1) {
     return *this;
 }
 
+RecordWriter& RecordWriter::HostCode(std::uint8_t code) {
+    bytes_.push_back(code);
+    return *this;
+}
+
 RecordWriter& RecordWriter::InsertCursor() {
     bytes_.push_back(ORDER_IC);
     return *this;

@@ -53,6 +53,7 @@ class RecordWriter {
     RecordWriter& SetAddress(int address);            // SBA
     RecordWriter& StartField(std::uint8_t attribute); // SF
     RecordWriter& Text(std::string_view latin1);
+    RecordWriter& HostCode(std::uint8_t code);         // one data byte as it is, 0x40 and above
     RecordWriter& InsertCursor();                      // IC
     RecordWriter& ProgramTab();                        // PT
     RecordWriter& RepeatToAddress(int stop, char c);   // RA

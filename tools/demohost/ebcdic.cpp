@@ -1,5 +1,7 @@
 #include "ebcdic.h"
 
+#include <iconv.h>
+
 #include <array>
 
 namespace demohost {
@@ -40,16 +42,78 @@ constexpr std::array<std::uint8_t, 256> Invert(const std::array<std::uint8_t, 25
     return inverse;
 }
 
-constexpr std::array<std::uint8_t, 256> kLatin1ToEbcdic = Invert(kEbcdicToLatin1);
+struct CodePage {
+    std::string number = "1047";
+    std::array<std::uint8_t, 256> toLatin1 = kEbcdicToLatin1;
+    std::array<std::uint8_t, 256> toEbcdic = Invert(kEbcdicToLatin1);
+};
+
+CodePage& Current() {
+    static CodePage page;
+    return page;
+}
+
+// One byte through the converter; -1 when it has no ISO 8859-1 form.
+int ConvertByte(iconv_t cd, std::uint8_t byte) {
+    char in = static_cast<char>(byte);
+    char out[8];
+    char* inPtr = &in;
+    char* outPtr = out;
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return -1;
+    return outPtr - out == 1 ? static_cast<unsigned char>(out[0]) : -1;
+}
 
 } // namespace
 
+bool UseCodePage(const std::string& number, std::string& error) {
+    iconv_t cd = iconv_open("ISO-8859-1", ("IBM" + number).c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        error = "code page " + number + " is not one the system converts";
+        return false;
+    }
+    CodePage page;
+    page.number = number;
+    std::array<bool, 256> taken{};
+    std::vector<std::uint8_t> leftover; // the euro sign, and the like
+    for (unsigned b = 0; b < 256; ++b) {
+        const int latin1 = ConvertByte(cd, static_cast<std::uint8_t>(b));
+        if (latin1 < 0 || taken[static_cast<std::size_t>(latin1)]) {
+            leftover.push_back(static_cast<std::uint8_t>(b));
+            continue;
+        }
+        taken[static_cast<std::size_t>(latin1)] = true;
+        page.toLatin1[b] = static_cast<std::uint8_t>(latin1);
+    }
+    iconv_close(cd);
+    // Characters without an ISO 8859-1 form stand on the bytes left free.
+    std::size_t free = 0;
+    for (std::uint8_t b : leftover) {
+        while (free < 256 && taken[free])
+            ++free;
+        if (free == 256) {
+            error = "code page " + number + " does not convert one to one";
+            return false;
+        }
+        taken[free] = true;
+        page.toLatin1[b] = static_cast<std::uint8_t>(free);
+    }
+    page.toEbcdic = Invert(page.toLatin1);
+    Current() = page;
+    return true;
+}
+
+const std::string& CodePageNumber() {
+    return Current().number;
+}
+
 std::uint8_t ToEbcdic(unsigned char latin1) {
-    return kLatin1ToEbcdic[latin1];
+    return Current().toEbcdic[latin1];
 }
 
 unsigned char ToLatin1(std::uint8_t ebcdic) {
-    return kEbcdicToLatin1[ebcdic];
+    return Current().toLatin1[ebcdic];
 }
 
 void AppendEbcdic(Bytes& out, std::string_view latin1) {

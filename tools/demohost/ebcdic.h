@@ -1,5 +1,6 @@
-// The host's side of the character and address encoding: EBCDIC code page
-// 1047 against ISO 8859-1, and the 3270 12-bit buffer address format.
+// The host's side of the character and address encoding: an EBCDIC code
+// page (1047 unless another is chosen) against ISO 8859-1, and the 3270
+// 12-bit buffer address format.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,11 @@
 namespace demohost {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Makes the host speak another code page, as the system's iconv converts
+// it; false with the reason when it cannot.
+bool UseCodePage(const std::string& number, std::string& error);
+const std::string& CodePageNumber();
 
 std::uint8_t ToEbcdic(unsigned char latin1);
 unsigned char ToLatin1(std::uint8_t ebcdic);

@@ -18,11 +18,11 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
+} // namespace
+
 std::string KeyNotUsed(const AidRecord& r) {
     return AidName(r.aid) + " is not used on this screen.";
 }
-
-} // namespace
 
 void ShowLogon(Session& s, Host& host, const std::string& message) {
     s.userId.clear();
@@ -75,6 +75,7 @@ void ShowMenu(Session& s, Host& host, const std::string& message) {
         "4  Pass-through print",
         "5  Text display",
         "6  Vector graphics",
+        "N  National characters of the code page",
         "X  Log off",
     };
     int row = 3;
@@ -115,6 +116,7 @@ void MenuKey(Session& s, const AidRecord& r, Host& host) {
     if (option == "4") return ShowPrint(s, host);
     if (option == "5") return StartTextDisplay(s, host);
     if (option == "6") return StartGraphics(s, host);
+    if (option == "N") return ShowNational(s, host);
     if (option == "X") return EndSession(s, host);
     if (s.sizeChoice && option == "7") return ShowCapabilities(s, host);
     if (s.sizeChoice && option == "8") return ShowColourPanel(s, host);

@@ -3,7 +3,7 @@
 // Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--no-tn3270e]
 //                 [--functions LIST] [--system-screen]
 //                 [--tls-port T --cert FILE --key FILE] [--starttls]
-//                 [--client-ca FILE] [--help]
+//                 [--client-ca FILE] [--codepage N] [--help]
 //
 //   --port N        port of the 3270 service (default 0: a free port)
 //   --line-port M   also serve a line-mode (NVT) dialogue on port M
@@ -18,6 +18,8 @@
 //   --key FILE      its private key (PEM)
 //   --starttls      offer Telnet START_TLS on the 3270 port first
 //   --client-ca F   require a client certificate issued by the CA in F
+//   --codepage N    the host's EBCDIC code page (default 1047), as iconv
+//                   converts IBM-N: 037, 273, 1141 and so on
 //   --help          this text
 //
 // On start it prints one line per listener on standard output:
@@ -47,11 +49,13 @@
 //   4  a pass-through print job (ESC [ 5 i ... ESC [ 4 i)
 //   5  a text display sent as transparent data
 //   6  a chart in Tektronix vector graphics
+//   N  the national characters of the code page
 //   X  log off
 // PF3 goes back, Clear redraws the screen.
 //
 // Try it: demohost --port 3270, then connect MRX3270 to 127.0.0.1 port 3270.
 
+#include "ebcdic.h"
 #include "server.h"
 
 #include <csignal>
@@ -64,7 +68,7 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--help]\n"
+    "Usage: demohost [--port N] [--line-port M] [--bind ADDR] [--codepage N] [--help]\n"
     "  --port N        port of the 3270 service (default 0: a free port)\n"
     "  --line-port M   also serve a line-mode dialogue on port M (0: a free port)\n"
     "  --bind ADDR     IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
@@ -74,7 +78,8 @@ const char* const kUsage =
     "  --tls-port T    also serve 3270 over TLS on port T (0: a free port)\n"
     "  --cert FILE     certificate chain (PEM) for TLS; --key FILE its key\n"
     "  --starttls      offer Telnet START_TLS on the 3270 port\n"
-    "  --client-ca F   require a client certificate from the CA in F\n";
+    "  --client-ca F   require a client certificate from the CA in F\n"
+    "  --codepage N    the host's EBCDIC code page (default 1047)\n";
 
 int stopPipe[2] = {-1, -1};
 
@@ -132,13 +137,21 @@ int main(int argc, char** argv) {
             return 2;
         } else if (arg == "--bind" && hasValue) {
             options.bindAddress = argv[++i];
+        } else if (arg == "--codepage" && hasValue) {
+            std::string error;
+            if (!demohost::UseCodePage(argv[++i], error)) {
+                std::fprintf(stderr, "demohost: --codepage: %s\n", error.c_str());
+                return 2;
+            }
         } else if (arg == "--port" || arg == "--line-port" || arg == "--tls-port" ||
-                   arg == "--bind" || arg == "--cert" || arg == "--key" || arg == "--client-ca") {
+                   arg == "--bind" || arg == "--cert" || arg == "--key" || arg == "--client-ca" ||
+                   arg == "--codepage") {
             const bool isPort = arg == "--port" || arg == "--line-port" || arg == "--tls-port";
             std::fprintf(stderr, "demohost: %s needs %s\n%s", arg.c_str(),
-                         arg == "--bind" ? "an address"
-                         : isPort        ? "a port number from 0 to 65535"
-                                         : "a file name",
+                         arg == "--bind"       ? "an address"
+                         : isPort              ? "a port number from 0 to 65535"
+                         : arg == "--codepage" ? "a code page number"
+                                               : "a file name",
                          kUsage);
             return 2;
         } else {

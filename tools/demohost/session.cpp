@@ -80,6 +80,8 @@ void Redraw(Session& s, Host& host, const std::string& message) {
         return ShowOrders(s, host, message);
     case Screen::Print:
         return ShowPrint(s, host, message);
+    case Screen::National:
+        return ShowNational(s, host, message);
     case Screen::Capabilities:
         return ShowCapabilities(s, host, message);
     case Screen::ColourPanel:
@@ -174,6 +176,8 @@ void HandleRecord(Session& s, const Bytes& record, Host& host) {
         return OrdersKey(s, r, host);
     case Screen::Print:
         return PrintKey(s, r, host);
+    case Screen::National:
+        return NationalKey(s, r, host);
     case Screen::Capabilities:
         return CapabilitiesKey(s, r, host);
     case Screen::ColourPanel:

@@ -31,6 +31,7 @@ enum class Screen {
     Print,
     TextDisplay,
     Graphics,
+    National,
     Capabilities,
     ColourPanel,
     WideBrowse,
@@ -125,7 +126,14 @@ void ShowPrint(Session& s, Host& host, const std::string& message = {});
 void PrintKey(Session& s, const AidRecord& r, Host& host);
 void StartTextDisplay(Session& s, Host& host);
 void StartGraphics(Session& s, Host& host);
+void ShowNational(Session& s, Host& host, const std::string& message = {});
+void NationalKey(Session& s, const AidRecord& r, Host& host);
+// Where the national screen puts its index-th byte: "HH c" from this column.
+int NationalRow(int index);
+int NationalColumn(int index);
 void EndSession(Session& s, Host& host);
+// The message for a key the screen does not use.
+std::string KeyNotUsed(const AidRecord& r);
 // Query Replies and the screen that shows them (query.cpp).
 void SendQuery(Session& s, Host& host);
 void QueryReplyReceived(Session& s, const Bytes& record, Host& host);
