@@ -13,6 +13,8 @@
 
 namespace {
 
+int lastConnectionState = NotConnected;
+
 constexpr const char* ShowLogText = "Show &Log  ";
 constexpr const char* ShowScreenText = "Show &Screen  ";
 
@@ -24,6 +26,7 @@ void NameLogCommand() {
 }
 
 void AfterSessionEnded() {
+    lastConnectionState = NotConnected;
     NameLogCommand();
     plat::EnableMenuCommand(MainWindow.window, IDM_RECONNECT, !Settings.hostName.empty());
     if (!MainWindow.ScreenKept) return;
@@ -32,6 +35,16 @@ void AfterSessionEnded() {
     plat::EnableMenuCommand(MainWindow.window, IDM_PASTE, false);
     UpdateEditMenu();
     RepaintScreen();
+}
+
+void FollowConnectionState() {
+    const int state = MainWindow.ConnectionState;
+    if (state == NotConnected && lastConnectionState != NotConnected) AfterSessionEnded();
+    lastConnectionState = state;
+}
+
+void ResetKeptScreen() {
+    lastConnectionState = NotConnected;
 }
 
 void LeaveKeptScreen() {

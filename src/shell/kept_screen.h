@@ -12,3 +12,7 @@ void LeaveKeptScreen();
 void ToggleLogView();
 // The log command's name says where it leads.
 void NameLogCommand();
+// After each message: a session that the protocol floors closed on their
+// own (a refused LU, a failed TLS start) is followed as one the shell closed.
+void FollowConnectionState();
+void ResetKeptScreen();

@@ -309,7 +309,21 @@ void OnSocketClosed(int error) {
 
 } // namespace
 
+namespace {
+
+long HandleMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+
+} // namespace
+
 long WNDPROC(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    const long result = HandleMessage(window, message, wParam, lParam);
+    FollowConnectionState();
+    return result;
+}
+
+namespace {
+
+long HandleMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     switch (message) {
     case WM_CREATE:
         OnCreate(window);
@@ -375,3 +389,5 @@ long WNDPROC(WindowHandle window, unsigned message, WParam wParam, LParam lParam
         return 0;
     }
 }
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "net/connection.h"
 #include "shell/key_map.h"
+#include "shell/kept_screen.h"
 #include "shell/key_routing.h"
 #include "shell/layout.h"
 #include "shell/message_log.h"
@@ -17,6 +18,7 @@ void ResetAllState() {
     ResetLayout();
     ResetWindowFit();
     ResetStatusRow();
+    ResetKeptScreen();
     ResetConnection();
     ResetSelection();
     ResetKeyRouting();
