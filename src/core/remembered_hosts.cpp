@@ -64,20 +64,18 @@ bool RememberHost(const RememberedHost& session, const std::string& iniPath) {
     std::erase_if(hosts, [&](const RememberedHost& h) { return SameSession(h, session); });
     hosts.insert(hosts.begin(), session);
     if (hosts.size() > RememberedHostRoom) hosts.resize(RememberedHostRoom);
-    bool written = true;
+    // One write for the whole list: a reader (or a program stopped half-way)
+    // never sees the new first entry beside the old rest.
+    std::vector<plat::ProfileEntry> entries;
     for (std::size_t i = 0; i < RememberedHostRoom; ++i) {
+        plat::ProfileEntry entry{KeyOf(i), std::nullopt};
         if (i < hosts.size()) {
             const RememberedHost& h = hosts[i];
-            const std::string value =
-                h.host + "," + std::to_string(h.port) + "," + h.luName + "," + h.security;
-            written = plat::WritePrivateProfileString(Section, KeyOf(i), value.c_str(), iniPath) &&
-                      written;
-        } else {
-            written =
-                plat::WritePrivateProfileString(Section, KeyOf(i), nullptr, iniPath) && written;
+            entry.value = h.host + "," + std::to_string(h.port) + "," + h.luName + "," + h.security;
         }
+        entries.push_back(std::move(entry));
     }
-    return written;
+    return plat::WritePrivateProfileStrings(Section, entries, iniPath);
 }
 
 std::string RememberedHostLabel(const RememberedHost& entry) {

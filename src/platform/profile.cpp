@@ -177,17 +177,19 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
     return static_cast<int>(negative ? -number : number);
 }
 
-bool WritePrivateProfileString(const std::string& section, const std::string& key,
-                               const char* value, const std::string& file) {
-    ProfileText text = ReadProfileText(file);
+namespace {
+
+// Sets or (with a null value) removes one key in the text; false when nothing changed.
+bool ApplyProfileEntry(ProfileText& text, const std::string& section, const std::string& key,
+                       const char* value) {
     SectionSpan span = FindSection(text, section);
     std::size_t index = 0;
     std::string old;
     const bool found = FindKey(text, span, key, index, old);
     if (!value) {
-        if (!found) return true; // nothing to remove; a missing file stays missing
+        if (!found) return false;
         text.lines.erase(text.lines.begin() + static_cast<std::ptrdiff_t>(index));
-        return WriteAtomically(file, text);
+        return true;
     }
     const std::string line = key + "=" + value;
     if (found) {
@@ -199,7 +201,29 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
         text.lines.push_back("[" + section + "]");
         text.lines.push_back(line);
     }
+    return true;
+}
+
+} // namespace
+
+bool WritePrivateProfileString(const std::string& section, const std::string& key,
+                               const char* value, const std::string& file) {
+    ProfileText text = ReadProfileText(file);
+    // Nothing to remove: a missing file stays missing.
+    if (!ApplyProfileEntry(text, section, key, value)) return true;
     return WriteAtomically(file, text);
+}
+
+bool WritePrivateProfileStrings(const std::string& section,
+                                const std::vector<ProfileEntry>& entries,
+                                const std::string& file) {
+    ProfileText text = ReadProfileText(file);
+    bool changed = false;
+    for (const ProfileEntry& entry : entries)
+        changed = ApplyProfileEntry(text, section, entry.key,
+                                    entry.value ? entry.value->c_str() : nullptr) ||
+                  changed;
+    return !changed || WriteAtomically(file, text);
 }
 
 void SetSystemProfilePath(const std::string& path) {

@@ -2,7 +2,9 @@
 // without regard to case, other lines kept as they are. Writes are atomic.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -16,6 +18,15 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 // A null value removes the key. Returns false when the file could not be written.
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const char* value, const std::string& file);
+// Several keys of one section in a single atomic write, so that a reader never
+// sees some of them changed and others not. No value removes the key.
+struct ProfileEntry {
+    std::string key;
+    std::optional<std::string> value;
+};
+bool WritePrivateProfileStrings(const std::string& section,
+                                const std::vector<ProfileEntry>& entries,
+                                const std::string& file);
 
 // The system profile (section "windows": device, spooler) is a file of the
 // same form; its path is set by start-up.

@@ -56,6 +56,19 @@ TEST_F(ProfileTest, WritesReplaceAddAndRemoveKeysKeepingEverythingElse) {
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp" + std::to_string(::getpid())));
 }
 
+TEST_F(ProfileTest, SeveralKeysOfASectionChangeInOneWrite) {
+    Write("[hosts]\nhost1=b\nhost2=a\nhost3=c\n[Last]\nz=9\n");
+    ASSERT_TRUE(plat::WritePrivateProfileStrings(
+        "hosts", {{"host1", "a"}, {"host2", "b"}, {"host3", std::nullopt}, {"host4", std::nullopt}},
+        file));
+    EXPECT_EQ(Read(), "[hosts]\nhost1=a\nhost2=b\n[Last]\nz=9\n");
+    // Removing keys that are not there leaves a missing file missing.
+    const std::string missing = directory + "/missing.ini";
+    EXPECT_TRUE(plat::WritePrivateProfileStrings("hosts", {{"host1", std::nullopt}}, missing));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_FALSE(plat::WritePrivateProfileStrings("s", {{"k", "v"}}, directory + "/no/such/dir.ini"));
+}
+
 TEST_F(ProfileTest, FileIsCreatedByTheFirstWriteOnly) {
     EXPECT_EQ(plat::GetPrivateProfileString("s", "k", "d", 10, file), "d");
     EXPECT_TRUE(plat::WritePrivateProfileString("s", "k", nullptr, file));
