@@ -120,8 +120,13 @@ TEST(CommandLineRun, DisplayOptionIsQtsNotTheHost) {
     XServer server;
     if (server.Display().empty()) GTEST_SKIP() << "needs Xvfb";
     // Before, "-display" was taken as the host; now Qt takes it and its value.
-    const ProgramRun run = RunProgram({"-display", server.Display(), "--model", "6"},
-                                      {"QT_QPA_PLATFORM=xcb", "DISPLAY="});
+    std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY="};
+    // The X platform's keymap reader bounds its strndup calls by length, which
+    // the sanitizer's strict string checks take for an overrun.
+    if (const char* options = std::getenv("ASAN_OPTIONS"))
+        environment.push_back("ASAN_OPTIONS=" + std::string(options) + ":strict_string_checks=0");
+    const ProgramRun run =
+        RunProgram({"-display", server.Display(), "--model", "6"}, environment);
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_NE(run.err.find("mrx3270: bad value '6' for --model"), std::string::npos) << run.err;
 }
