@@ -27,3 +27,7 @@ void UseTerminalType(const std::string& type);
 std::vector<std::uint8_t> Ebcdic(const std::string& text);
 // The same framed for the wire: 0xFF doubled, ended by IAC EOR.
 std::vector<std::uint8_t> Framed(const std::vector<std::uint8_t>& record);
+
+// A TCP listener on a free port of 127.0.0.1 for a host of the benchmark:
+// its descriptor and the port (host byte order), or -1.
+int ListenOnLoopback(std::uint16_t& port);

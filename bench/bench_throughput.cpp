@@ -260,14 +260,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "The program did not start.\n");
         return 2;
     }
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener, 1) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    std::uint16_t port = 0;
+    const int listener = ListenOnLoopback(port);
+    if (listener < 0) {
         std::fprintf(stderr, "No loopback listener.\n");
         return 2;
     }
@@ -281,7 +276,7 @@ int main(int argc, char** argv) {
 
     if (colour) UseTerminalType("IBM-3279-2-E");
     Settings.hostName = useTls ? "localhost" : "127.0.0.1";
-    Settings.port = ntohs(address.sin_port);
+    Settings.port = port;
     if (useTls) {
         Settings.security = Security::Tls;
         Settings.caFile = tls.cert;

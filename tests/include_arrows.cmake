@@ -1,10 +1,11 @@
 # Fails when an include points up a floor: platform at the bottom, then
-# core, then telnet, tn3270, hostprint and net, then shell and dialogs.
+# core, then telnet, tn3270, hostprint and net, then shell, dialogs and
+# script.
 # Run with -DSRC=<source folder>.
 get_filename_component(SRC "${SRC}" ABSOLUTE)
-set(upward_of_core "shell|dialogs|net|telnet|tn3270|hostprint")
-set(upward_of_protocol "shell|dialogs")
-set(upward_of_platform "core|shell|dialogs|net|telnet|tn3270|hostprint")
+set(upward_of_core "shell|dialogs|script|net|telnet|tn3270|hostprint")
+set(upward_of_protocol "shell|dialogs|script")
+set(upward_of_platform "core|shell|dialogs|script|net|telnet|tn3270|hostprint")
 
 set(failures "")
 function(check folder forbidden)

@@ -97,8 +97,17 @@ void ClearScreenModel() {
     ResetExtendedAttributes(false);
 }
 
+namespace {
+unsigned long errorBeeps = 0;
+} // namespace
+
 void ErrorBeep() {
+    ++errorBeeps;
     if (IsOn(Settings.beep)) View().Beep();
+}
+
+unsigned long ErrorBeepCount() {
+    return errorBeeps;
 }
 
 int DisplayClassOf(std::uint8_t a) {

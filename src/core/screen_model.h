@@ -103,6 +103,9 @@ void MoveCursor(int n);
 void UpdateCaretPosition(); // CaretX, CaretY from CursorAddress
 void ClearScreenModel();
 void ErrorBeep();
+// Every key the terminal refuses beeps through ErrorBeep, whether or not the
+// beep is heard; the count tells a caller that a key was refused.
+unsigned long ErrorBeepCount();
 int DisplayClassOf(std::uint8_t attribute);
 
 // Fresh model for a new run (and for each test): every byte 0.

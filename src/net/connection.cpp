@@ -8,6 +8,7 @@
 #include "core/terminal_type.h"
 #include "core/terminal_view.h"
 #include "net/secure_transport.h"
+#include "net/socket_events.h"
 #include "platform/caret.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
@@ -178,8 +179,7 @@ int OpenConnection(const std::string& host, std::uint16_t port) {
     transport.iniPath = Settings.iniPath;
     BeginTransport(s, transport);
 
-    if (plat::AsyncSelect(s, MainWindow.window, WM_SOCKET_NOTIFY, FD_READ | FD_CLOSE) != 0)
-        LogLastError();
+    if (SocketEvents().Watch(s) != 0) LogLastError();
     return s;
 }
 

@@ -221,6 +221,14 @@ void TransportReceived(int socket, const std::uint8_t* bytes, int count) {
     }
 }
 
+bool TransportSecure() {
+    return transport.stage == Stage::Secure;
+}
+
+bool TransportSecuring() {
+    return transport.stage == Stage::AwaitStartTls || transport.stage == Stage::Handshake;
+}
+
 void SecureStartTimedOut() {
     if (transport.stage != Stage::AwaitStartTls && transport.stage != Stage::Handshake) return;
     const std::string what = transport.stage == Stage::AwaitStartTls

@@ -21,6 +21,10 @@ struct TransportSettings {
 void BeginTransport(int socket, const TransportSettings& settings);
 // Received bytes, handed on as plaintext to the Telnet reader.
 void TransportReceived(int socket, const std::uint8_t* bytes, int count);
+// Whether the session is under TLS now, and whether TLS was asked for and
+// has neither been set up nor failed yet.
+bool TransportSecure();
+bool TransportSecuring();
 // The time for START_TLS and the handshake (the connect's time limit) is up.
 void SecureStartTimedOut();
 // On close: close_notify when the session was secure, then forget it

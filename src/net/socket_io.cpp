@@ -4,6 +4,7 @@
 #include "core/message_log.h"
 #include "core/session.h"
 #include "net/secure_transport.h"
+#include "net/socket_events.h"
 #include "platform/sockets.h"
 #include "platform/window.h"
 #include "telnet/telnet_reader.h"
@@ -45,7 +46,7 @@ int ReadSocket(int socket) {
         if (CurrentSocket == -1) return 0;
         if (readPutOff) {
             readPutOff = false;
-            plat::PostMessage(MainWindow.window, WM_SOCKET_READ);
+            SocketEvents().ReadAgainLater();
         }
         return 0;
     }

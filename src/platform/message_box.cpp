@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace plat {
 
 namespace {
@@ -16,6 +18,14 @@ int beeps = 0;
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                unsigned flags) {
     if (responder) return responder(text, caption, flags);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // No widgets to show it with: the text goes to standard error and
+        // the answer is the one that changes nothing.
+        std::fprintf(stderr, "%s: %s\n", caption.empty() ? "Error" : caption.c_str(),
+                     text.c_str());
+        const unsigned buttons = flags & 0x0F;
+        return buttons == MB_YESNO ? IDNO : buttons == MB_OKCANCEL ? IDCANCEL : IDOK;
+    }
     const ModalScope scope;
     QMessageBox box(WidgetOf(owner));
     box.setWindowTitle(caption.empty() ? QStringLiteral("Error") : QString::fromLatin1(caption));
@@ -52,7 +62,7 @@ int MessageBox(WindowHandle owner, const std::string& text, const std::string& c
 
 void MessageBeep(unsigned) {
     ++beeps;
-    QApplication::beep();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
 }
 
 void SetMessageBoxResponder(MessageBoxResponder r) {

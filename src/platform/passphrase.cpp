@@ -3,6 +3,7 @@
 #include "platform/qt_main_window.h"
 #include "platform/qt_window_registry.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 
@@ -15,6 +16,8 @@ PassphraseResponder responder;
 bool AskPassphrase(WindowHandle owner, const std::string& caption, const std::string& prompt,
                    std::string& answer) {
     if (responder) return responder(prompt, answer);
+    // Without widgets nobody can be asked: as if the question was cancelled.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     const ModalScope scope;
     bool ok = false;
     const QString text =

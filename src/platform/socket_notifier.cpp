@@ -16,8 +16,7 @@ namespace {
 
 struct Watch {
     std::unique_ptr<QSocketNotifier> notifier;
-    WindowHandle window = NoWindow;
-    unsigned message = 0;
+    SocketEventHandler handler;
     unsigned events = 0;
     bool closeReported = false;
 };
@@ -27,10 +26,8 @@ std::map<SocketHandle, Watch>& Watches() {
     return watches;
 }
 
-void Post(SocketHandle socket, const Watch& w, unsigned event, int error) {
-    if (w.events & event)
-        PostMessage(w.window, w.message, static_cast<WParam>(socket),
-                    MakeLParam(event, static_cast<unsigned>(error)));
+void Post(const Watch& w, unsigned event, int error) {
+    if (w.events & event) w.handler(event, error);
 }
 
 // The notifier says the socket is readable: unread data, the peer's close or
@@ -45,27 +42,36 @@ void OnReadable(SocketHandle socket) {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
     w.notifier->setEnabled(false);
     if (n > 0) {
-        Post(socket, w, SocketReadEvent, 0);
+        Post(w, SocketReadEvent, 0);
         return;
     }
     w.closeReported = true;
-    Post(socket, w, SocketCloseEvent, n == 0 ? 0 : SocketErrorFromErrno(errno));
+    Post(w, SocketCloseEvent, n == 0 ? 0 : SocketErrorFromErrno(errno));
 }
 
 } // namespace
 
 int AsyncSelect(SocketHandle socket, WindowHandle window, unsigned message, unsigned events) {
+    if (!IsWindowAlive(window)) {
+        SetLastSocketError(socket < 0 ? WSAENOTSOCK : WSAEINVAL);
+        return -1;
+    }
+    return WatchSocketEvents(
+        socket,
+        [socket, window, message](unsigned event, int error) {
+            PostMessage(window, message, static_cast<WParam>(socket),
+                        MakeLParam(event, static_cast<unsigned>(error)));
+        },
+        events);
+}
+
+int WatchSocketEvents(SocketHandle socket, SocketEventHandler handler, unsigned events) {
     if (socket < 0) {
         SetLastSocketError(WSAENOTSOCK);
         return -1;
     }
-    if (!IsWindowAlive(window)) {
-        SetLastSocketError(WSAEINVAL);
-        return -1;
-    }
     Watch& w = Watches()[socket];
-    w.window = window;
-    w.message = message;
+    w.handler = std::move(handler);
     w.events = events;
     w.closeReported = false;
     if (!w.notifier) {

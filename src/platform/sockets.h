@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,10 @@ bool WaitSocketWritable(SocketHandle socket, int milliseconds);
 // events in the mask. A read event is posted once and again only after the
 // next receive; the close event comes after all data has been received.
 int AsyncSelect(SocketHandle socket, WindowHandle window, unsigned message, unsigned events);
+// The same events, on the same terms, handed to a function instead of a
+// window: the program without a window reads its session this way.
+using SocketEventHandler = std::function<void(unsigned event, int error)>;
+int WatchSocketEvents(SocketHandle socket, SocketEventHandler handler, unsigned events);
 
 int GetLocalHostName(std::string& name);
 

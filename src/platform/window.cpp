@@ -258,6 +258,11 @@ WindowHandle GetMainWindow() {
     return MainData() ? MainData()->handle : NoWindow;
 }
 
+unsigned long long NativeWindowId(WindowHandle window) {
+    QWidget* widget = WidgetOf(window);
+    return widget ? static_cast<unsigned long long>(widget->winId()) : 0;
+}
+
 QWidget* MainWidget() {
     return MainData() ? MainData()->top : nullptr;
 }
@@ -301,7 +306,10 @@ int RunMessageLoop() {
         inMainLoop = false;
         return quitCode;
     }
-    const int code = QApplication::exec();
+    // Without widgets (the headless script mode) the core loop alone runs.
+    const int code = qobject_cast<QApplication*>(QCoreApplication::instance())
+                         ? QApplication::exec()
+                         : QCoreApplication::exec();
     inMainLoop = false;
     return code;
 }

@@ -91,6 +91,9 @@ Rect AvailableScreenArea(WindowHandle window);
 void SetContentOrigin(WindowHandle window, Point origin);
 Point GetContentOrigin(WindowHandle window);
 WindowHandle GetMainWindow();
+// The window system's identifier of the window (0 without one), for tools
+// that find the window by it.
+unsigned long long NativeWindowId(WindowHandle window);
 
 // Menu bar: items by command id, drop-downs as a whole by position.
 void EnableMenuCommand(WindowHandle window, int commandId, bool enabled);

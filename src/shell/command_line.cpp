@@ -24,6 +24,10 @@ constexpr const char* Usage =
     "  --starttls         connect in the clear, then switch to TLS\n"
     "  --cafile FILE      trust the certificate authorities in FILE\n"
     "  --ini DIR          the directory of MRX3270.ini (before $MRX3270)\n"
+    "  --script           no window: commands on standard input, answers on\n"
+    "                     standard output (see the README)\n"
+    "  --script-port PORT the same commands on PORT of 127.0.0.1 (0: a free\n"
+    "                     port), beside the window or with --script headless\n"
     "  --                 end of the options\n"
     "\n"
     "Qt's own options (such as -display or -platform) are also accepted.\n";

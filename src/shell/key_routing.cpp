@@ -9,6 +9,7 @@
 #include "resources/command_ids.h"
 #include "shell/render.h"
 #include "shell/selection.h"
+#include "tn3270/aid.h"
 #include "tn3270/editing.h"
 
 KeyRoutingState KeyRouting;
@@ -58,17 +59,7 @@ void RunOrQueueKeyAction(std::uint16_t code) {
 
 void KeyboardReset() {
     ClearKeyRefusal();
-    if (!Screen.KeyboardLocked) return;
-    Screen.KeyboardLocked = 0;
-    // The user stops waiting for the host's answer: the menus work again
-    // (a replayed attention sets the flag anew). No connect can be in
-    // progress in 3270 mode.
-    if (MainWindow.ConnectionState == Mode3270) MainWindow.BusyFlag = 0;
-    SetKeyboardIndicator(false, Screen.InsertMode);
-    PaintStatusLine();
-    UpdateCaretPosition();
-    plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
-    ReplayTypeAhead();
+    UnlockKeyboard();
 }
 
 bool RouteButton(int identifier) {

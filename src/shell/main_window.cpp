@@ -282,21 +282,10 @@ void OnSocketRead() {
     if (MainWindow.ConnectionState == LineMode) EndOfLineModeRead();
 }
 
-// error: the socket error that ended the connection, 0 for an orderly close.
 void OnSocketClosed(int error) {
     if (MainWindow.ConnectionState != NotConnected) {
-        // The host's last words, sent without a line end, come first.
-        if (MainWindow.ConnectionState == LineMode) {
-            const std::string lastWords = TakePendingHostLine();
-            if (!lastWords.empty()) MessageLogAppend(lastWords);
-        }
-        MessageLogAppend("Connection closed by host " + Settings.hostName);
-        if (error == plat::WSAECONNRESET)
-            MessageLogAppend("connection reset by host");
-        else if (error != 0)
-            LogWinsockError(error);
-        EndSession();
-        FinishPrintJobNow();
+        EndSessionClosedByHost(error);
+        StopStatusTick();
         if (IsYes(Settings.exitOnClose)) {
             PostMessage(MainWindow.window, WM_CLOSE);
         } else {
@@ -308,6 +297,22 @@ void OnSocketClosed(int error) {
 }
 
 } // namespace
+
+void EndSessionClosedByHost(int error) {
+    if (MainWindow.ConnectionState == NotConnected) return;
+    // The host's last words, sent without a line end, come first.
+    if (MainWindow.ConnectionState == LineMode) {
+        const std::string lastWords = TakePendingHostLine();
+        if (!lastWords.empty()) MessageLogAppend(lastWords);
+    }
+    MessageLogAppend("Connection closed by host " + Settings.hostName);
+    if (error == plat::WSAECONNRESET)
+        MessageLogAppend("connection reset by host");
+    else if (error != 0)
+        LogWinsockError(error);
+    EndSession();
+    FinishPrintJobNow();
+}
 
 namespace {
 

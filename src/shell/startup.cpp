@@ -21,13 +21,12 @@ namespace {
 
 constexpr int PrintHandOverWaitMs = 10000;
 
-// The system profile (printer device, spooler) lives beside the INI file.
+} // namespace
+
 std::string SystemProfileBeside(const std::string& iniPath) {
     const std::size_t slash = iniPath.rfind('/');
     return (slash == std::string::npos ? std::string() : iniPath.substr(0, slash + 1)) + "WIN.INI";
 }
-
-} // namespace
 
 bool StartProgram(const std::string& commandLine, int& exitCode) {
     return StartProgram(RunOptionsFromText(commandLine), exitCode);

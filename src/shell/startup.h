@@ -9,6 +9,8 @@
 inline constexpr int ExitSocketsFailed = 3;
 
 int WinMain(const CommandLine& line);
+// The system profile (printer device, spooler) lives beside the INI file.
+std::string SystemProfileBeside(const std::string& iniPath);
 // Everything up to and including showing the window; false when start-up
 // ended early, with the exit code in exitCode.
 bool StartProgram(const RunOptions& options, int& exitCode);

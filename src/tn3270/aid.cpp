@@ -7,6 +7,7 @@
 #include "net/connection.h"
 #include "telnet/tn3270e_session.h"
 #include "tn3270/aid_record.h"
+#include "tn3270/editing.h"
 #include "tn3270/field_validation.h"
 
 #include <array>
@@ -73,6 +74,20 @@ void LockKeyboard() {
     Screen.CaretX = (last % Screen.ScreenColumns) * Screen.CellWidth + 1;
     Screen.CaretY = (last / Screen.ScreenColumns) * Screen.CellHeight;
     View().SetCaretPos(Screen.CaretX, Screen.CaretY);
+}
+
+void UnlockKeyboard() {
+    if (!Screen.KeyboardLocked) return;
+    Screen.KeyboardLocked = 0;
+    // The user stops waiting for the host's answer: the menus work again
+    // (a replayed attention sets the flag anew). No connect can be in
+    // progress in 3270 mode.
+    if (MainWindow.ConnectionState == Mode3270) MainWindow.BusyFlag = 0;
+    SetKeyboardIndicator(false, Screen.InsertMode);
+    View().PaintStatusLine();
+    UpdateCaretPosition();
+    View().SetCaretPos(Screen.CaretX, Screen.CaretY);
+    ReplayTypeAhead();
 }
 
 int SendAid(int socket, int key) {

@@ -7,6 +7,9 @@ inline constexpr int EnterKey = 2013; // SendAid's key for Enter; F1..F24 are 0x
 enum ShortAid : int { ShortAidClear = 0, ShortAidPA1 = 1, ShortAidPA2 = 2, ShortAidPA3 = 3 };
 
 void LockKeyboard();
+// The Reset key: the keyboard unlocked by the user, then the keys typed
+// ahead carried out. Nothing happens while it is not locked.
+void UnlockKeyboard();
 int SendAid(int socket, int key);
 int SendShortAid(int socket, int which);
 int SendSysReq(int socket);

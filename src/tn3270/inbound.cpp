@@ -164,7 +164,10 @@ void SetDisplayClasses() {
         if (attrs[p] & 0xC0) chars[p] = static_cast<std::uint8_t>(DisplayClassOf(attrs[p]));
 }
 
+unsigned long hostWrites = 0;
+
 void FinishWrite(std::uint8_t wcc) {
+    ++hostWrites;
     SetDisplayClasses();
     Screen.ScreenShown = 1;
     if (CaretShown()) View().HideCaret();
@@ -224,6 +227,10 @@ int ProcessReadCommand(int socket, std::uint8_t command) {
 }
 
 } // namespace
+
+unsigned long HostWriteCount() {
+    return hostWrites;
+}
 
 int ProcessInboundRecord(int socket, const std::uint8_t* start, const std::uint8_t* end) {
     const long n = (start && end && end > start) ? end - start : 0;

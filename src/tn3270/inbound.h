@@ -4,6 +4,9 @@
 #include <cstdint>
 
 int ProcessInboundRecord(int socket, const std::uint8_t* start, const std::uint8_t* end);
+// The host's writes to the screen so far this run (read commands are not
+// counted), so that a caller can tell that the screen has new content.
+unsigned long HostWriteCount();
 
 // Whether the command byte is one this terminal carries out, and whether it
 // is a write that must be followed by a WCC.

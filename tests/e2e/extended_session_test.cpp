@@ -2,7 +2,7 @@
 // screen size: the host's Query, the size chosen by Erase/Write and Erase/
 // Write Alternate, the colour panel drawn in the real window, and for the
 // wide screens the browse at the alternate size.
-#include "host_process.h"
+#include "support/host_process.h"
 #include "screen_rows.h"
 
 #include "core/screen_model.h"

@@ -1,7 +1,7 @@
 // The demo host speaking a country code page, read back through the
 // program set to the same page: each national byte shows the character the
 // system's converter gives for it.
-#include "host_process.h"
+#include "support/host_process.h"
 
 #include "core/screen_model.h"
 #include "core/session.h"

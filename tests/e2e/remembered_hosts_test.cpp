@@ -1,7 +1,7 @@
 // Sessions remembered across runs of the real program: each one started
 // from the command line against a demo host, then the Host dialog of a new
 // run lists them most recent first and fills the fields from a choice.
-#include "host_process.h"
+#include "support/host_process.h"
 
 #include "core/remembered_hosts.h"
 #include "dialogs/combo_support.h"

@@ -2,7 +2,7 @@
 // platform, driven by key events on its window, talking over loopback to the
 // demohost process. Checked: the screen model, what the host logged of the
 // bytes it received, and the print file.
-#include "host_process.h"
+#include "support/host_process.h"
 #include "screen_rows.h"
 
 #include "core/screen_model.h"
