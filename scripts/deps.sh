@@ -5,7 +5,7 @@
 RUN_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools \
 libgl-dev libxkbcommon-dev libxcb1-dev libssl-dev openssl fonts-3270 fonts-dejavu-core fontconfig"
 TEST_PACKAGES="$RUN_PACKAGES libqt6test6 libgtest-dev libgmock-dev googletest libbenchmark-dev \
-xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils hercules clang libclang-rt-14-dev"
+xvfb xauth xdotool xclip x11-utils openbox imagemagick poppler-utils hercules clang libclang-rt-14-dev"
 
 ensure_packages() {
     local missing=()

@@ -16,6 +16,8 @@ struct MainWindowState {
     int BusyFlag = 0;
     int CaretState = 0; // 0 no caret, 1 created, 2 shown on the 3270 screen
     plat::FontHandle screenFont = plat::NoFont;
+    // The last 3270 screen stays on view, read-only, after its session ended.
+    int ScreenKept = 0;
 };
 
 extern MainWindowState MainWindow;
@@ -36,6 +38,7 @@ enum TimerId : unsigned {
     TIMER_STATUS_TICK = 20,
     TIMER_PRINT_TICK = 30,
     TIMER_SECURE_START = 40, // START_TLS and the TLS handshake must end in time
+    TIMER_RECONNECT = 50,
 };
 inline constexpr unsigned ReceiveWatchdogMs = 30000;
 inline constexpr unsigned StatusTickMs = 1000;

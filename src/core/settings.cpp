@@ -226,6 +226,8 @@ void ReadSwitches() {
     Settings.beep = ReadKey("BEEP", "on", 4);
     Settings.exitOnClose = ReadKey("EXITONCLOSE", "no", 4);
     Settings.yaleNulls = ReadKey("YALENULLS", "on", 4);
+    Settings.underlineInput = ReadKey("UNDERLINEINPUT", "yes", 4);
+    Settings.autoReconnect = ReadKey("AUTORECONNECT", "no", 4);
 }
 
 void ReadCodePageSetting(const std::string& chosen) {

@@ -49,6 +49,8 @@ struct SettingsRecord {
     std::string beep = "on";
     std::string exitOnClose = "no";
     std::string yaleNulls = "on";
+    std::string underlineInput = "yes";         // unprotected fields underlined
+    std::string autoReconnect = "no";           // connect again after the host closes
     std::string languageFile = "English(U.S.)"; // at most 127 characters
     std::string codePage = "1047";              // the host code page's number
     ColourSet colours;

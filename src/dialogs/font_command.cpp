@@ -8,6 +8,7 @@
 #include "dialogs/relayout.h"
 #include "platform/choose_font.h"
 #include "platform/drawing.h"
+#include "platform/window.h"
 
 int RunFontDialog() {
     plat::LogFont chosen = Settings.font;
@@ -24,6 +25,9 @@ int RunFontDialog() {
         if (MainWindow.screenFont != plat::NoFont) plat::DeleteFontHandle(MainWindow.screenFont);
         MainWindow.screenFont = font;
     }
+    // The chosen size is the window's again, unless it is maximised or full
+    // screen, where the new face follows the window.
+    plat::SetWindowSizedByUser(MainWindow.window, false);
     RelayoutMainWindow();
     return 1;
 }

@@ -29,6 +29,8 @@ struct OptionsFlags {
     int beep = 0;
     int exitOnClose = 0;
     int yaleNulls = 0;
+    int underlineInput = 0;
+    int autoReconnect = 0;
 };
 OptionsFlags Working;
 // Set once Ok has applied values, even when the language file was then
@@ -46,6 +48,8 @@ constexpr CheckBoxFlag CheckBoxes[] = {
     {IDC_BEEP, &OptionsFlags::beep},
     {IDC_EXIT_ON_CLOSE, &OptionsFlags::exitOnClose},
     {IDC_YALE_NULLS, &OptionsFlags::yaleNulls},
+    {IDC_UNDERLINE_INPUT, &OptionsFlags::underlineInput},
+    {IDC_AUTO_RECONNECT, &OptionsFlags::autoReconnect},
 };
 
 const char* YesNo(int flag) {
@@ -91,6 +95,8 @@ void InitOptionsDialog(WindowHandle dialog) {
     Working.exitOnClose = IsYes(Settings.exitOnClose) ? 1 : 0;
     Working.beep = NotOff(Settings.beep);
     Working.yaleNulls = NotOff(Settings.yaleNulls);
+    Working.underlineInput = IsYes(Settings.underlineInput) ? 1 : 0;
+    Working.autoReconnect = IsYes(Settings.autoReconnect) ? 1 : 0;
     for (const CheckBoxFlag& box : CheckBoxes)
         CheckDlgButton(dialog, box.id, Working.*box.flag);
     SetDlgItemText(dialog, IDC_TERM_TYPE, Settings.termType);
@@ -160,6 +166,10 @@ void ConfirmOptionsDialog(WindowHandle dialog) {
     writes.Program("EXITONCLOSE", Settings.exitOnClose);
     Settings.yaleNulls = OnOff(Working.yaleNulls);
     writes.Program("YALENULLS", Settings.yaleNulls);
+    Settings.underlineInput = YesNo(Working.underlineInput);
+    writes.Program("UNDERLINEINPUT", Settings.underlineInput);
+    Settings.autoReconnect = YesNo(Working.autoReconnect);
+    writes.Program("AUTORECONNECT", Settings.autoReconnect);
     ChooseTermType(GetDlgItemText(dialog, IDC_TERM_TYPE, TermTypeSize));
     FollowTerminalType();
     writes.Program("termtype", Settings.termType);

@@ -20,6 +20,7 @@ void RelayoutMainWindow() {
     DestroyButtonBars();
     CreateButtonBars();
     plat::CreateCaret(MainWindow.window, Screen.CellWidth, Screen.CellHeight);
+    ShapeCaret();
     UpdateCaretPosition();
     plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
     plat::ShowCaret(MainWindow.window);

@@ -62,13 +62,15 @@ void EnterLineModeMenus() {
     plat::DrawMenuBar(w);
 }
 
-void NoSessionMenus() {
+// A screen kept after its session can still be copied and printed.
+void NoSessionMenus(bool screenKept) {
     const plat::WindowHandle w = MainWindow.window;
     plat::EnableMenuCommand(w, IDM_CONNECT, true);
     plat::EnableMenuCommand(w, IDM_EXIT, true);
     plat::EnableMenuCommand(w, IDM_CLOSE, false);
-    plat::EnableMenuPosition(w, EditMenuPosition, false);
-    plat::EnableMenuCommand(w, IDM_PRINT_SCREEN, false);
+    plat::EnableMenuPosition(w, EditMenuPosition, screenKept);
+    plat::EnableMenuCommand(w, IDM_PRINT_SCREEN,
+                            screenKept && !IniSwitchIsYes("DISABLEPRINTSCREEN"));
     plat::DrawMenuBar(w);
 }
 
@@ -202,12 +204,16 @@ int CloseConnection(int socket) {
     ResetTn3270e();
     SetStatusText(0, SessionStatusBlank);
     Screen.SendLength = 0;
-    Screen.ScreenShown = 0;
+    // The last 3270 screen stays, read-only, with its geometry, until the
+    // next connection or until the user turns to the log.
+    const bool keep = MainWindow.ConnectionState == Mode3270;
+    if (!keep) Screen.ScreenShown = 0;
 
     if (MainWindow.ConnectionState == NotConnected) return -1;
     MainWindow.ConnectionState = NotConnected;
-    FollowTerminalType();
-    NoSessionMenus();
+    MainWindow.ScreenKept = keep ? 1 : 0;
+    if (!keep) FollowTerminalType();
+    NoSessionMenus(keep);
     WindowCaption = LoadString(IDS_SHORT_TITLE);
     plat::SetWindowText(MainWindow.window, WindowCaption);
     plat::HideCaret(MainWindow.window);

@@ -59,6 +59,14 @@ void DestroyCaret() {
     if (caret.blink) caret.blink->stop();
 }
 
+void SetCaretSize(int width, int height) {
+    if (!caret.exists || (caret.width == width && caret.height == height)) return;
+    UpdateCaretArea();
+    caret.width = width;
+    caret.height = height;
+    UpdateCaretArea();
+}
+
 void ShowCaret(WindowHandle window) {
     if (!caret.exists || window != caret.owner || caret.hideCount == 0) return;
     if (--caret.hideCount == 0) {
@@ -92,9 +100,10 @@ void PaintCaretOver(QPainter& painter, const QImage& shown, WindowHandle window)
     MainWindowData* data = DataOf(window);
     if (!data) return;
     // A caret inverts the cells under it as shown, as the old system's did.
-    const QRect area = QRect(caret.x, caret.y, caret.width, caret.height) & data->backing.rect();
+    const QRect area = QRect(caret.x, caret.y, caret.width, caret.height) &
+                       QRect(QPoint(0, 0), LogicalSize(data->backing));
     if (area.isEmpty()) return;
-    QImage cell = shown.copy(area);
+    QImage cell = shown.copy(ImagePixels(shown, area));
     cell.invertPixels();
     painter.drawImage(area.topLeft(), cell);
 }

@@ -1,4 +1,4 @@
-// The system caret: one per process, a solid blinking block, shown and
+// The system caret: one per process, a solid blinking block or bar, shown and
 // hidden with nesting (each hide needs a show).
 #pragma once
 
@@ -8,6 +8,8 @@ namespace plat {
 
 void CreateCaret(WindowHandle window, int width, int height);
 void DestroyCaret();
+// A new size for the caret that exists (a bar instead of the block).
+void SetCaretSize(int width, int height);
 void ShowCaret(WindowHandle window);
 void HideCaret(WindowHandle window);
 void SetCaretPos(int x, int y);

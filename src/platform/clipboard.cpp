@@ -76,6 +76,33 @@ bool GetClipboardText(std::string& bytes) {
     return true;
 }
 
+namespace {
+
+std::string ownPrimary; // where the system has no primary selection
+
+} // namespace
+
+void SetPrimarySelectionText(const std::string& bytes) {
+    QClipboard* clipboard = SystemClipboard();
+    if (clipboard && clipboard->supportsSelection())
+        clipboard->setText(ToSystemText(bytes), QClipboard::Selection);
+    else
+        ownPrimary = bytes;
+}
+
+bool GetPrimarySelectionText(std::string& bytes) {
+    bytes.clear();
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard || !clipboard->supportsSelection()) {
+        bytes = ownPrimary;
+        return !bytes.empty();
+    }
+    const QString text = clipboard->text(QClipboard::Selection);
+    if (text.isNull()) return false;
+    bytes = FromSystemText(text);
+    return true;
+}
+
 void SetClipboardOpenRefused(bool refused) {
     openRefused = refused;
 }

@@ -20,6 +20,11 @@ void SetClipboardText(const std::string& bytes);
 // the text ends at its first NUL.
 bool GetClipboardText(std::string& bytes);
 
+// The X11 primary selection: what the mouse marked last, pasted with the
+// middle button. Where the system has none it is kept inside the program.
+void SetPrimarySelectionText(const std::string& bytes);
+bool GetPrimarySelectionText(std::string& bytes);
+
 // Tests make OpenClipboard fail.
 void SetClipboardOpenRefused(bool refused);
 

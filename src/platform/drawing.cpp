@@ -64,9 +64,7 @@ void NoteDrawing(MainWindowData& data, int top) {
     if (top < data.watchBottom) ++data.watchedDraws;
 }
 
-} // namespace
-
-FontHandle CreateFontFromLogFont(const LogFont& logFont) {
+QFont BuildFont(const LogFont& logFont) {
     QString face = QString::fromLatin1(logFont.lfFaceName.substr(0, 31));
     if (face.compare("Fixedsys", Qt::CaseInsensitive) == 0 || face.isEmpty() ||
         !FaceInstalled(face))
@@ -84,13 +82,33 @@ FontHandle CreateFontFromLogFont(const LogFont& logFont) {
     font.setItalic(logFont.lfItalic != 0);
     font.setUnderline(logFont.lfUnderline != 0);
     font.setStrikeOut(logFont.lfStrikeOut != 0);
+    return font;
+}
 
+TextMetrics MetricsOf(const QFontMetrics& metrics) {
+    TextMetrics m;
+    m.tmHeight = metrics.height();
+    m.tmExternalLeading = std::max(0, metrics.leading());
+    m.tmAveCharWidth = std::max(1, metrics.horizontalAdvance(QChar('M')));
+    return m;
+}
+
+} // namespace
+
+bool FontFaceInstalled(const std::string& face) {
+    return FaceInstalled(QString::fromStdString(face));
+}
+
+TextMetrics MeasureFont(const LogFont& logFont) {
+    return MetricsOf(QFontMetrics(BuildFont(logFont)));
+}
+
+FontHandle CreateFontFromLogFont(const LogFont& logFont) {
+    const QFont font = BuildFont(logFont);
     const QFontMetrics metrics(font);
     FontEntry entry;
     entry.font = font;
-    entry.metrics.tmHeight = metrics.height();
-    entry.metrics.tmExternalLeading = std::max(0, metrics.leading());
-    entry.metrics.tmAveCharWidth = std::max(1, metrics.horizontalAdvance(QChar('M')));
+    entry.metrics = MetricsOf(metrics);
     entry.ascent = metrics.ascent();
     entry.raw = QRawFont::fromFont(font);
     if (entry.raw.isValid()) {
@@ -216,8 +234,15 @@ void DrawLine(WindowHandle window, int x1, int y1, int x2, int y2, Colour pen) {
     int err = dx + dy;
     int x = x1, y = y1;
     QImage& image = data->backing;
+    const QSize logical = LogicalSize(image);
     while (x != x2 || y != y2) {
-        if (x >= 0 && y >= 0 && x < image.width() && y < image.height()) image.setPixel(x, y, rgb);
+        // Each point covers its block of the image's pixels.
+        if (x >= 0 && y >= 0 && x < logical.width() && y < logical.height()) {
+            const QRect block = ImagePixels(image, QRect(x, y, 1, 1)) & image.rect();
+            for (int py = block.top(); py <= block.bottom(); ++py)
+                for (int px = block.left(); px <= block.right(); ++px)
+                    image.setPixel(px, py, rgb);
+        }
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -267,8 +292,10 @@ Colour GetBackingPixel(WindowHandle window, int x, int y) {
     if (!data) return 0;
     RunFlush(*data);
     EndBackingPainter(*data);
-    if (x < 0 || y < 0 || x >= data->backing.width() || y >= data->backing.height()) return 0;
-    QRgb rgb = data->backing.pixel(x, y);
+    const QSize logical = LogicalSize(data->backing);
+    if (x < 0 || y < 0 || x >= logical.width() || y >= logical.height()) return 0;
+    const QPoint pixel = ImagePixels(data->backing, QRect(x, y, 1, 1)).topLeft();
+    QRgb rgb = data->backing.pixel(pixel);
     if (data->inverted.contains(QPoint(x, y))) rgb ^= 0x00FFFFFF;
     return MakeColour(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -17,6 +18,10 @@ inline constexpr FontHandle NoFont = 0;
 FontHandle CreateFontFromLogFont(const LogFont& font);
 void DeleteFontHandle(FontHandle font);
 TextMetrics GetFontMetrics(FontHandle font);
+// The metrics a font for the record would have, without making one.
+TextMetrics MeasureFont(const LogFont& font);
+// Whether a face of that name is installed.
+bool FontFaceInstalled(const std::string& face);
 // Makes a font report other metrics (layouts are checked for exact cells).
 void OverrideFontMetrics(FontHandle font, const TextMetrics& metrics);
 // The dialog base units of the dialog font: horizontal and vertical.

@@ -217,8 +217,8 @@ void PrinterDrawWindowArea(PrinterHandle dc, WindowHandle window, const Rect& ar
     }
     RunFlush(*data);
     EndBackingPainter(*data);
-    const QImage shown =
-        data->backing.copy(QRect(area.left, area.top, area.Width(), area.Height()));
+    const QImage shown = data->backing.copy(
+        ImagePixels(data->backing, QRect(area.left, area.top, area.Width(), area.Height())));
     entry->painter->drawImage(QRect(target.left, target.top, target.Width(), target.Height()),
                               shown);
 }

@@ -26,8 +26,12 @@ MainWindowData* mainData = nullptr;
 // How soon after the activation its click arrives at the latest.
 constexpr qint64 ActivationClickMs = 500;
 
+// Mouse positions in the program's coordinates: from the drawing's origin,
+// never left of or above it.
 LParam MouseLParam(const QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    QPoint p = event->position().toPoint();
+    if (mainData) p -= mainData->origin;
+    p = QPoint(std::max(0, p.x()), std::max(0, p.y()));
     return MakeLParam(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
 }
 
@@ -37,6 +41,7 @@ WParam MouseKeyState(const QMouseEvent* event) {
     if (event->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
     if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
     if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+    if (event->modifiers() & Qt::AltModifier) keys |= MK_ALT;
     return keys;
 }
 
@@ -90,6 +95,24 @@ QPainter& BackingPainter(MainWindowData& data) {
 
 void EndBackingPainter(MainWindowData& data) {
     data.painter.reset();
+}
+
+QImage NewBackingImage(QSize logical, qreal pixelRatio, Colour background) {
+    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    QImage image((QSizeF(logical.expandedTo(QSize(1, 1))) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(RedOf(background), GreenOf(background), BlueOf(background)));
+    return image;
+}
+
+QSize LogicalSize(const QImage& image) {
+    return image.deviceIndependentSize().toSize();
+}
+
+QRect ImagePixels(const QImage& image, const QRect& logical) {
+    const qreal r = image.devicePixelRatio();
+    return QRect(QPoint(qRound(logical.left() * r), qRound(logical.top() * r)),
+                 QSize(qRound(logical.width() * r), qRound(logical.height() * r)));
 }
 
 QImage ShownImage(const MainWindowData& data) {
@@ -165,6 +188,12 @@ void TopLevelWindow::changeEvent(QEvent* event) {
 
 void TopLevelWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A size of the normal window that the program did not ask for is the
+    // user's: from now on the font follows the window.
+    const bool normal =
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (mainData && normal && isVisible() && event->size() != mainData->programmaticSize)
+        mainData->sizedByUser = true;
     LayoutChildren();
 }
 
@@ -180,6 +209,18 @@ void ClientArea::paintEvent(QPaintEvent*) {
     RunFlush(*mainData);
     EndBackingPainter(*mainData);
     QPainter painter(this);
+    const QPoint origin = mainData->origin;
+    if (origin != QPoint(0, 0)) {
+        const QColor background(RedOf(mainData->background), GreenOf(mainData->background),
+                                BlueOf(mainData->background));
+        painter.fillRect(QRect(0, 0, width(), origin.y()), background);
+        painter.fillRect(QRect(0, 0, origin.x(), height()), background);
+        const int right = origin.x() + LogicalSize(mainData->backing).width();
+        const int bottom = origin.y() + LogicalSize(mainData->backing).height();
+        painter.fillRect(QRect(right, 0, width() - right, height()), background);
+        painter.fillRect(QRect(0, bottom, width(), height() - bottom), background);
+        painter.translate(origin);
+    }
     const QImage shown = ShownImage(*mainData);
     painter.drawImage(0, 0, shown);
     PaintCaretOver(painter, shown, mainData->handle);
@@ -189,12 +230,11 @@ void ClientArea::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!mainData) return;
     const QSize size = event->size();
-    if (mainData->backing.size() != size) {
+    const qreal ratio = devicePixelRatioF();
+    if (LogicalSize(mainData->backing) != size || mainData->backing.devicePixelRatio() != ratio) {
         ++mainData->watchedDraws;
         EndBackingPainter(*mainData);
-        QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        image.fill(QColor(RedOf(mainData->background), GreenOf(mainData->background),
-                          BlueOf(mainData->background)));
+        QImage image = NewBackingImage(size, ratio, mainData->background);
         QPainter copy(&image);
         copy.drawImage(0, 0, mainData->backing);
         copy.end();

@@ -1,4 +1,4 @@
-// The Qt side of the main window: a fixed-size top-level frame holding the
+// The Qt side of the main window: a resizable top-level frame holding the
 // menu bar, the client area with its backing image, and the scroll bar.
 // Inside the platform layer only.
 #pragma once
@@ -95,6 +95,11 @@ struct MainWindowData {
     bool activationClickDue = false;
     QElapsedTimer activatedAt;
     unsigned sizeMessagesPending = 0;
+    // Where the program's drawing starts in the client area: the grid is
+    // centred when the window is larger than it.
+    QPoint origin;
+    QSize programmaticSize; // the outer size the program last gave the window
+    bool sizedByUser = false;
     int wheelRemainder = 0; // eighths of a degree short of a whole notch
 };
 
@@ -124,6 +129,14 @@ struct ModalScope {
 void PaintCaretOver(QPainter& painter, const QImage& shown, WindowHandle window);
 // The backing image as the window shows it: its inverted areas applied.
 QImage ShownImage(const MainWindowData& data);
+// The backing image holds the screen's pixels: on a high-density screen
+// more than one per unit of the program's coordinates, so that text and
+// lines are drawn as sharply as the screen shows them.
+QImage NewBackingImage(QSize logical, qreal pixelRatio, Colour background);
+// The backing image's size in the program's units, and an area of those in
+// the image's own pixels.
+QSize LogicalSize(const QImage& image);
+QRect ImagePixels(const QImage& image, const QRect& logical);
 // Fills the backing image with the class background (the old erase).
 void EraseBacking(MainWindowData& data);
 

@@ -120,7 +120,13 @@ enum ScrollRequest : unsigned {
 };
 
 // Mouse key state in wParam of mouse messages.
-enum MouseKeys : unsigned { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8 };
+enum MouseKeys : unsigned {
+    MK_LBUTTON = 0x1,
+    MK_RBUTTON = 0x2,
+    MK_SHIFT = 0x4,
+    MK_CONTROL = 0x8,
+    MK_ALT = 0x20, // held for a rectangular selection
+};
 
 // Virtual-key codes.
 enum VirtualKey : unsigned {

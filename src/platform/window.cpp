@@ -103,7 +103,7 @@ WindowHandle CreateMainWindow(const MainWindowSpec& spec) {
     data->top->setWindowTitle(QString::fromLatin1(spec.caption));
     data->top->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint);
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     data->top->setWindowIcon(QIcon(QStringLiteral(":/mrx3270/icon.svg")));
     data->menuBar = new QMenuBar(data->top);
     data->menuBar->setNativeMenuBar(false);
@@ -187,11 +187,12 @@ WindowHandle CreateMainWindow(const MainWindowSpec& spec) {
     });
 
     data->top->move(spec.x, spec.y);
-    data->top->setFixedSize(std::max(1, spec.width), std::max(1, spec.height));
+    data->top->setMinimumSize(MinimumWindowWidth, MinimumWindowHeight);
+    data->programmaticSize = QSize(std::max(1, spec.width), std::max(1, spec.height));
+    data->top->resize(data->programmaticSize);
     data->top->LayoutChildren();
-    data->backing = QImage(data->client->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    data->backing.fill(
-        QColor(RedOf(spec.background), GreenOf(spec.background), BlueOf(spec.background)));
+    data->backing =
+        NewBackingImage(data->client->size(), data->client->devicePixelRatioF(), spec.background);
     Dispatch(WM_CREATE, 0, 0);
     return data->handle;
 }
@@ -211,8 +212,6 @@ void KeepWindowOnScreen(WindowHandle window) {
     if (!widget || screens.isEmpty()) return;
     const QRect frame = widget->frameGeometry();
     const QPoint corner = frame.topLeft();
-    for (const QScreen* screen : screens)
-        if (screen->geometry().contains(corner)) return;
     auto distance = [&](const QScreen* screen) {
         const QRect area = screen->geometry();
         const int dx = std::max({area.left() - corner.x(), 0, corner.x() - area.right()});
@@ -224,10 +223,11 @@ void KeepWindowOnScreen(WindowHandle window) {
             return distance(a) < distance(b);
         });
     const QRect area = nearest->availableGeometry();
-    // A window larger than the screen keeps its top-left corner visible.
+    // The whole window on the screen nearest its corner (a window larger
+    // than the screen keeps its top-left corner visible).
     const int x = std::max(area.left(), std::min(corner.x(), area.right() + 1 - frame.width()));
     const int y = std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - frame.height()));
-    widget->move(x, y);
+    if (QPoint(x, y) != corner) widget->move(x, y);
 }
 
 void DestroyMainWindow(WindowHandle window) {
@@ -416,7 +416,8 @@ Point ClientToScreen(WindowHandle window, Point p) {
     MainWindowData* data = DataOf(window);
     QWidget* widget = data ? data->client : WidgetOf(window);
     if (!widget) return p;
-    const QPoint global = widget->mapToGlobal(QPoint(p.x, p.y));
+    const QPoint origin = data ? data->origin : QPoint();
+    const QPoint global = widget->mapToGlobal(QPoint(p.x, p.y) + origin);
     return Point{global.x(), global.y()};
 }
 
@@ -428,10 +429,8 @@ void MoveWindow(WindowHandle window, int x, int y, int width, int height, bool r
     const int frameWidth = frame.width() - inner.width();
     const int frameHeight = frame.height() - inner.height();
     const QSize size(std::max(1, width - frameWidth), std::max(1, height - frameHeight));
-    if (DataOf(window))
-        widget->setFixedSize(size);
-    else
-        widget->resize(size);
+    if (MainWindowData* data = DataOf(window)) data->programmaticSize = size;
+    widget->resize(size);
     widget->move(x, y);
     if (MainWindowData* data = DataOf(window)) {
         data->top->LayoutChildren();
@@ -491,10 +490,15 @@ void ShowScrollBar(WindowHandle window, bool shown) {
     // The scroll bar stands beside the client area: the window widens and
     // narrows with it, so the character grid never loses a column and a
     // fit made while it shows does not leave the window too wide later.
+    // A window the user sized, or one maximised or full screen, keeps its
+    // size: the client narrows instead.
     const int width = data->scrollBar->sizeHint().width();
     data->scrollBar->setVisible(shown);
-    data->top->setFixedSize(std::max(1, data->top->width() + (shown ? width : -width)),
-                            data->top->height());
+    if (!data->sizedByUser && GetWindowMode(window) == WindowMode::Normal) {
+        data->programmaticSize =
+            QSize(std::max(1, data->top->width() + (shown ? width : -width)), data->top->height());
+        data->top->resize(data->programmaticSize);
+    }
     data->top->LayoutChildren();
 }
 
@@ -530,7 +534,7 @@ WindowHandle CreatePushButton(WindowHandle parent, int commandId, const std::str
     auto* button = new QPushButton(QString::fromLatin1(label), data->client);
     button->setObjectName(QStringLiteral("button%1").arg(commandId));
     button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(x, y, width, height);
+    button->setGeometry(x + data->origin.x(), y + data->origin.y(), width, height);
     button->show();
     const WindowHandle handle = RegisterWidget(button);
     QObject::connect(button, &QPushButton::clicked, [commandId, handle] {

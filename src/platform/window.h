@@ -69,6 +69,27 @@ Point ClientToScreen(WindowHandle window, Point p);
 void MoveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
 void SetFocus(WindowHandle window);
 bool HasFocus(WindowHandle window);
+
+// The main window can be resized, maximised and made full screen.
+inline constexpr int MinimumWindowWidth = 160;
+inline constexpr int MinimumWindowHeight = 120;
+enum class WindowMode { Normal, Maximised, FullScreen };
+void SetWindowMode(WindowHandle window, WindowMode mode);
+WindowMode GetWindowMode(WindowHandle window);
+// Whether the user gave the normal window a size of their own (rather
+// than the program fitting it to the font).
+bool WindowSizedByUser(WindowHandle window);
+void SetWindowSizedByUser(WindowHandle window, bool sized);
+// The window's size without the window manager's frame, menu bar included.
+Point GetInnerSize(WindowHandle window);
+void SetInnerSize(WindowHandle window, int width, int height);
+// The part of the screen the window stands on that windows may use
+// (screen coordinates, without panels and docks).
+Rect AvailableScreenArea(WindowHandle window);
+// The origin of the program's drawing, mouse positions and push buttons
+// inside the client area.
+void SetContentOrigin(WindowHandle window, Point origin);
+Point GetContentOrigin(WindowHandle window);
 WindowHandle GetMainWindow();
 // The window system's identifier of the window (0 without one), for tools
 // that find the window by it.
@@ -78,6 +99,8 @@ unsigned long long NativeWindowId(WindowHandle window);
 void EnableMenuCommand(WindowHandle window, int commandId, bool enabled);
 void EnableMenuPosition(WindowHandle window, int position, bool enabled);
 bool IsMenuCommandEnabled(WindowHandle window, int commandId);
+void SetMenuCommandText(WindowHandle window, int commandId, const std::string& text);
+std::string GetMenuCommandText(WindowHandle window, int commandId);
 bool IsMenuPositionEnabled(WindowHandle window, int position);
 void DrawMenuBar(WindowHandle window);
 

@@ -4,6 +4,7 @@
 enum CommandId : int {
     IDM_CONNECT = 1010,
     IDM_CLOSE = 1020,
+    IDM_RECONNECT = 1021,
     IDM_COPY = 1030,
     IDM_COPY_ALL = 1031,
     IDM_APPEND = 1032,
@@ -14,6 +15,8 @@ enum CommandId : int {
     IDM_SAVE_AS = 1037,
     IDM_EXIT = 1040,
     IDM_PRINT_SCREEN = 1050,
+    IDM_FULL_SCREEN = 1060,
+    IDM_SHOW_LOG = 1061,
     IDM_OPTIONS = 1080,
     IDM_FONTS = 1081,
     IDM_COLOURS = 1082,
@@ -38,7 +41,12 @@ enum CommandId : int {
 };
 
 // Positions of the drop-downs in the menu bar.
-enum MenuPosition : int { EditMenuPosition = 3, SetupMenuPosition = 5, HelpMenuPosition = 6 };
+enum MenuPosition : int {
+    EditMenuPosition = 4,
+    ViewMenuPosition = 6,
+    SetupMenuPosition = 7,
+    HelpMenuPosition = 8
+};
 
 // Help contexts.
 enum HelpContext : unsigned {

@@ -2,6 +2,7 @@
 // protocol's (tn3270/type_ahead.h).
 #include "shell/key_routing.h"
 
+#include "core/key_refusal.h"
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "platform/window.h"

@@ -11,6 +11,8 @@ struct KeyRoutingState {
     // Ctrl+R reset the keyboard on its key-down; its character (18) must not
     // reset a second time, which would replay keys past a replayed attention.
     int ResetCharPending = 0;
+    // A window shortcut took the key: its character must not type too.
+    int ShortcutCharPending = 0;
 };
 extern KeyRoutingState KeyRouting;
 

@@ -1,13 +1,16 @@
 // The four keyboard messages to 3270 operations: keys by virtual-key code,
 // characters by their code, queued while the keyboard is locked.
+#include "core/key_refusal.h"
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "platform/caret.h"
 #include "platform/keyboard_state.h"
 #include "platform/window.h"
+#include "resources/command_ids.h"
 #include "shell/key_routing.h"
 #include "shell/render.h"
 #include "shell/selection.h"
+#include "shell/status_row.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
 
@@ -20,6 +23,7 @@ constexpr unsigned ScanCodeKeypadPlus = 0x4E;
 constexpr unsigned ScanCodeKeypadMinus = 0x4A;
 constexpr LParam AltContextBit = LParam{1} << 29;
 constexpr int ShiftedPf = 12;
+constexpr unsigned VkF11 = VK_F1 + 10;
 
 bool Held(unsigned virtualKey) {
     return (GetKeyState(virtualKey) & 0x8000) != 0;
@@ -117,11 +121,52 @@ bool DispatchKey(unsigned key) {
     return SpecialKey(key);
 }
 
+// The window's own keys, chosen not to take a key the host needs: Copy and
+// Paste with Ctrl+Shift or on Insert, Reconnect, Full Screen.
+struct Shortcut {
+    unsigned virtualKey;
+    bool control, shift;
+    int commandId;
+};
+
+constexpr Shortcut Shortcuts[] = {
+    {'C', true, true, IDM_COPY},        {'V', true, true, IDM_PASTE},
+    {VK_INSERT, true, false, IDM_COPY}, {VK_INSERT, false, true, IDM_PASTE},
+    {'R', true, true, IDM_RECONNECT},   {VkF11, true, false, IDM_FULL_SCREEN},
+};
+
+// Whether the key is a shortcut that is in force now. Reconnect stands
+// aside in a 3270 session, where Ctrl+Shift+R stays Reset; F11 alone
+// makes the window full screen wherever it is not PF11.
+bool RunShortcut(unsigned key) {
+    const bool control = Held(VK_CONTROL), shift = Held(VK_SHIFT);
+    int command = 0;
+    for (const Shortcut& s : Shortcuts)
+        if (s.virtualKey == key && s.control == control && s.shift == shift) command = s.commandId;
+    if (key == VkF11 && !control && !InMode3270()) command = IDM_FULL_SCREEN;
+    if (command == 0) return false;
+    if (command == IDM_RECONNECT && InMode3270()) return false;
+    if (command == IDM_PASTE && !InMode3270()) return false;
+    ClearKeyRefusal();
+    ClearLogNotice();
+    KeyRouting.ShortcutCharPending = key >= 'A' && key <= 'Z';
+    if (plat::IsMenuCommandEnabled(MainWindow.window, command))
+        SendMessage(MainWindow.window, WM_COMMAND, static_cast<WParam>(command), 0);
+    else
+        ErrorBeep();
+    return true;
+}
+
 bool OnKeyDown(WParam wParam, LParam lParam) {
-    if (!InMode3270()) return false;
     const auto key = static_cast<unsigned>(wParam);
-    if (key == VK_CONTROL) return true;
+    if (key != VK_CONTROL && key != VK_SHIFT) KeyRouting.ShortcutCharPending = 0;
+    if (RunShortcut(key)) return true;
+    if (!InMode3270()) return false;
+    // Ctrl and Shift alone do nothing: a selection waits for Ctrl+Shift+C.
+    if (key == VK_CONTROL || key == VK_SHIFT) return true;
     KeyRouting.ResetCharPending = 0;
+    ClearKeyRefusal();
+    ClearLogNotice();
     ClearSelection();
     if (Screen.KeyboardLocked && Held(VK_CONTROL) && HighWord(lParam) == ScanCodeR) {
         KeyboardReset();
@@ -129,6 +174,7 @@ bool OnKeyDown(WParam wParam, LParam lParam) {
         return true;
     }
     if (DispatchKey(key)) SetCaretPos(Screen.CaretX, Screen.CaretY);
+    RefreshCursorPosition();
     return true;
 }
 
@@ -142,9 +188,12 @@ bool OnSysKeyDown(WParam wParam, LParam lParam) {
     else if (key == VK_F10)
         code = static_cast<std::uint16_t>(1000 + VK_F10 + (Held(VK_SHIFT) ? ShiftedPf : 0));
     if (code == 0) return false; // Alt+F4, menu keys: the platform's meaning
+    ClearKeyRefusal();
+    ClearLogNotice();
     ClearSelection();
     RunOrQueueKeyAction(code);
     SetCaretPos(Screen.CaretX, Screen.CaretY);
+    RefreshCursorPosition();
     return true;
 }
 
@@ -184,6 +233,10 @@ void EscapeSelection(unsigned ch) {
 }
 
 bool OnChar(WParam wParam, LParam lParam) {
+    if (KeyRouting.ShortcutCharPending) {
+        KeyRouting.ShortcutCharPending = 0;
+        return true;
+    }
     if (MainWindow.ConnectionState == LineMode) {
         PostMessage(MainWindow.window, WM_LINE_CHAR, wParam, lParam);
         return true;
@@ -214,6 +267,7 @@ bool OnChar(WParam wParam, LParam lParam) {
         QueueKeyAction(static_cast<std::uint16_t>(ch));
     else
         TypeChar(ch, Screen.InsertMode);
+    RefreshCursorPosition();
     return true;
 }
 

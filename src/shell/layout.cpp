@@ -33,30 +33,6 @@ int ButtonLineHeight() {
     return plat::GetDialogBaseUnits().y * 10 / 8;
 }
 
-void FitMainWindow() {
-    const plat::WindowHandle window = MainWindow.window;
-    const plat::TextMetrics metrics = plat::GetFontMetrics(MainWindow.screenFont);
-    if (metrics.tmAveCharWidth > 0) {
-        const int height = metrics.tmHeight + metrics.tmExternalLeading;
-        const int width = metrics.tmAveCharWidth;
-        // A highlight of the old cells would no longer cover the text.
-        if (height != Screen.CellHeight || width != Screen.CellWidth) ClearSelection();
-        Screen.CellHeight = height;
-        Screen.CellWidth = width;
-    }
-    UpdateCaretPosition();
-    const plat::Rect client = plat::GetClientRect(window);
-    const plat::Rect outer = plat::GetWindowRect(window);
-    const int width = static_cast<int>((Screen.ScreenColumns + 0.5) * Screen.CellWidth) +
-                      (outer.Width() - client.Width());
-    int height = (Screen.ScreenRows + 1) * Screen.CellHeight + (outer.Height() - client.Height());
-    if (MainWindow.ConnectionState == Mode3270) {
-        if (Settings.buttonLine1) height += ButtonLineHeight();
-        if (Settings.buttonLine2) height += ButtonLineHeight();
-    }
-    plat::MoveWindow(window, outer.left, outer.top, width, height, true);
-}
-
 void CreateButtonBars() {
     if (Layout.ButtonBarsShown == 1) return;
     FitMainWindow();

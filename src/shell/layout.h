@@ -1,8 +1,9 @@
-// The window's size follows from the screen font and the terminal model;
-// in 3270 mode one or two lines of push buttons stand below the status row.
+// The window's layout: the grid of the terminal model, the status row and,
+// in 3270 mode, one or two lines of push buttons below it.
 #pragma once
 
 #include "platform/win_types.h"
+#include "shell/window_fit.h"
 
 struct ButtonSpec {
     int line; // 1 or 2
@@ -20,7 +21,6 @@ struct LayoutState {
 extern LayoutState Layout;
 
 int ButtonLineHeight();
-void FitMainWindow();
 void CreateButtonBars();
 void DestroyButtonBars();
 // The host switched between the default and the alternate screen size.

@@ -19,13 +19,16 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
+#include "shell/kept_screen.h"
 #include "shell/key_map.h"
 #include "shell/key_routing.h"
 #include "shell/layout.h"
 #include "shell/message_log.h"
+#include "shell/reconnect.h"
 #include "shell/render.h"
 #include "shell/selection.h"
 #include "shell/status_clock.h"
+#include "shell/window_fit.h"
 
 #include <cstdio>
 
@@ -49,6 +52,9 @@ void Connect() {
     MainWindow.BusyFlag = 1;
     CurrentSocket = OpenConnection(Settings.hostName, Settings.port);
     MainWindow.BusyFlag = 0;
+    // A kept screen gives way to the new session's log.
+    if (CurrentSocket != -1) LeaveKeptScreen();
+    ConnectAttemptEnded(CurrentSocket != -1);
     // A session that opened goes first in the Host dialog's list.
     if (CurrentSocket != -1) {
         RememberedHost session;
@@ -61,6 +67,12 @@ void Connect() {
         RememberHost(session, Settings.iniPath);
     }
     StartStatusTick();
+}
+
+void EndSession() {
+    CurrentSocket = CloseConnection(CurrentSocket);
+    StopStatusTick();
+    AfterSessionEnded();
 }
 
 void OnCreate(WindowHandle window) {
@@ -83,6 +95,7 @@ void OnSize(WParam kind) {
         SetWindowText(MainWindow.window, caption);
         return;
     }
+    FollowWindowSize();
     if (MainWindow.ConnectionState == Mode3270) {
         DestroyButtonBars();
         CreateButtonBars();
@@ -94,6 +107,7 @@ void OnSetFocus() {
     SetStatusText(40, GetKeyState(VK_CAPITAL) != 0 ? "CAPS" : "    ");
     SetStatusText(45, GetKeyState(VK_NUMLOCK) != 0 ? "NUM" : "   ");
     CreateCaret(MainWindow.window, Screen.CellWidth, Screen.CellHeight);
+    ShapeCaret();
     MainWindow.CaretState = 1;
     if (MainWindow.ConnectionState == Mode3270) {
         MainWindow.CaretState = 2;
@@ -123,6 +137,7 @@ void OnPaint(WindowHandle window) {
         ClearSelection();
         PaintLineMode();
     }
+    NameLogCommand();
 }
 
 void OnClose(WindowHandle window) {
@@ -133,14 +148,12 @@ void OnClose(WindowHandle window) {
                                   Settings.iniPath);
         WritePrivateProfileString(ProgramName, "windowtop", std::to_string(r.top).c_str(),
                                   Settings.iniPath);
+        SaveWindowPlacement();
     }
     if (MainWindow.ConnectionState != NotConnected) {
         StopStatusTick();
         if (!AskCloseSession()) return;
-        if (MainWindow.ConnectionState != NotConnected || CurrentSocket != -1) {
-            CurrentSocket = CloseConnection(CurrentSocket);
-            StopStatusTick();
-        }
+        if (MainWindow.ConnectionState != NotConnected || CurrentSocket != -1) EndSession();
         MessageLogAppend("Connection to host " + Settings.hostName + " closed");
     }
     FinishPrintJobNow();
@@ -154,9 +167,14 @@ void OnClose(WindowHandle window) {
 }
 
 void CloseCommand() {
+    // Between the tries of a reconnection Close only stops the trying.
+    if (Reconnect.waiting && MainWindow.ConnectionState == NotConnected) {
+        StopAutoReconnect();
+        return;
+    }
     if (!AskCloseSession()) return;
-    CurrentSocket = CloseConnection(CurrentSocket);
-    StopStatusTick();
+    StopAutoReconnect();
+    EndSession();
     FinishPrintJobNow();
     if (IsYes(Settings.exitOnClose))
         PostMessage(MainWindow.window, WM_CLOSE);
@@ -178,7 +196,22 @@ bool OnCommand(int id) {
     if (MainWindow.BusyFlag && id != IDM_CLOSE) return true;
     switch (id) {
     case IDM_CONNECT:
-        if (RunHostDialog()) Connect();
+        if (RunHostDialog()) {
+            StopAutoReconnect();
+            Connect();
+        }
+        return true;
+    case IDM_RECONNECT:
+        if (MainWindow.ConnectionState == NotConnected && !Settings.hostName.empty()) {
+            StopAutoReconnect();
+            Connect();
+        }
+        return true;
+    case IDM_FULL_SCREEN:
+        ToggleFullScreen();
+        return true;
+    case IDM_SHOW_LOG:
+        ToggleLogView();
         return true;
     case IDM_CLOSE:
         CloseCommand();
@@ -233,6 +266,8 @@ void OnTimer(unsigned id) {
         if (MainWindow.ConnectionState == Mode3270 && Screen.ScreenShown) BlinkTick();
     } else if (id == TIMER_PRINT_TICK) {
         FinishPrintJob();
+    } else if (id == TIMER_RECONNECT) {
+        ReconnectTimerFired();
     } else if (id == TIMER_SECURE_START) {
         KillTimer(MainWindow.window, TIMER_SECURE_START);
         SecureStartTimedOut();
@@ -251,10 +286,12 @@ void OnSocketClosed(int error) {
     if (MainWindow.ConnectionState != NotConnected) {
         EndSessionClosedByHost(error);
         StopStatusTick();
-        if (IsYes(Settings.exitOnClose))
+        if (IsYes(Settings.exitOnClose)) {
             PostMessage(MainWindow.window, WM_CLOSE);
-        else
+        } else {
             InvalidateWindow(MainWindow.window, true);
+            SessionClosedByHost();
+        }
     }
     OnSocketRead();
 }
@@ -273,11 +310,25 @@ void EndSessionClosedByHost(int error) {
         MessageLogAppend("connection reset by host");
     else if (error != 0)
         LogWinsockError(error);
-    CurrentSocket = CloseConnection(CurrentSocket);
+    EndSession();
     FinishPrintJobNow();
 }
 
+namespace {
+
+long HandleMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+
+} // namespace
+
 long WNDPROC(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+    const long result = HandleMessage(window, message, wParam, lParam);
+    FollowConnectionState();
+    return result;
+}
+
+namespace {
+
+long HandleMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     switch (message) {
     case WM_CREATE:
         OnCreate(window);
@@ -343,3 +394,5 @@ long WNDPROC(WindowHandle window, unsigned message, WParam wParam, LParam lParam
         return 0;
     }
 }
+
+} // namespace

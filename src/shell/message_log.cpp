@@ -7,6 +7,7 @@
 #include "platform/caret.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
+#include "shell/status_row.h"
 #include "telnet/telnet_reader.h"
 #include "telnet/tn3270e_session.h"
 
@@ -90,7 +91,12 @@ void SendTypedLine() {
 } // namespace
 
 void ShowLogGrowth() {
-    plat::InvalidateWindow(MainWindow.window, true);
+    // Over a 3270 screen the line is a notice on the status row; the log
+    // itself is a menu command away.
+    if (MainWindow.ConnectionState == Mode3270 && Screen.ScreenShown && !MessageLog.lines.empty())
+        ShowLogNotice(MessageLog.lines.back());
+    else
+        plat::InvalidateWindow(MainWindow.window, true);
     FollowLogEnd();
 }
 

@@ -2,10 +2,13 @@
 
 #include "net/connection.h"
 #include "shell/key_map.h"
+#include "shell/kept_screen.h"
 #include "shell/key_routing.h"
 #include "shell/layout.h"
 #include "shell/message_log.h"
 #include "shell/selection.h"
+#include "shell/status_row.h"
+#include "shell/window_fit.h"
 #include "shell/window_view.h"
 #include "tn3270/protocol_state.h"
 
@@ -13,6 +16,9 @@ void ResetAllState() {
     ResetProtocolState();
     ResetLineEditor();
     ResetLayout();
+    ResetWindowFit();
+    ResetStatusRow();
+    ResetKeptScreen();
     ResetConnection();
     ResetSelection();
     ResetKeyRouting();

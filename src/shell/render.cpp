@@ -16,6 +16,8 @@
 #include "platform/window.h"
 #include "shell/render_cells.h"
 #include "shell/render_style.h"
+#include "shell/status_row.h"
+#include "shell/window_fit.h"
 
 #include <algorithm>
 #include <array>
@@ -30,6 +32,7 @@ struct PendingFrame {
     bool pending = false;
     CellGeometry geometry;
     ColourSet colours;
+    bool underlineInput = false; // the cells of input fields get their line
     int rows = 0, size = 0;
     std::array<std::uint8_t, PlaneSize> chars{};
     std::array<std::uint8_t, PlaneSize> attrs{};
@@ -106,11 +109,23 @@ struct CellSource {
     int size;
     bool colour;
     const ColourSet* colours;
+    bool underlineInput;
 };
 
+// Input fields are underlined, when the option says so, on a screen that
+// has fields at all.
+bool UnderlinesInput(bool option, const std::uint8_t* attrs, int size) {
+    if (!option) return false;
+    for (int p = 0; p < size; ++p)
+        if (attrs[p] & 0xC0) return true;
+    return false;
+}
+
 CellSource SourceOf(const PendingFrame& f) {
-    return {f.chars.data(), f.attrs.data(), f.cells.data(), f.fields.data(),
-            f.size,         f.colour,       &f.colours};
+    return {f.chars.data(), f.attrs.data(),
+            f.cells.data(), f.fields.data(),
+            f.size,         f.colour,
+            &f.colours,     UnderlinesInput(f.underlineInput, f.attrs.data(), f.size)};
 }
 
 CellSource CurrentSource(int size) {
@@ -120,7 +135,8 @@ CellSource CurrentSource(int size) {
             Extended.fields.data(),
             size,
             Terminal.model.colour,
-            &Settings.colours};
+            &Settings.colours,
+            UnderlinesInput(IsYes(Settings.underlineInput), Screen.AttrBuffer.data(), size)};
 }
 
 FieldPaint FieldPaintAt(const CellSource& s, int p) {
@@ -156,6 +172,7 @@ void AddExtendedCell(const CellSource& s, Sink& painter, int p, const FieldPaint
     if (paint.blink) blinkOnScreen = true;
     if (onlyBlinking && !paint.blink) return;
     std::uint8_t lines = paint.lines;
+    if (s.underlineInput && !field.isProtected) lines |= LineUnder;
     if (const std::uint8_t outline = field.extended.outline) {
         lines |= outline & (LineUnder | LineOver);
         if (s.attrs[p == 0 ? size - 1 : p - 1] & 0xC0) lines |= outline & LineLeft;
@@ -199,7 +216,7 @@ int ScreenSizeInPlanes() {
 }
 
 void CopyStatusLine(std::array<std::uint8_t, StatusLineLength>& to) {
-    std::memcpy(to.data(), Screen.StatusLine.data(), StatusLineLength);
+    ComposeStatusRow(to.data(), StatusLineLength);
 }
 
 void DrawStatusLine(const CellGeometry& g, int rows,
@@ -208,12 +225,23 @@ void DrawStatusLine(const CellGeometry& g, int rows,
                       StatusColour, g.background);
 }
 
-// Display class in force at p: that of the nearest attribute position at or
-// before p, round the whole screen; 1 on a screen without fields.
-int ClassInForce(const std::uint8_t* attrs, int size, int p) {
+// The attribute in force at p: the nearest attribute position at or before
+// p, round the whole screen; 0 on a screen without fields.
+std::uint8_t AttributeInForce(const std::uint8_t* attrs, int size, int p) {
     for (int n = 0; n < size; ++n, p = p == 0 ? size - 1 : p - 1)
-        if (attrs[p] & 0xC0) return DisplayClassOf(attrs[p]);
-    return 1;
+        if (attrs[p] & 0xC0) return attrs[p];
+    return 0;
+}
+
+// Display class in force at p; 1 on a screen without fields.
+int ClassInForce(const std::uint8_t* attrs, int size, int p) {
+    const std::uint8_t a = AttributeInForce(attrs, size, p);
+    return a ? DisplayClassOf(a) : 1;
+}
+
+// The line of a cell in a field with this attribute.
+std::uint8_t InputLine(std::uint8_t attribute, bool option) {
+    return UnderlinedField(attribute, option) ? LineUnder : 0;
 }
 
 // Every cell of the frame is worked out; the rows that differ from what the
@@ -228,18 +256,22 @@ void DrawFrame(const PendingFrame& f) {
         const std::uint8_t* chars = f.chars.data();
         const std::uint8_t* attrs = f.attrs.data();
         int displayClass = ClassInForce(attrs, f.size, f.size - 1);
+        std::uint8_t line =
+            InputLine(AttributeInForce(attrs, f.size, f.size - 1), f.underlineInput);
         plat::Colour colour = ClassColour(f.colours, displayClass);
         for (int p = 0; p < f.size; ++p) {
             std::uint8_t glyph = ' ';
             bool overbar = false;
-            if (attrs[p] & 0xC0) {
+            const bool attribute = (attrs[p] & 0xC0) != 0;
+            if (attribute) {
                 displayClass = DisplayClassOf(attrs[p]);
+                line = InputLine(attrs[p], f.underlineInput);
                 // A non-display field is all blanks: it keeps the run's colour.
                 if (displayClass != 0) colour = ClassColour(f.colours, displayClass);
             } else if (displayClass != 0) {
                 glyph = GlyphOf(chars[p], overbar);
             }
-            sink.Add(p, glyph, overbar, colour);
+            sink.Add(p, glyph, overbar, colour, g.background, attribute ? 0 : line, false);
         }
     }
     const bool all = !StillShown(g, f.size);
@@ -279,6 +311,7 @@ void RecordFrame(plat::WindowHandle window) {
     frame.geometry = CurrentGeometry();
     frame.geometry.window = window;
     frame.colours = Settings.colours;
+    frame.underlineInput = IsYes(Settings.underlineInput);
     frame.rows = Screen.ScreenRows;
     frame.size = ScreenSizeInPlanes();
     const auto size = static_cast<std::size_t>(frame.size);
@@ -343,17 +376,21 @@ void RepaintRange() {
             UpdateCaretPosition();
             plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
             plat::ShowCaret(window);
+            RefreshCursorPosition();
             return;
         }
         // The range lies within one field: one colour for all of it.
         const int displayClass = ClassInForce(attrs, size, start);
+        const std::uint8_t line =
+            InputLine(AttributeInForce(attrs, size, start), IsYes(Settings.underlineInput));
         const plat::Colour colour = ClassColour(Settings.colours, displayClass);
         RunPainter painter(g);
         for (int p = start;; p = p + 1 >= size ? 0 : p + 1) {
             bool overbar = false;
+            const bool attribute = (attrs[p] & 0xC0) != 0;
             const std::uint8_t glyph =
-                (displayClass == 0 || (attrs[p] & 0xC0)) ? ' ' : GlyphOf(chars[p], overbar);
-            painter.Add(p, glyph, overbar, colour);
+                (displayClass == 0 || attribute) ? ' ' : GlyphOf(chars[p], overbar);
+            painter.Add(p, glyph, overbar, colour, g.background, attribute ? 0 : line, false);
             if (p == end) break;
         }
         painter.Finish();
@@ -361,9 +398,12 @@ void RepaintRange() {
     UpdateCaretPosition();
     plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
     plat::ShowCaret(window);
+    RefreshCursorPosition();
 }
 
 void PaintStatusLine() {
+    // Insert mode shows in the caret's shape as well as on the status row.
+    ShapeCaret();
     // A full frame still to be drawn carries the status line with it.
     if (frame.pending && frame.geometry.window == MainWindow.window) {
         CopyStatusLine(frame.status);

@@ -59,5 +59,11 @@ inline std::uint8_t GlyphOf(std::uint8_t c, bool& overbar) {
     return c;
 }
 
+// Whether the cells of a field with this attribute get the input line: an
+// unprotected field, with the UNDERLINEINPUT option on.
+inline bool UnderlinedField(std::uint8_t attribute, bool option) {
+    return option && (attribute & 0xC0) != 0 && (attribute & 0x20) == 0;
+}
+
 // Colour of a display class 1 to 4 (class 0 draws nothing but blanks).
 plat::Colour ClassColour(const ColourSet& colours, int displayClass);

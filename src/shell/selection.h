@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 // The largest dynamic screen with a line end after each of its rows fits.
 inline constexpr int SelectionTextSize = PlaneSize + 2 * (PlaneSize / 80) + 16;
@@ -25,6 +26,9 @@ struct SelectionData {
     int MouseActivated = 0;     // the next left press only activated the window
     int ClipboardHoldsCopy = 0; // set by Copy, cleared by Clear
     int AppendNewLine = 0;      // set by Append All for the next text
+    bool Rectangular = false;   // Alt held when the drag began: a block of cells
+    // What this program put on the clipboard: Append adds to it.
+    std::string collection;
     std::array<std::uint8_t, SelectionTextSize> text{};
     int textLength = 0; // terminating zero included
 };
@@ -46,9 +50,16 @@ void InvertSelection(plat::Point anchor, plat::Point point);
 // The screen changed its size: a selection of the old cells is given up
 // without inverting them back (the whole screen is drawn again).
 void DropSelection();
-// Fills Selection.text from SelectionStart..SelectionEnd; returns the length
-// with the terminating zero.
+// Fills Selection.text from SelectionStart..SelectionEnd, removing the
+// highlight; returns the length with the terminating zero.
 int BuildSelectionText();
+// The selected text, the highlight left as it is.
+std::string SelectionTextNow();
+// Copy, Append, Print and Save as by what there is to copy and what this
+// program put on the clipboard; Paste in a 3270 session.
+void UpdateEditMenu();
+// Whether the 3270 screen (live or kept) is on view.
+bool ScreenOnView();
 
 // The commands, each as the Edit menu starts it.
 void CopySelection();

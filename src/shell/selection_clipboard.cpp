@@ -1,5 +1,6 @@
 // The clipboard is where text is collected: Copy starts a collection, Append
-// and Append All add to it, Print and Save as consume it, Clear empties it.
+// and Append All add to what this program put there, Print and Save as use
+// it and leave it, Clear empties it.
 #include "shell/selection.h"
 
 #include "core/screen_model.h"
@@ -10,7 +11,7 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/strings.h"
-#include "shell/render.h"
+#include "shell/paste_fill.h"
 #include "shell/selection_internal.h"
 #include "tn3270/editing.h"
 
@@ -61,6 +62,24 @@ bool ReadClipboardText(std::string& text) {
     return true;
 }
 
+bool ScreenOnView() {
+    return MainWindow.ConnectionState == Mode3270 ||
+           (MainWindow.ScreenKept != 0 && Screen.ScreenShown != 0);
+}
+
+void UpdateEditMenu() {
+    const bool screen = ScreenOnView();
+    const bool selected = Selection.SelectionState == SelectionSelected;
+    const bool own = Selection.ClipboardHoldsCopy == 1;
+    Enable(IDM_COPY, selected);
+    Enable(IDM_COPY_ALL, screen);
+    Enable(IDM_APPEND, selected && own);
+    Enable(IDM_APPEND_ALL, screen && own);
+    Enable(IDM_PRINT, own && !IniSwitchIsYes("DISABLEPRINT"));
+    Enable(IDM_SAVE_AS, own);
+    Enable(IDM_PASTE, MainWindow.ConnectionState == Mode3270);
+}
+
 void CopySelection() {
     const std::string text = SelectedText();
     if (plat::OpenClipboard(MainWindow.window)) {
@@ -70,12 +89,9 @@ void CopySelection() {
     } else {
         ShowClipboardFailure();
     }
-    Enable(IDM_COPY, false);
-    Enable(IDM_COPY_ALL, false);
-    Enable(IDM_APPEND_ALL, true);
-    Enable(IDM_PRINT, !IniSwitchIsYes("DISABLEPRINT"));
-    Enable(IDM_SAVE_AS, true);
+    Selection.collection = text;
     Selection.ClipboardHoldsCopy = 1;
+    UpdateEditMenu();
 }
 
 void CopyAll() {
@@ -83,23 +99,29 @@ void CopyAll() {
     PostSelectionCommand(IDM_COPY);
 }
 
+// Adds to what this program last put on the clipboard, even when another
+// program has put something else there since; without a collection of its
+// own it starts one.
 void AppendSelection() {
     const std::string text = SelectedText();
     if (!plat::OpenClipboard(MainWindow.window)) {
         ShowClipboardFailure();
+        UpdateEditMenu();
         return;
     }
-    std::string collected;
-    plat::GetClipboardText(collected);
+    const std::string collected = Selection.ClipboardHoldsCopy ? Selection.collection : "";
     if (collected.size() + text.size() > ClipboardCollectionLimit) {
         plat::CloseClipboard();
         ShowSelectionMessage(ClipboardFullText);
+        UpdateEditMenu();
         return;
     }
-    collected += text;
+    Selection.collection = collected + text;
+    Selection.ClipboardHoldsCopy = 1;
     plat::EmptyClipboard();
-    plat::SetClipboardText(collected);
+    plat::SetClipboardText(Selection.collection);
     plat::CloseClipboard();
+    UpdateEditMenu();
 }
 
 void AppendAll() {
@@ -116,37 +138,22 @@ void ClearClipboard() {
         ShowClipboardFailure();
     }
     Selection.ClipboardHoldsCopy = 0;
-    Enable(IDM_COPY, Selection.SelectionState == SelectionSelected);
-    Enable(IDM_COPY_ALL, true);
-    Enable(IDM_APPEND, false);
-    Enable(IDM_APPEND_ALL, false);
-    Enable(IDM_PRINT, false);
-    Enable(IDM_SAVE_AS, false);
+    Selection.collection.clear();
+    UpdateEditMenu();
 }
 
-// Types the text into the fields. A line end makes a new line only when the
-// line's last character did not already take the cursor to another row.
+// Types the text into the form from the cursor.
 void PasteClipboard() {
-    // Text typed while the host owns the keyboard would be lost with the
-    // host's next screen, or sent half-typed with the next attention.
-    if (Screen.KeyboardLocked) {
-        ErrorBeep();
-        SetStatusText(50, "x SYS ");
-        PaintStatusLine();
+    if (MainWindow.ConnectionState != Mode3270 || Screen.KeyboardLocked) {
+        PasteText("");
         return;
     }
     std::string text;
     if (!ReadClipboardText(text)) return;
-    if (text.size() > static_cast<std::size_t>(PasteLimit)) text.resize(PasteLimit);
-    int remembered = Screen.CaretY;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == CR && i + 1 < text.size() && text[i + 1] == LF) {
-            if (remembered == Screen.CaretY) NewLine();
-            ++i;
-            remembered = Screen.CaretY;
-            continue;
-        }
-        remembered = Screen.CaretY;
-        TypeChar(static_cast<unsigned char>(text[i]), Screen.InsertMode);
+    std::size_t cut = 0;
+    if (text.size() > static_cast<std::size_t>(PasteLimit)) {
+        cut = text.size() - PasteLimit;
+        text.resize(PasteLimit);
     }
+    PasteText(text, cut);
 }

@@ -6,13 +6,17 @@
 #include "core/session.h"
 #include "net/connection.h"
 #include "platform/caret.h"
+#include "platform/clipboard.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
+#include "shell/paste_fill.h"
+#include "shell/status_row.h"
 #include "tn3270/field_validation.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 SelectionData Selection;
@@ -46,13 +50,14 @@ void Invert(int left, int top, int right, int bottom) {
     plat::InvertRectangle(MainWindow.window, {left, top, right, bottom});
 }
 
-void LeftButtonDown(plat::Point p) {
+void LeftButtonDown(plat::Point p, plat::WParam keys) {
     if (Selection.MouseActivated == 1) {
         Selection.MouseActivated = 0;
         return;
     }
-    if (MainWindow.ConnectionState != Mode3270) return;
+    if (!ScreenOnView()) return;
     ClearSelection();
+    Selection.Rectangular = (keys & plat::MK_ALT) != 0;
     Selection.SelectionState = SelectionSelecting;
     Selection.SelectionStart = Selection.SelectionEnd = PositionOf(p);
     Selection.SelectionAnchor = Selection.SelectionPoint = CellOriginOf(p);
@@ -77,6 +82,7 @@ void MoveCursorTo(int position) {
     MoveCursor(((d % size) + size) % size);
     plat::SetCaretPos(Screen.CaretX, Screen.CaretY);
     SendTriggerIfLeft(CurrentSocket, from);
+    RefreshCursorPosition();
 }
 
 void LeftButtonUp(plat::Point p) {
@@ -85,17 +91,38 @@ void LeftButtonUp(plat::Point p) {
     Selection.SelectionEnd = PositionOf(p);
     if (Selection.SelectionEnd == Selection.SelectionStart) {
         Selection.SelectionState = SelectionIdle;
-        MoveCursorTo(Selection.SelectionEnd);
+        // The screen kept after a session is read-only: its cursor stays.
+        if (MainWindow.ConnectionState == Mode3270) MoveCursorTo(Selection.SelectionEnd);
+        UpdateEditMenu();
         return;
     }
     Selection.SelectionPoint = CellOriginOf(p);
     Selection.SelectionState = SelectionSelected;
     InvertSelection(Selection.SelectionAnchor, Selection.SelectionPoint);
+    // What the mouse marked is offered to other programs at once.
+    plat::SetPrimarySelectionText(SelectionTextNow());
+}
+
+// The middle button pastes the primary selection at the clicked cell.
+void MiddleButtonDown(plat::Point p) {
+    if (MainWindow.ConnectionState != Mode3270 || !Screen.ScreenShown) return;
+    ClearSelection();
+    std::string text;
+    plat::GetPrimarySelectionText(text);
+    if (!Screen.KeyboardLocked) MoveCursorTo(PositionOf(p));
+    PasteText(text);
 }
 
 } // namespace
 
 void InvertSelection(plat::Point anchor, plat::Point point) {
+    if (Selection.Rectangular) {
+        Invert(std::min(anchor.x, point.x), std::min(anchor.y, point.y),
+               std::max(anchor.x, point.x) + CellWidth(),
+               std::max(anchor.y, point.y) + CellHeight());
+        UpdateEditMenu();
+        return;
+    }
     if (point.y < anchor.y) std::swap(anchor, point);
     if (point.y == anchor.y && point.x < anchor.x) std::swap(anchor.x, point.x);
     const int x1 = anchor.x, y1 = anchor.y, x2 = point.x, y2 = point.y;
@@ -107,13 +134,7 @@ void InvertSelection(plat::Point anchor, plat::Point point) {
         if (y2 - y1 > 1) Invert(0, y1 + CellHeight(), right, y2);
         Invert(0, y2, x2 + CellWidth(), y2 + CellHeight());
     }
-    if (Selection.SelectionState == SelectionIdle) {
-        plat::EnableMenuCommand(MainWindow.window, IDM_COPY, false);
-        plat::EnableMenuCommand(MainWindow.window, IDM_APPEND, false);
-    } else if (Selection.SelectionState == SelectionSelected) {
-        plat::EnableMenuCommand(MainWindow.window,
-                                Selection.ClipboardHoldsCopy == 1 ? IDM_APPEND : IDM_COPY, true);
-    }
+    UpdateEditMenu();
 }
 
 void ClearSelection() {
@@ -125,17 +146,16 @@ void ClearSelection() {
 void DropSelection() {
     if (Selection.SelectionState == SelectionIdle) return;
     Selection.SelectionState = SelectionIdle;
-    plat::EnableMenuCommand(MainWindow.window, IDM_COPY, false);
-    plat::EnableMenuCommand(MainWindow.window, IDM_APPEND, false);
+    UpdateEditMenu();
 }
 
-void SelectionMouse(unsigned message, plat::WParam, plat::LParam lParam) {
+void SelectionMouse(unsigned message, plat::WParam wParam, plat::LParam lParam) {
     switch (message) {
     case plat::WM_MOUSEACTIVATE:
         Selection.MouseActivated = 1;
         break;
     case plat::WM_LBUTTONDOWN:
-        LeftButtonDown(PointOf(lParam));
+        LeftButtonDown(PointOf(lParam), wParam);
         break;
     case plat::WM_MOUSEMOVE:
         MouseMove(PointOf(lParam));
@@ -144,8 +164,14 @@ void SelectionMouse(unsigned message, plat::WParam, plat::LParam lParam) {
         LeftButtonUp(PointOf(lParam));
         break;
     case plat::WM_RBUTTONDOWN:
-    case plat::WM_MBUTTONDOWN:
         Selection.MouseActivated = 0;
+        break;
+    case plat::WM_MBUTTONDOWN:
+        if (Selection.MouseActivated == 1) {
+            Selection.MouseActivated = 0;
+            break;
+        }
+        MiddleButtonDown(PointOf(lParam));
         break;
     default:
         break;

@@ -103,8 +103,7 @@ int ClassInForceAtStart() {
 
 } // namespace
 
-// The clipboard text is printed and then cleared; when the printer cannot be
-// started or finished the text stays on the clipboard.
+// The clipboard text is printed; the clipboard keeps it.
 void PrintClipboard() {
     PrinterDC printer;
     if (!StartDocument(printer)) return;
@@ -130,7 +129,7 @@ void PrintClipboard() {
         line[static_cast<std::size_t>(length++)] = static_cast<std::uint8_t>(text[i]);
     }
     page.DrawLine(line.data(), length);
-    if (EndDocument(printer)) PostSelectionCommand(IDM_CLEAR);
+    EndDocument(printer);
 }
 
 namespace {

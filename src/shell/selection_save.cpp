@@ -45,10 +45,6 @@ void SaveClipboardAs() {
     }
     std::string text;
     if (!ReadClipboardText(text)) return;
-    // The collected text is cleared only once it is safely in the file.
-    if (!plat::WriteWholeFile(*path, text)) {
-        ShowSelectionMessage(SaveFailureText(*path));
-        return;
-    }
-    PostSelectionCommand(IDM_CLEAR);
+    // The clipboard keeps the text, saved or not.
+    if (!plat::WriteWholeFile(*path, text)) ShowSelectionMessage(SaveFailureText(*path));
 }

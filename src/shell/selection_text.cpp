@@ -34,6 +34,28 @@ struct TextWriter {
 
 } // namespace
 
+namespace {
+
+// Whether position p lies in the selection from start to end (start <= end):
+// a stream of cells, or the block between the two corners.
+bool Selected(int p, int start, int end, bool rectangular, int columns) {
+    if (!rectangular) return start <= p && p <= end;
+    const int row = p / columns, column = p % columns;
+    const int left = std::min(start % columns, end % columns);
+    const int right = std::max(start % columns, end % columns);
+    return start / columns <= row && row <= end / columns && left <= column && column <= right;
+}
+
+bool RowBreak(int p, int start, int end, bool rectangular, int columns) {
+    if (p == 0 || p % columns != 0) return false;
+    if (!rectangular) return start < p && p <= end;
+    return start / columns < p / columns && p / columns <= end / columns;
+}
+
+int ComposeSelectionText(int start, int end, bool leadingLineEnd);
+
+} // namespace
+
 int BuildSelectionText() {
     if (Selection.SelectionState > SelectionIdle) {
         InvertSelection(Selection.SelectionAnchor, Selection.SelectionPoint);
@@ -41,23 +63,38 @@ int BuildSelectionText() {
     }
     if (Selection.SelectionEnd < Selection.SelectionStart)
         std::swap(Selection.SelectionStart, Selection.SelectionEnd);
-    const int start = Selection.SelectionStart, end = Selection.SelectionEnd;
-    const int columns = Screen.ScreenColumns;
+    const bool lineEnd = Selection.AppendNewLine == 1;
+    Selection.AppendNewLine = 0;
+    return ComposeSelectionText(Selection.SelectionStart, Selection.SelectionEnd, lineEnd);
+}
+
+std::string SelectionTextNow() {
+    const int start = std::min(Selection.SelectionStart, Selection.SelectionEnd);
+    const int end = std::max(Selection.SelectionStart, Selection.SelectionEnd);
+    const int length = ComposeSelectionText(start, end, false);
+    return std::string(reinterpret_cast<const char*>(Selection.text.data()),
+                       static_cast<std::size_t>(length - 1));
+}
+
+namespace {
+
+int ComposeSelectionText(int start, int end, bool leadingLineEnd) {
+    const int columns = std::max(1, Screen.ScreenColumns);
+    const bool rectangular = Selection.Rectangular;
 
     int classInForce = ClassInForceAtStart();
     TextWriter out{Selection.text};
     // The length the text keeps when the row is cut here: past the last
     // character above blank, or past the first character after a line end.
     int kept = 0;
-    if (Selection.AppendNewLine == 1) {
+    if (leadingLineEnd) {
         out.Put(CR);
         out.Put(LF);
         kept = 3;
-        Selection.AppendNewLine = 0;
     }
     for (int p = 0; p < Screen.ScreenSize; ++p) {
-        const bool selected = start <= p && p <= end;
-        if (p > 0 && p % columns == 0 && start < p && p <= end) {
+        const bool selected = Selected(p, start, end, rectangular, columns);
+        if (RowBreak(p, start, end, rectangular, columns)) {
             out.CutTo(kept);
             out.Put(CR);
             out.Put(LF);
@@ -81,3 +118,5 @@ int BuildSelectionText() {
     Selection.textLength = out.length + 1;
     return Selection.textLength;
 }
+
+} // namespace

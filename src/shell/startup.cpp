@@ -12,6 +12,7 @@
 #include "shell/key_map.h"
 #include "shell/main_window.h"
 #include "shell/message_log.h"
+#include "shell/window_fit.h"
 #include "shell/window_view.h"
 
 #include <cstdio>
@@ -34,6 +35,7 @@ bool StartProgram(const std::string& commandLine, int& exitCode) {
 bool StartProgram(const RunOptions& options, int& exitCode) {
     InstallWindowView();
     ReadAllSettings(options);
+    ChooseFirstStartFont();
     ReadKeyMap(Settings.iniPath);
     plat::SetKeyStrokeFilter(KeyMapFilter);
     plat::SetSystemProfilePath(SystemProfileBeside(Settings.iniPath));
@@ -73,6 +75,7 @@ bool StartProgram(const RunOptions& options, int& exitCode) {
         return false;
     }
     ReportLocalHost();
+    RestoreWindowPlacement();
     plat::ShowMainWindow(window);
     // After the show, when the frame's size is known.
     plat::KeepWindowOnScreen(window);

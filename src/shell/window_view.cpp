@@ -9,8 +9,10 @@
 #include "resources/command_ids.h"
 #include "shell/layout.h"
 #include "shell/message_log.h"
+#include "shell/reconnect.h"
 #include "shell/render.h"
 #include "shell/selection.h"
+#include "shell/status_row.h"
 
 namespace {
 
@@ -24,7 +26,10 @@ class WindowView final : public TerminalView {
     void RepaintRange() override { ::RepaintRange(); }
     void PaintStatusLine() override { ::PaintStatusLine(); }
 
-    void SetCaretPos(int x, int y) override { plat::SetCaretPos(x, y); }
+    void SetCaretPos(int x, int y) override {
+        plat::SetCaretPos(x, y);
+        RefreshCursorPosition();
+    }
     void HideCaret() override { plat::HideCaret(MainWindow.window); }
     void ShowCaret() override { plat::ShowCaret(MainWindow.window); }
 
@@ -35,11 +40,8 @@ class WindowView final : public TerminalView {
     void Entered3270Mode() override {
         const plat::WindowHandle w = MainWindow.window;
         plat::EnableMenuPosition(w, EditMenuPosition, true);
-        plat::EnableMenuCommand(w, IDM_COPY_ALL, true);
-        plat::EnableMenuCommand(w, IDM_APPEND, false);
-        plat::EnableMenuCommand(w, IDM_APPEND_ALL, false);
-        plat::EnableMenuCommand(w, IDM_PRINT, false);
-        plat::EnableMenuCommand(w, IDM_SAVE_AS, false);
+        UpdateEditMenu();
+        SessionEstablished();
         plat::EnableMenuCommand(w, IDM_PRINT_SCREEN, !IniSwitchIsYes("DISABLEPRINTSCREEN"));
         plat::DrawMenuBar(w);
         plat::ShowScrollBar(w, false);

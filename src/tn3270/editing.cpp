@@ -2,6 +2,7 @@
 #include "tn3270/editing.h"
 
 #include "core/extended_attributes.h"
+#include "core/key_refusal.h"
 #include "core/screen_model.h"
 #include "core/settings.h"
 #include "core/terminal_view.h"
@@ -46,7 +47,7 @@ bool StoreControlCharacter(std::uint8_t c) {
     const int a = FieldAttributeOf(Screen.CursorAddress);
     if ((Screen.AttrBuffer[static_cast<std::size_t>(a)] & 0x20) != 0 ||
         IsAttributePosition(Screen.CursorAddress)) {
-        ErrorBeep();
+        RefuseKey(KeyRefusal::Protected);
         return false;
     }
     Screen.RepaintStart = Screen.RepaintEnd = Screen.CursorAddress;
@@ -67,17 +68,23 @@ void TypeChar(unsigned ch, int insert) {
     if (Settings.font.lfCharSet == OemCharSet && ch <= 0xFF)
         ch = AnsiToOem(static_cast<std::uint8_t>(ch));
     const int a = FieldAttributeOf(Screen.CursorAddress);
-    if (!AcceptableCharacter(ch) || FieldIsProtected(a) ||
-        IsAttributePosition(Screen.CursorAddress) ||
-        (FieldIsNumeric(a) && !AcceptableInNumericField(ch))) {
+    if (!AcceptableCharacter(ch)) {
         ErrorBeep();
+        return;
+    }
+    if (FieldIsProtected(a) || IsAttributePosition(Screen.CursorAddress)) {
+        RefuseKey(KeyRefusal::Protected);
+        return;
+    }
+    if (FieldIsNumeric(a) && !AcceptableInNumericField(ch)) {
+        RefuseKey(KeyRefusal::Numeric);
         return;
     }
     Screen.RepaintStart = Screen.RepaintEnd = Screen.CursorAddress;
     if (insert) {
         const int e = FieldLastPosition(Screen.CursorAddress);
         if (!IsBlankOrNull(CharAt(e))) {
-            ErrorBeep(); // the field is full
+            RefuseKey(KeyRefusal::Full);
             return;
         }
         Screen.RepaintEnd = e;
@@ -98,7 +105,7 @@ void EraseEof() {
     // On an attribute position there is no field data to erase, and the
     // character plane holds the field's display class there.
     if (FieldIsProtected(a) || IsAttributePosition(Screen.CursorAddress)) {
-        ErrorBeep();
+        RefuseKey(KeyRefusal::Protected);
         return;
     }
     SetFieldModified(Screen.CursorAddress);
@@ -146,7 +153,7 @@ void DeleteChar() {
     if (IsFormatted()) {
         const int a = FieldAttributeOf(Screen.CursorAddress);
         if (FieldIsProtected(a) || IsAttributePosition(Screen.CursorAddress)) {
-            ErrorBeep();
+            RefuseKey(KeyRefusal::Protected);
             return;
         }
         SetFieldModified(Screen.CursorAddress);

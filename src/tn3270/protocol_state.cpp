@@ -3,6 +3,7 @@
 #include "core/code_pages.h"
 #include "core/code_tables.h"
 #include "core/extended_attributes.h"
+#include "core/key_refusal.h"
 #include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
@@ -21,6 +22,7 @@ void ResetProtocolState() {
     ResetTn3270e();
     TakeSessionEndRequest();
     ResetScreenModel();
+    ResetKeyRefusal();
     ResetCodePage();
     ResetExtendedState();
     ResetTerminalState();

@@ -1,5 +1,6 @@
 #include "tn3270/type_ahead.h"
 
+#include "core/key_refusal.h"
 #include "core/screen_model.h"
 #include "tn3270/aid.h"
 #include "tn3270/editing.h"
@@ -7,7 +8,7 @@
 void QueueKeyAction(std::uint16_t code) {
     auto& queue = Screen.TypeAheadQueue;
     if (queue.writeIndex >= TypeAheadCapacity) {
-        ErrorBeep();
+        RefuseKey(KeyRefusal::System); // the host has not answered yet
         return;
     }
     queue.codes[static_cast<std::size_t>(queue.writeIndex++)] = code;
@@ -21,5 +22,6 @@ void RunOrQueueKeyAction(std::uint16_t code) {
 }
 
 void KeyboardReset() {
+    ClearKeyRefusal();
     UnlockKeyboard();
 }

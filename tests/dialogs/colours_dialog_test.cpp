@@ -78,6 +78,7 @@ TEST_F(ColoursTest, ClicksOpenTheChooserOnlyInsideABox) {
 }
 
 TEST_F(ColoursTest, ChosenColourIsShownAndOkWritesAllFive) {
+    WriteIni(OlderIniFont);
     ASSERT_TRUE(Start());
     const Colour chosen = MakeColour(10, 20, 30);
     Answer(1, chosen);

@@ -18,8 +18,9 @@ namespace {
 
 using namespace plat;
 
-constexpr int Boxes[] = {IDC_AUTO_CONNECT, IDC_BUTTON_LINE_1, IDC_BUTTON_LINE_2,
-                         IDC_BEEP,         IDC_EXIT_ON_CLOSE, IDC_YALE_NULLS};
+constexpr int Boxes[] = {
+    IDC_AUTO_CONNECT,  IDC_BUTTON_LINE_1, IDC_BUTTON_LINE_2,   IDC_BEEP,
+    IDC_EXIT_ON_CLOSE, IDC_YALE_NULLS,    IDC_UNDERLINE_INPUT, IDC_AUTO_RECONNECT};
 
 using OptionsTest = DialogsTest;
 
@@ -37,8 +38,8 @@ TEST_F(OptionsTest, OpensWithTheSettingsAndCancelChangesNothing) {
         EXPECT_EQ(Text(dialog, IDC_LANGUAGE_FILE), "English(U.S.)");
         EXPECT_EQ(ListBoxCount(dialog, IDC_TERM_TYPE_LIST),
                   static_cast<int>(std::size(TerminalTypeNames)));
-        const int marks[] = {1, 0, 1, 1, 1, 0};
-        for (int i = 0; i < 6; ++i)
+        const int marks[] = {1, 0, 1, 1, 1, 0, 1, 0};
+        for (int i = 0; i < 8; ++i)
             EXPECT_EQ(IsDlgButtonChecked(dialog, Boxes[i]), marks[i]) << Boxes[i];
         for (int id : Boxes)
             ClickControl(dialog, id);
@@ -76,6 +77,8 @@ TEST_F(OptionsTest, OkWritesEveryKeyInItsForm) {
     EXPECT_EQ(Ini("BEEP"), "off");
     EXPECT_EQ(Ini("EXITONCLOSE"), "yes");
     EXPECT_EQ(Ini("YALENULLS"), "off");
+    EXPECT_EQ(Ini("UNDERLINEINPUT"), "no");
+    EXPECT_EQ(Ini("AUTORECONNECT"), "yes");
     EXPECT_EQ(Ini("termtype"), "IBM-3278-4");
     EXPECT_EQ(Ini("LANGUAGEFILE"), "English(U.S.)");
     EXPECT_EQ(Settings.port, 40000);
@@ -99,6 +102,8 @@ TEST_F(OptionsTest, OkWritesEveryKeyInItsForm) {
     EXPECT_EQ(Ini("BEEP"), "on");
     EXPECT_EQ(Ini("EXITONCLOSE"), "no");
     EXPECT_EQ(Ini("YALENULLS"), "on");
+    EXPECT_EQ(Ini("UNDERLINEINPUT"), "yes");
+    EXPECT_EQ(Ini("AUTORECONNECT"), "no");
 }
 
 TEST_F(OptionsTest, TerminalTypeIsOneOfTheModels) {

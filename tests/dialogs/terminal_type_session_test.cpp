@@ -64,12 +64,16 @@ class TerminalTypeSessionTest : public DialogsTest {
         EXPECT_EQ(RunOptionsDialog(), 1);
         EXPECT_EQ(Screen.ScreenRows, 24); // the host writes for the type it was told
     }
-    void CloseSession() {
+    // A 3270 screen stays on view with the rows it was written for; the
+    // log of a line-mode session takes the new rows at once.
+    void CloseSession(int keptRows = 0) {
         answer = IDOK;
         Command(IDM_CLOSE);
         ASSERT_EQ(MainWindow.ConnectionState, NotConnected);
-        EXPECT_EQ(Screen.ScreenRows, 43);
-        EXPECT_EQ(ClientRows(), 44);
+        const int rows = keptRows ? keptRows : 43;
+        EXPECT_EQ(MainWindow.ScreenKept, keptRows ? 1 : 0);
+        EXPECT_EQ(Screen.ScreenRows, rows);
+        EXPECT_EQ(ClientRows(), rows + 1);
     }
     // The next host is told IBM-3278-4 and writes to the last of its 43 rows.
     void ExpectNextHostToUseModel4() {
@@ -90,7 +94,7 @@ TEST_F(TerminalTypeSessionTest, ClosingA3270SessionGivesTheNextConnectionTheNewR
         .Expect(tn3270test::NegotiationReplies("IBM-3278-2"))
         .Send(FirstRow);
     ChooseModel4During3270Session(first);
-    CloseSession();
+    CloseSession(24);
     ExpectNextHostToUseModel4();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "shell/render.h"
 #include "support/program_fixture.h"
+#include "tn3270/editing.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ class RenderTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        // Today's look without the input line, which has a test of its own.
+        WriteIni(std::string(OlderIniFont) + "[MRX3270]\nUNDERLINEINPUT=no\n");
         ASSERT_TRUE(Start());
         Settings.colours = {Background, UnprotectedDim, UnprotectedBright, ProtectedDim,
                             ProtectedBright};
@@ -179,6 +182,31 @@ TEST_F(RenderTest, RangeOfAFieldThatWrapsIsDrawnAtBothEnds) {
     EXPECT_GT(CountInCell(0, UnprotectedBright), 0);
     EXPECT_TRUE(CellBlank(5));
     EXPECT_EQ(Screen.CaretX, Screen.CellWidth + 1);
+}
+
+TEST_F(RenderTest, UnderlineOptionMarksTheCellsOfInputFieldsOnly) {
+    // 0 protected "P", 2 unprotected "U" and a blank, 5 protected again.
+    const Record screen = Record{0xF5, 0x00}.SF(0x60).Text("P").SF(0x40).Text("U").SBA(5).SF(0x60);
+    auto bottomLine = [this](int p) {
+        const plat::Rect r = Cell(p);
+        int n = 0;
+        for (int x = r.left; x < r.right; ++x)
+            n += plat::GetBackingPixel(MainWindow.window, x, r.bottom - 1) != Background;
+        return n;
+    };
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        Settings.underlineInput = on ? "yes" : "no";
+        Feed(screen);
+        for (int p : {3, 4}) // the field's text and its blank
+            EXPECT_EQ(bottomLine(p), on ? Screen.CellWidth : 0) << p;
+        for (int p : {0, 1, 2, 5, 6}) // attributes and protected cells
+            EXPECT_EQ(bottomLine(p), 0) << p;
+        // Typing redraws the range with its line.
+        Screen.CursorAddress = 4;
+        TypeChar('x', 0);
+        EXPECT_EQ(bottomLine(4), on ? Screen.CellWidth : 0);
+    }
 }
 
 } // namespace

@@ -65,7 +65,7 @@ class ExtendedSessionTest : public ProgramTest, public ::testing::WithParamInter
 TEST_P(ExtendedSessionTest, QueryColourPanelAndScreenSizes) {
     const ModelCase& m = GetParam();
     WriteIni(std::string("[MRX3270]\ntermtype=") + m.type + "\nrows=" + std::to_string(m.rows) +
-             "\ncolumns=" + std::to_string(m.columns) + "\n");
+             "\ncolumns=" + std::to_string(m.columns) + "\n" + OlderIniFont);
     ASSERT_TRUE(Start("127.0.0.1 " + std::to_string(host.Port())));
     ASSERT_TRUE(WaitForScreen(0, "LOGON")) << AllRows() << host.Log();
     // The terminal answered the host's Read Partition Query.

@@ -34,6 +34,7 @@ std::string ReadFileText(const std::string& path) {
 
 void HostPrintTest::SetUp() {
     ProgramTest::SetUp();
+    WriteIni(OlderIniFont);
     ASSERT_TRUE(Start());
     Screen.CellWidth = 8;
     Screen.CellHeight = 16;

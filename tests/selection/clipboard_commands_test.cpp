@@ -49,7 +49,8 @@ TEST_F(ClipboardCommandTest, CopyAllPutsTheScreenOnTheClipboardAndSetsTheMenu) {
     for (int row = 3; row < 24; ++row)
         expected += "\n ";
     EXPECT_EQ(ClipboardText(), expected);
-    EXPECT_MENU(false, false, false, true, true, true);
+    // Copy All stays available: there is still a screen to copy.
+    EXPECT_MENU(false, true, false, true, true, true);
     EXPECT_EQ(Selection.ClipboardHoldsCopy, 1);
     EXPECT_TRUE(boxes.empty());
 }
@@ -58,10 +59,10 @@ TEST_F(ClipboardCommandTest, DisablePrintKeepsPrintGreyAfterCopy) {
     StartIn3270("[MRX3270]\nDISABLEPRINT=Yes\n");
     Command(IDM_COPY_ALL);
     Pump();
-    EXPECT_MENU(false, false, false, true, false, true);
+    EXPECT_MENU(false, true, false, true, false, true);
 }
 
-TEST_F(ClipboardCommandTest, SelectionOffersCopyBeforeACopyAndAppendAfter) {
+TEST_F(ClipboardCommandTest, SelectionOffersCopyAlwaysAndAppendAfterACopy) {
     StartIn3270();
     Put(1, 0, "FIRST");
     Put(3, 0, "SECOND");
@@ -69,15 +70,13 @@ TEST_F(ClipboardCommandTest, SelectionOffersCopyBeforeACopyAndAppendAfter) {
     EXPECT_MENU(true, true, false, false, false, false);
     Command(IDM_COPY);
     EXPECT_EQ(Selection.SelectionState, SelectionIdle);
-    EXPECT_MENU(false, false, false, true, true, true);
+    EXPECT_MENU(false, true, false, true, true, true);
     Drag(3, 0, 3, 5);
-    EXPECT_MENU(false, false, true, true, true, true);
+    EXPECT_MENU(true, true, true, true, true, true);
     Command(IDM_APPEND);
     EXPECT_EQ(ClipboardText(), "FIRSTSECOND");
-    // Removing the highlight re-enabled Append: the same region again.
-    EXPECT_TRUE(Enabled(IDM_APPEND));
-    Command(IDM_APPEND);
-    EXPECT_EQ(ClipboardText(), "FIRSTSECONDSECOND");
+    // The appended text's highlight is gone: nothing is selected to append.
+    EXPECT_MENU(false, true, false, true, true, true);
 }
 
 TEST_F(ClipboardCommandTest, AppendAllSeparatesTheScreensByALineEnd) {
@@ -144,16 +143,38 @@ TEST_F(ClipboardCommandTest, ClipboardThatCannotBeOpenedIsReported) {
     EXPECT_EQ(boxes[0].second, WindowCaption);
     EXPECT_EQ(ClipboardText(), "kept");
     // Copy sets the menu all the same.
-    EXPECT_MENU(false, false, false, true, true, true);
+    EXPECT_MENU(false, true, false, true, true, true);
 }
 
-TEST_F(ClipboardCommandTest, AppendAddsToTextAnotherProgramPlaced) {
+TEST_F(ClipboardCommandTest, AppendAddsToWhatThisProgramPutThere) {
+    StartIn3270();
+    Put(0, 0, "FIRST");
+    Put(1, 0, "SECOND");
+    Drag(0, 0, 0, 4);
+    Command(IDM_COPY);
+    // Another program's text in between is not part of the collection.
+    SetClipboard("line one\nline two");
+    EXPECT_TRUE(Enabled(IDM_COPY_ALL));
+    Drag(1, 0, 1, 5);
+    EXPECT_TRUE(Enabled(IDM_COPY));
+    EXPECT_TRUE(Enabled(IDM_APPEND));
+    Command(IDM_APPEND);
+    EXPECT_EQ(ClipboardText(), "FIRSTSECOND");
+    // Copy replaces whatever is there.
+    SetClipboard("other");
+    Drag(1, 0, 1, 5);
+    Command(IDM_COPY);
+    EXPECT_EQ(ClipboardText(), "SECOND");
+}
+
+TEST_F(ClipboardCommandTest, AppendWithoutACollectionStartsOne) {
     StartIn3270();
     SetClipboard("line one\nline two");
     Put(0, 0, "SCREEN");
     Drag(0, 0, 0, 5);
     Command(IDM_APPEND);
-    EXPECT_EQ(ClipboardText(), "line one\nline twoSCREEN");
+    EXPECT_EQ(ClipboardText(), "SCREEN");
+    EXPECT_TRUE(Enabled(IDM_APPEND_ALL));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Paste types the clipboard text into the fields; a line end makes a new
 // line unless the last character already moved the cursor to another row.
+#include "core/key_refusal.h"
+#include "core/message_log.h"
 #include "core/screen_model.h"
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
@@ -51,12 +53,18 @@ TEST_F(PasteTest, TextBeginningWithALineEndStartsWithANewLine) {
     EXPECT_EQ(At(80, 1), "A");
 }
 
-TEST_F(PasteTest, PastesAtMostTheFirst4095Characters) {
+TEST_F(PasteTest, WhatDoesNotFitTheScreenIsDroppedWithOneReason) {
     StartIn3270("[MRX3270]\ntermtype=IBM-3278-4\n");
     SetClipboard(std::string(4095, 'a') + std::string(1000, 'b'));
     Command(IDM_PASTE);
     EXPECT_EQ(At(0, Screen.ScreenSize), std::string(Screen.ScreenSize, 'a'));
-    EXPECT_EQ(Screen.CursorAddress, 4095 - Screen.ScreenSize);
+    // The screen's text does not wrap over itself.
+    EXPECT_EQ(Screen.CursorAddress, 0);
+    EXPECT_EQ(std::string(Screen.StatusLine.data() + RefusalColumn, 6), "X MORE");
+    EXPECT_NE(
+        MessageLog.lines.back().find(std::to_string(5095 - Screen.ScreenSize) + " characters"),
+        std::string::npos)
+        << MessageLog.lines.back();
 }
 
 TEST_F(PasteTest, ClipboardThatCannotBeOpenedTypesNothing) {

@@ -85,7 +85,7 @@ std::vector<std::vector<std::string>> PdfPages(const std::string& path) {
     return pages;
 }
 
-TEST_F(PrintTest, PrintKeepsBlankLinesInOrderThenClears) {
+TEST_F(PrintTest, PrintKeepsBlankLinesInOrderAndLeavesTheClipboard) {
     StartPrintingTo("print.pdf");
     SetClipboard("A\n\nB");
     Command(IDM_COPY_ALL); // the menu as after a collection
@@ -99,9 +99,9 @@ TEST_F(PrintTest, PrintKeepsBlankLinesInOrderThenClears) {
     EXPECT_EQ(pages[0][0], "A");
     EXPECT_EQ(pages[0][1], "");
     EXPECT_EQ(pages[0][2], "B");
-    EXPECT_EQ(ClipboardText(), "");
-    EXPECT_FALSE(Enabled(IDM_PRINT));
-    EXPECT_FALSE(Enabled(IDM_SAVE_AS));
+    EXPECT_EQ(ClipboardText(), "A\n\nB");
+    EXPECT_TRUE(Enabled(IDM_PRINT));
+    EXPECT_TRUE(Enabled(IDM_SAVE_AS));
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -41,7 +41,7 @@ class SaveAsTest : public SelectionTest {
     std::vector<plat::SaveDialogRequest> requests;
 };
 
-TEST_F(SaveAsTest, WritesTheClipboardTextAndClears) {
+TEST_F(SaveAsTest, WritesTheClipboardTextAndLeavesIt) {
     StartIn3270();
     Put(0, 0, "SAVED");
     Command(IDM_COPY_ALL);
@@ -58,8 +58,8 @@ TEST_F(SaveAsTest, WritesTheClipboardTextAndClears) {
     for (int row = 1; row < 24; ++row)
         expected += "\r\n ";
     EXPECT_EQ(FileText(path), expected);
-    EXPECT_EQ(ClipboardText(), "");
-    EXPECT_FALSE(Enabled(IDM_SAVE_AS));
+    EXPECT_EQ(ClipboardText().substr(0, 5), "SAVED");
+    EXPECT_TRUE(Enabled(IDM_SAVE_AS));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -90,7 +90,7 @@ TEST_F(SaveAsTest, ForceToAAcceptsOnlyTheDriveADirectory) {
     EXPECT_FALSE(std::filesystem::exists(directory + "/elsewhere.txt"));
     EXPECT_FALSE(std::filesystem::exists(directory + "/escape.txt"));
     EXPECT_EQ(FileText(driveA + "/ok.txt"), "to the floppy");
-    EXPECT_EQ(ClipboardText(), "");
+    EXPECT_EQ(ClipboardText(), "to the floppy");
 }
 
 TEST_F(SaveAsTest, ForceToAWithoutADriveADirectoryRefusesEverything) {

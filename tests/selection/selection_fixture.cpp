@@ -30,6 +30,7 @@ void SelectionTest::StartIn3270(const std::string& ini) {
     ASSERT_TRUE(Start());
     Pump();
     MainWindow.ConnectionState = Mode3270;
+    Screen.ScreenShown = 1;
     plat::EnableMenuPosition(MainWindow.window, EditMenuPosition, true);
     plat::EnableMenuCommand(MainWindow.window, IDM_COPY_ALL, true);
     for (int id : {IDM_APPEND, IDM_APPEND_ALL, IDM_PRINT, IDM_SAVE_AS})

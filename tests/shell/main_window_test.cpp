@@ -12,6 +12,7 @@
 #include "resources/command_ids.h"
 #include "shell/layout.h"
 #include "shell/message_log.h"
+#include "shell/status_clock.h"
 #include "support/message_pump.h"
 #include "support/program_fixture.h"
 #include "support/scripted_host.h"
@@ -67,6 +68,23 @@ TEST_F(MainWindowTest, WindowFitsTheCharacterGridOfTheModel) {
     const plat::Rect client = plat::GetClientRect(MainWindow.window);
     EXPECT_EQ(client.Width(), 80 * Screen.CellWidth + Screen.CellWidth / 2);
     EXPECT_EQ(client.Height(), 44 * Screen.CellHeight);
+}
+
+// "IBM-3279-5-E" has twelve characters: at column 60 its last one fell off an
+// 80-column row.
+TEST_F(MainWindowTest, StatusClockWithALongTypeNameEndsInsideTheRow) {
+    WriteIni("[MRX3270]\ntermtype=IBM-3279-5-E\n");
+    ASSERT_TRUE(Start());
+    MainWindow.ConnectionState = Mode3270;
+    const std::string text = StatusClockText();
+    ASSERT_EQ(text.size(), 21u) << text;
+    for (const int columns : {80, 132}) {
+        Screen.ScreenColumns = columns;
+        const int start = StatusClockColumn(text.size());
+        EXPECT_LE(start + static_cast<int>(text.size()), columns) << columns;
+        EXPECT_EQ(StatusClockColumn(text.size() - 2), 60) << "shorter texts keep column 60";
+    }
+    MainWindow.ConnectionState = NotConnected;
 }
 
 TEST_F(MainWindowTest, BusyFlagIgnoresMenuCommandsButNotButtons) {

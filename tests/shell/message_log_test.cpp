@@ -31,6 +31,7 @@ class MessageLogTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        WriteIni(OlderIniFont);
         ASSERT_TRUE(Start());
         Pump();
         plat::OverrideFontMetrics(MainWindow.screenFont, plat::TextMetrics{15, 0, 8});

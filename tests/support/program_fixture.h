@@ -16,6 +16,9 @@ class ProgramTest : public ::testing::Test {
 
     // Writes the INI file before the program starts.
     void WriteIni(const std::string& text);
+    // The font of an INI written before the first-start face: tests that
+    // count pixels of exactly the text colour need its whole-pixel stems.
+    static constexpr const char* OlderIniFont = "[fontdata]\nfontname=Fixedsys\nheight=-12\n";
     std::string ReadIni() const;
     std::string IniPath() const { return directory + "/MRX3270.ini"; }
     // Start-up up to the shown window; false when it ended early.
