@@ -71,15 +71,16 @@ class BlockingScope {
 
 // The lookup runs on a thread of its own, which may outlive a cancelled
 // call; the result is then dropped.
+template <typename Item>
 struct LookupJob {
     std::mutex lock;
     std::atomic<bool> done{false};
     int result = 0;
     int error = 0;
-    std::vector<std::uint32_t> addresses;
+    std::vector<Item> items;
 };
 
-void RunLookup(const std::shared_ptr<LookupJob>& job, const std::string& name) {
+void RunLookup(const std::shared_ptr<LookupJob<std::uint32_t>>& job, const std::string& name) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -93,24 +94,16 @@ void RunLookup(const std::shared_ptr<LookupJob>& job, const std::string& name) {
         for (addrinfo* a = list; result == 0 && a; a = a->ai_next) {
             const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
             bool seen = false;
-            for (std::uint32_t known : job->addresses)
+            for (std::uint32_t known : job->items)
                 seen = seen || known == in->sin_addr.s_addr;
-            if (!seen) job->addresses.push_back(in->sin_addr.s_addr);
+            if (!seen) job->items.push_back(in->sin_addr.s_addr);
         }
     }
     if (list) ::freeaddrinfo(list);
     job->done = true;
 }
 
-struct EndpointJob {
-    std::mutex lock;
-    std::atomic<bool> done{false};
-    int result = 0;
-    int error = 0;
-    std::vector<Endpoint> endpoints;
-};
-
-void RunEndpointLookup(const std::shared_ptr<EndpointJob>& job, const std::string& name,
+void RunEndpointLookup(const std::shared_ptr<LookupJob<Endpoint>>& job, const std::string& name,
                        std::uint16_t port) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -147,7 +140,7 @@ void RunEndpointLookup(const std::shared_ptr<EndpointJob>& job, const std::strin
         std::lock_guard<std::mutex> guard(job->lock);
         job->result = result;
         job->error = error;
-        job->endpoints = std::move(found);
+        job->items = std::move(found);
     }
     job->done = true;
 }
@@ -173,15 +166,18 @@ void SetConnectTimeLimit(int milliseconds) {
     connectTimeLimitMs = milliseconds;
 }
 
-int LookupHostAddresses(const std::string& name, std::vector<std::uint32_t>& addresses) {
+// Runs a lookup on its own thread while the message loop goes on; a time
+// limit of 0 waits for as long as the lookup takes.
+template <typename Item, typename Run>
+int BlockingLookup(Run run, int timeLimitMs, std::vector<Item>& out) {
     BlockingScope scope;
     if (scope.Refused()) {
         SetLastSocketError(WSAEINPROGRESS);
         return -1;
     }
-    auto job = std::make_shared<LookupJob>();
-    std::thread(RunLookup, job, name).detach();
-    const int waited = WaitDispatching([&job] { return job->done.load(); }, 0);
+    auto job = std::make_shared<LookupJob<Item>>();
+    std::thread(run, job).detach();
+    const int waited = WaitDispatching([&job] { return job->done.load(); }, timeLimitMs);
     if (waited != 0) {
         SetLastSocketError(waited);
         return -1;
@@ -191,40 +187,27 @@ int LookupHostAddresses(const std::string& name, std::vector<std::uint32_t>& add
         SetLastSocketError(SocketErrorFromResolver(job->result, job->error));
         return -1;
     }
-    if (job->addresses.empty()) {
+    if (job->items.empty()) {
         SetLastSocketError(WSANO_DATA);
         return -1;
     }
-    addresses = job->addresses;
+    out = job->items;
     return 0;
+}
+
+int LookupHostAddresses(const std::string& name, std::vector<std::uint32_t>& addresses) {
+    return BlockingLookup(
+        [name](const std::shared_ptr<LookupJob<std::uint32_t>>& job) { RunLookup(job, name); }, 0,
+        addresses);
 }
 
 int LookupEndpoints(const std::string& name, std::uint16_t port, std::vector<Endpoint>& endpoints,
                     int timeLimitMs) {
-    BlockingScope scope;
-    if (scope.Refused()) {
-        SetLastSocketError(WSAEINPROGRESS);
-        return -1;
-    }
-    auto job = std::make_shared<EndpointJob>();
-    std::thread(RunEndpointLookup, job, name, port).detach();
-    const int waited =
-        WaitDispatching([&job] { return job->done.load(); }, timeLimitMs > 0 ? timeLimitMs : 1);
-    if (waited != 0) {
-        SetLastSocketError(waited);
-        return -1;
-    }
-    std::lock_guard<std::mutex> guard(job->lock);
-    if (job->result != 0) {
-        SetLastSocketError(SocketErrorFromResolver(job->result, job->error));
-        return -1;
-    }
-    if (job->endpoints.empty()) {
-        SetLastSocketError(WSANO_DATA);
-        return -1;
-    }
-    endpoints = job->endpoints;
-    return 0;
+    return BlockingLookup(
+        [name, port](const std::shared_ptr<LookupJob<Endpoint>>& job) {
+            RunEndpointLookup(job, name, port);
+        },
+        timeLimitMs > 0 ? timeLimitMs : 1, endpoints);
 }
 
 int ConnectEndpoint(SocketHandle socket, const Endpoint& endpoint, int timeLimitMs) {
