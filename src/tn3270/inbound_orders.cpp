@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -328,6 +329,32 @@ const std::uint8_t* FindOrderByte(const std::uint8_t* p, const std::uint8_t* end
     }
 }
 
+// n host characters into the character plane at 'chars', with the
+// attribute plane at 'attrs' cleared: eight positions per step, each
+// plane written in one wide store.
+void TranslateInto(std::uint8_t* chars, std::uint8_t* attrs, const std::uint8_t* host, int n,
+                   const std::uint8_t* table) {
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t zero = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t in;
+            std::memcpy(&in, host + i, sizeof in);
+            const auto at = [&](int k) {
+                return std::uint64_t{table[(in >> (8 * k)) & 0xFF]} << (8 * k);
+            };
+            const std::uint64_t out =
+                at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
+            std::memcpy(chars + i, &out, sizeof out);
+            std::memcpy(attrs + i, &zero, sizeof zero);
+        }
+    }
+    for (; i < n; ++i) {
+        chars[i] = table[host[i]];
+        attrs[i] = 0;
+    }
+}
+
 // Stores data characters up to the next order byte: the bulk of every write.
 // Each stretch up to the end of the buffer is translated in one tight loop.
 void StoreDataRun(WriteCursor& c) {
@@ -342,10 +369,7 @@ void StoreDataRun(WriteCursor& c) {
         const int room = size - ba;
         const int n = static_cast<int>(std::min<long>(runEnd - p, room));
         if (n <= 0) break; // BA always lies on the screen
-        std::uint8_t* const chars = Chars() + ba;
-        for (int i = 0; i < n; ++i)
-            chars[i] = table[p[i]];
-        std::memset(Attrs() + ba, 0, static_cast<std::size_t>(n));
+        TranslateInto(Chars() + ba, Attrs() + ba, p, n, table);
         FillCellAttributes(ba, n);
         p += n;
         ba += n;
