@@ -348,6 +348,18 @@ void TranslateInto(std::uint8_t* chars, std::uint8_t* attrs, const std::uint8_t*
             std::memcpy(chars + i, &out, sizeof out);
             std::memcpy(attrs + i, &zero, sizeof zero);
         }
+        if (i + 4 <= n) {
+            std::uint32_t in;
+            std::memcpy(&in, host + i, sizeof in);
+            const auto at = [&](int k) {
+                return std::uint32_t{table[(in >> (8 * k)) & 0xFF]} << (8 * k);
+            };
+            const std::uint32_t out = at(0) | at(1) | at(2) | at(3);
+            constexpr std::uint32_t zero4 = 0;
+            std::memcpy(chars + i, &out, sizeof out);
+            std::memcpy(attrs + i, &zero4, sizeof zero4);
+            i += 4;
+        }
     }
     for (; i < n; ++i) {
         chars[i] = table[host[i]];
