@@ -79,17 +79,22 @@ void ReportUnknownType(WriteCursor& c, const char* order, std::uint8_t type) {
 
 // Reads an address operand; false (after one message per record) when it
 // lies outside the screen, so that nothing is written beyond the planes.
+// The messages live apart from the orders' common paths, which then need
+// no buffer of their own.
+void ReportBadAddress(WriteCursor& c, int address) {
+    if (c.badAddressReported) return;
+    char text[80];
+    std::snprintf(text, sizeof text, "Buffer address %d outside the screen - order ignored",
+                  address);
+    MessageLogAppendQuiet(text);
+    c.badAddressReported = true;
+}
+
 bool TakeAddress(WriteCursor& c, int& address) {
     address = DecodeBufferAddress(c.next[0], c.next[1]);
     c.next += 2;
     if (address < Screen.ScreenSize) return true;
-    if (!c.badAddressReported) {
-        char text[80];
-        std::snprintf(text, sizeof text, "Buffer address %d outside the screen - order ignored",
-                      address);
-        MessageLogAppendQuiet(text);
-        c.badAddressReported = true;
-    }
+    ReportBadAddress(c, address);
     return false;
 }
 
@@ -195,20 +200,21 @@ bool GraphicEscape(WriteCursor& c) { // GE
     return true;
 }
 
+void ReportUnsupportedAttribute(std::uint8_t type, std::uint8_t value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "[SA(0x%02x,0x%02x)] not supported", type, value);
+    MessageLogAppend(text);
+}
+
 bool SetAttribute(WriteCursor& c) { // SA
     if (!Has(c, 2)) return false;
-    if (c.extendedOrders) {
-        if (!SetCharacterAttribute(Extended.current, c.next[0], c.next[1]))
-            ReportUnknownType(c, "SA", c.next[0]);
-        c.next += 2;
-        c.dataCharacter = false;
-        return true;
-    }
-    char text[48];
-    std::snprintf(text, sizeof text, "[SA(0x%02x,0x%02x)] not supported", c.next[0], c.next[1]);
+    const std::uint8_t type = c.next[0], value = c.next[1];
     c.next += 2;
-    MessageLogAppend(text);
     c.dataCharacter = false;
+    if (!c.extendedOrders)
+        ReportUnsupportedAttribute(type, value);
+    else if (!SetCharacterAttribute(Extended.current, type, value))
+        ReportUnknownType(c, "SA", type);
     return true;
 }
 
