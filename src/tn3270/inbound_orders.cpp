@@ -321,18 +321,25 @@ static_assert(SF < 0x40 && SBA < 0x40 && IC < 0x40 && PT < 0x40 && RA < 0x40 && 
 const std::uint8_t* FindOrderByte(const std::uint8_t* p, const std::uint8_t* end) {
     constexpr std::uint64_t Ones = 0x0101010101010101ull;
     constexpr std::uint64_t Highs = 0x8080808080808080ull;
-    for (;;) {
+    if constexpr (std::endian::native == std::endian::little) {
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, sizeof word);
-            if (((word - Ones * 0x40) & ~word & Highs) != 0) break; // some byte below 0x40
-            p += 8;
-        }
-        const std::uint8_t* const stop = end - p > 8 ? p + 8 : end;
-        for (; p != stop; ++p)
+            // The lowest bit set marks the first byte below 0x40 exactly
+            // (the bits above it may be borrows).
+            const std::uint64_t low = (word - Ones * 0x40) & ~word & Highs;
+            if (low == 0) {
+                p += 8;
+                continue;
+            }
+            p += std::countr_zero(low) / 8;
             if (IsOrderByte[*p]) return p;
-        if (p == end) return p;
+            ++p;
+        }
     }
+    for (; p != end; ++p)
+        if (IsOrderByte[*p]) return p;
+    return end;
 }
 
 // n host characters into the character plane at 'chars', with the
