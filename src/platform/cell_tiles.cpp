@@ -3,9 +3,28 @@
 #include <QGlyphRun>
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 
 namespace plat {
+
+namespace {
+
+// Copies a line of a cell in blocks of four pixels the compiler keeps in
+// registers, the last block overlapping the one before it: cells are a few
+// pixels wide, too short for a call to memcpy to pay.
+void CopyPixels(const QRgb* from, int count, QRgb* to) {
+    if (count < 4) {
+        for (int k = 0; k < count; ++k)
+            to[k] = from[k];
+        return;
+    }
+    for (int k = 0; k + 4 < count; k += 4)
+        std::memcpy(to + k, from + k, 4 * sizeof(QRgb));
+    std::memcpy(to + count - 4, from + count - 4, 4 * sizeof(QRgb));
+}
+
+} // namespace
 
 void DrawGlyphRow(QPainter& painter, const QRawFont& raw, QPoint origin, const quint32* glyphs,
                   std::size_t count, int advance) {
@@ -93,30 +112,39 @@ std::int32_t CellTiles::CellOf(Palette& palette, std::uint8_t byte) {
 bool CellTiles::Draw(QPainter& painter, int x, int y, const std::uint8_t* bytes,
                      std::size_t count, QRgb text, QRgb background) {
     if (count == 0 || !raw.isValid() || width <= 0 || height <= 0) return false;
-    const QPaintDevice* device = painter.device();
-    if (!device || device->devicePixelRatio() != 1 || !painter.deviceTransform().isIdentity() ||
-        painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return false;
+    // The raster painter writes straight into the image's pixels: cells
+    // copied there land as its own drawing would, as long as nothing
+    // transforms, clips or blends it and the image shares its pixels with
+    // no copy.
+    QImage& image = *static_cast<QImage*>(device);
+    if (image.format() != QImage::Format_RGB32 || image.devicePixelRatio() != 1 ||
+        !image.isDetached() || !painter.deviceTransform().isIdentity() || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     for (std::size_t i = 0; i < count; ++i)
         if (!Fits(bytes[i])) return false;
     Palette& palette = PaletteOf(text, background);
-    cells.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        cells[i] = CellOf(palette, bytes[i]);
-    const auto w = static_cast<std::size_t>(width);
-    const std::size_t runWidth = count * w;
-    row.resize(runWidth * static_cast<std::size_t>(height));
-    const QRgb* from = palette.pixels.data();
-    for (std::size_t line = 0; line < static_cast<std::size_t>(height); ++line) {
-        QRgb* to = row.data() + line * runWidth;
-        for (std::size_t i = 0; i < count; ++i)
-            std::memcpy(to + i * w, from + static_cast<std::size_t>(cells[i]) + line * w,
-                        w * sizeof(QRgb));
+    // Each cell's part inside the image, left to right.
+    pieces.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t cell = CellOf(palette, bytes[i]);
+        const int left = x + static_cast<int>(i) * width;
+        const int from = std::max(left, 0), to = std::min(left + width, image.width());
+        if (from < to) pieces.push_back({from, cell + (from - left), to - from});
     }
-    const QImage image(reinterpret_cast<const uchar*>(row.data()), static_cast<int>(runWidth),
-                       height, static_cast<qsizetype>(runWidth * sizeof(QRgb)),
-                       QImage::Format_RGB32);
-    painter.drawImage(QPoint(x, y), image);
+    const int top = std::max(0, -y), bottom = std::min(height, image.height() - y);
+    if (pieces.empty() || top >= bottom) return true;
+    auto* const pixels = reinterpret_cast<QRgb*>(image.bits());
+    const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine() / sizeof(QRgb));
+    const QRgb* const cells = palette.pixels.data();
+    for (int line = top; line < bottom; ++line) {
+        QRgb* const to = pixels + (y + line) * stride;
+        const QRgb* const from = cells + line * width;
+        for (const Piece& piece : pieces)
+            CopyPixels(from + piece.from, piece.length, to + piece.x);
+    }
     return true;
 }
 

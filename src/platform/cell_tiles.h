@@ -28,9 +28,9 @@ class CellTiles {
     // top; 'glyphs' is the glyph of each byte.
     CellTiles(const QRawFont& raw, const std::array<quint32, 256>& glyphs, int width, int height,
               int ascent);
-    // Draws the bytes as cells from (x, y) on the painter's device, if the
-    // painter draws device pixels as they are and every glyph stays inside
-    // its cell; otherwise draws nothing and returns false.
+    // Draws the bytes as cells from (x, y) into the painter's image, if the
+    // painter draws its pixels as they are and every glyph stays inside its
+    // cell; otherwise draws nothing and returns false.
     bool Draw(QPainter& painter, int x, int y, const std::uint8_t* bytes, std::size_t count,
               QRgb text, QRgb background);
 
@@ -54,8 +54,13 @@ class CellTiles {
     std::array<std::int8_t, 256> fits{}; // Unknown, 0 or 1 for each byte
     std::vector<Palette> palettes;
     std::size_t lastPalette = 0;
-    std::vector<std::int32_t> cells; // the run's cells, by offset
-    std::vector<QRgb> row;           // the run being put together
+    // What a run copies: each cell's part inside the image.
+    struct Piece {
+        int x;                // first column of the image
+        std::int32_t from;    // offset in the palette's pixels
+        int length;
+    };
+    std::vector<Piece> pieces;
 };
 
 } // namespace plat
