@@ -75,6 +75,13 @@ bool CellTiles::Fits(std::uint8_t byte) {
 }
 
 CellTiles::Palette& CellTiles::PaletteOf(QRgb text, QRgb background) {
+    // A screen uses a few pairs of colours; a long session may wander
+    // through more, or through large fonts, so the cells start afresh
+    // rather than pile up.
+    if (storedPixels > MostPixels) {
+        palettes.clear();
+        storedPixels = 0;
+    }
     const auto same = [&](const Palette& p) { return p.text == text && p.background == background; };
     if (lastPalette < palettes.size() && same(palettes[lastPalette])) return palettes[lastPalette];
     for (std::size_t i = 0; i < palettes.size(); ++i)
@@ -82,9 +89,10 @@ CellTiles::Palette& CellTiles::PaletteOf(QRgb text, QRgb background) {
             lastPalette = i;
             return palettes[i];
         }
-    // A screen uses a few pairs of colours; a long session may wander
-    // through more, so the cells start afresh rather than pile up.
-    if (palettes.size() >= MostPalettes) palettes.clear();
+    if (palettes.size() >= MostPalettes) {
+        palettes.clear();
+        storedPixels = 0;
+    }
     Palette& palette = palettes.emplace_back();
     palette.text = text;
     palette.background = background;
@@ -98,6 +106,7 @@ std::int32_t CellTiles::CellOf(Palette& palette, std::uint8_t byte) {
     if (at != Unknown) return at;
     const std::size_t offset = palette.pixels.size();
     palette.pixels.resize(offset + static_cast<std::size_t>(width * height));
+    storedPixels += static_cast<std::size_t>(width * height);
     QImage cell(reinterpret_cast<uchar*>(palette.pixels.data() + offset), width, height,
                 width * static_cast<int>(sizeof(QRgb)), QImage::Format_RGB32);
     QPainter painter(&cell);

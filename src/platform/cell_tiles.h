@@ -42,6 +42,7 @@ class CellTiles {
     };
     static constexpr int Unknown = -1;
     static constexpr std::size_t MostPalettes = 64;
+    static constexpr std::size_t MostPixels = std::size_t{1} << 22; // 16 MB of cells
 
     bool Fits(std::uint8_t byte);
     bool StaysInside(quint32 glyph) const;
@@ -53,6 +54,7 @@ class CellTiles {
     int width = 0, height = 0, ascent = 0;
     std::array<std::int8_t, 256> fits{}; // Unknown, 0 or 1 for each byte
     std::vector<Palette> palettes;
+    std::size_t storedPixels = 0;
     std::size_t lastPalette = 0;
     // What a run copies: each cell's part inside the image.
     struct Piece {
