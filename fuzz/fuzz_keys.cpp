@@ -81,13 +81,21 @@ struct Snapshot {
 };
 Snapshot hostScreen;
 
+// The size of the screen the snapshot holds (the rest of it is 0).
+std::size_t snapshotScreenSize = 0;
+
 void TakeSnapshot() {
     const auto size = static_cast<std::size_t>(Screen.ScreenSize);
     const std::size_t rest = SnapshotSize - size;
-    std::memcpy(hostScreen.attributes.data(), Screen.AttrBuffer.data(), size);
-    std::memset(hostScreen.attributes.data() + size, 0, rest);
     std::memcpy(hostScreen.characters.data(), Screen.CharBuffer.data(), size);
     std::memset(hostScreen.characters.data() + size, 0, rest);
+    // The masks follow from the attributes alone: most writes leave them.
+    if (size == snapshotScreenSize &&
+        std::memcmp(hostScreen.attributes.data(), Screen.AttrBuffer.data(), size) == 0)
+        return;
+    snapshotScreenSize = size;
+    std::memcpy(hostScreen.attributes.data(), Screen.AttrBuffer.data(), size);
+    std::memset(hostScreen.attributes.data() + size, 0, rest);
     std::uint8_t* protectedData = hostScreen.protectedData.data();
     std::memset(protectedData, 0, SnapshotSize);
     // Field by field; the positions before the first attribute belong to
