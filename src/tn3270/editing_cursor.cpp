@@ -29,14 +29,25 @@ int LastUnprotectedAttributeIn(int from, int to) {
 }
 
 // The last position in from..to-1 that holds neither a blank nor a null,
-// or -1: a byte is one of them when no bit but 0x20 is set.
+// or -1: a byte is one of them when no bit but 0x20 is set. Blank fields
+// are searched 64 positions, then eight, at a time.
 int LastNonBlankIn(int from, int to) {
+    constexpr std::uint64_t NonBlankBits = 0xDFDFDFDFDFDFDFDFull;
     const std::uint8_t* chars = Screen.CharBuffer.data();
     int p = to;
+    for (; p - 64 >= from; p -= 64) {
+        std::uint64_t bits = 0;
+        for (int i = 8; i <= 64; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, chars + p - i, sizeof word);
+            bits |= word;
+        }
+        if (bits & NonBlankBits) break;
+    }
     for (; p - 8 >= from; p -= 8) {
         std::uint64_t word;
         std::memcpy(&word, chars + p - 8, sizeof word);
-        if (word & 0xDFDFDFDFDFDFDFDFull) break;
+        if (word & NonBlankBits) break;
     }
     for (; p > from; --p)
         if (chars[p - 1] & 0xDF) return p - 1;
