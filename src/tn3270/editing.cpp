@@ -38,7 +38,8 @@ bool AcceptableInNumericField(unsigned ch) {
 // The field that holds a typed or erased position (not an attribute
 // position itself) is modified.
 void MarkFieldModified(int attribute) {
-    if (IsAttributePosition(attribute)) Screen.AttrBuffer[static_cast<std::size_t>(attribute)] |= 0x01;
+    if (IsAttributePosition(attribute))
+        Screen.AttrBuffer[static_cast<std::size_t>(attribute)] |= 0x01;
 }
 
 // The edits shift the cells from c up to e, which may wrap past the end of
