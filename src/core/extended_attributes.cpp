@@ -104,6 +104,14 @@ void NoteCellAttributes(int p) {
     NoteCellRange(p, p + 1);
 }
 
+void NoteShiftedCells(int c, int e) {
+    if (!Extended.cellsUsed) return;
+    if (c <= e)
+        NoteCellRange(c, e + 1);
+    else
+        NoteCellRange(0, Screen.ScreenSize);
+}
+
 void FillCellAttributes(int p, int count) {
     if (count <= 0) return;
     if (Extended.current == CharacterAttributes{}) {

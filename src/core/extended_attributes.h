@@ -110,6 +110,9 @@ inline void MoveCellAttributes(int to, int from) {
     // A shift may carry attributes past the cells the next erase clears.
     if (moved != CharacterAttributes{}) NoteCellAttributes(to);
 }
+// The keyboard shifted the cells c..e (past the end of the screen and on
+// from 0 when e < c) by one: they stay within the cells the next erase clears.
+void NoteShiftedCells(int c, int e);
 inline void ClearCellAttributes(int p) {
     if (Extended.cellsUsed) Extended.cells[static_cast<std::size_t>(p)] = {};
 }

@@ -71,6 +71,7 @@ void OpenGapAtCursor(int e) {
     const int c = Screen.CursorAddress, size = Screen.ScreenSize;
     ShiftRight(Screen.CharBuffer.data(), c, e, size);
     if (Extended.cellsUsed) ShiftRight(Extended.cells.data(), c, e, size);
+    NoteShiftedCells(c, e);
 }
 
 // Shifts the characters after the cursor up to e one to the left; e becomes a null.
@@ -78,6 +79,7 @@ void CloseGapAtCursor(int e) {
     const int c = Screen.CursorAddress, size = Screen.ScreenSize;
     ShiftLeft(Screen.CharBuffer.data(), c, e, size);
     if (Extended.cellsUsed) ShiftLeft(Extended.cells.data(), c, e, size);
+    NoteShiftedCells(c, e);
     CharAt(e) = 0x00;
     ClearCellAttributes(e);
 }

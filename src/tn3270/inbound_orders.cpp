@@ -77,8 +77,6 @@ void ReportUnknownType(WriteCursor& c, const char* order, std::uint8_t type) {
     MessageLogAppendQuiet(text);
 }
 
-// Reads an address operand; false (after one message per record) when it
-// lies outside the screen, so that nothing is written beyond the planes.
 // The messages live apart from the orders' common paths, which then need
 // no buffer of their own.
 void ReportBadAddress(WriteCursor& c, int address) {
@@ -90,6 +88,8 @@ void ReportBadAddress(WriteCursor& c, int address) {
     c.badAddressReported = true;
 }
 
+// Reads an address operand; false (after one message per record) when it
+// lies outside the screen, so that nothing is written beyond the planes.
 bool TakeAddress(WriteCursor& c, int& address) {
     address = DecodeBufferAddress(c.next[0], c.next[1]);
     c.next += 2;
