@@ -69,6 +69,30 @@ void AppendCharacter(std::uint8_t c) {
     AppendByte(CodeTables.AsciiToEbcdic[c]);
 }
 
+void AppendTranslated(const std::uint8_t* chars, int count, const std::uint8_t* table) {
+    if (count <= 0) return;
+    if (count > SendBufferSize - Screen.SendLength) {
+        overflow = true;
+        return;
+    }
+    std::uint8_t* out = Screen.SendBuffer.data() + Screen.SendLength;
+    Screen.SendLength += count;
+    // Eight at a time: a screen's worth of characters is the bulk of a reply.
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        out[i] = table[chars[i]];
+        out[i + 1] = table[chars[i + 1]];
+        out[i + 2] = table[chars[i + 2]];
+        out[i + 3] = table[chars[i + 3]];
+        out[i + 4] = table[chars[i + 4]];
+        out[i + 5] = table[chars[i + 5]];
+        out[i + 6] = table[chars[i + 6]];
+        out[i + 7] = table[chars[i + 7]];
+    }
+    for (; i < count; ++i)
+        out[i] = table[chars[i]];
+}
+
 int SendRecord(int socket) {
     auto& buffer = Screen.SendBuffer;
     const int length = Screen.SendLength;
