@@ -5,6 +5,7 @@
 #include "core/terminal_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 ScreenModel Screen;
@@ -41,15 +42,30 @@ namespace {
 
 constexpr std::uint64_t AttributeBits = 0xC0C0C0C0C0C0C0C0ull;
 
+// Eight positions of a plane as one word, the first position lowest.
+std::uint64_t WordAt(const std::uint8_t* plane, int p) {
+    std::uint64_t word;
+    std::memcpy(&word, plane + p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+// Of a word with some bits set, the first and the last position that has any.
+int FirstByteWithBits(std::uint64_t bits) {
+    return std::countr_zero(bits) / 8;
+}
+int LastByteWithBits(std::uint64_t bits) {
+    return 7 - std::countl_zero(bits) / 8;
+}
+
 // The last attribute position in from..to-1, or -1.
 int LastAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = to;
-    for (; p - 8 >= from; p -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, attrs + p - 8, sizeof word);
-        if (word & AttributeBits) break;
-    }
+    // Eight positions at a time: most of a screen holds no attribute.
+    for (; p - 8 >= from; p -= 8)
+        if (const std::uint64_t bits = WordAt(attrs, p - 8) & AttributeBits)
+            return p - 8 + LastByteWithBits(bits);
     for (; p > from; --p)
         if (attrs[p - 1] & 0xC0) return p - 1;
     return -1;
@@ -60,12 +76,15 @@ int LastAttributeIn(int from, int to) {
 int FirstAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = from;
-    // Eight positions at a time: most of a screen holds no attribute.
-    for (; p + 8 <= to; p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, attrs + p, sizeof word);
-        if (word & AttributeBits) break;
-    }
+    // Thirty-two, then eight positions at a time: most of a screen holds no attribute.
+    for (; p + 32 <= to; p += 32)
+        if ((WordAt(attrs, p) | WordAt(attrs, p + 8) | WordAt(attrs, p + 16) |
+             WordAt(attrs, p + 24)) &
+            AttributeBits)
+            break;
+    for (; p + 8 <= to; p += 8)
+        if (const std::uint64_t bits = WordAt(attrs, p) & AttributeBits)
+            return p + FirstByteWithBits(bits);
     for (; p < to; ++p)
         if (attrs[p] & 0xC0) return p;
     return to;
@@ -74,11 +93,8 @@ int FirstAttributeIn(int from, int to) {
 int FirstCharacterIn(int from, int to) {
     const std::uint8_t* chars = Screen.CharBuffer.data();
     int p = from;
-    for (; p + 8 <= to; p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, chars + p, sizeof word);
-        if (word != 0) break;
-    }
+    for (; p + 8 <= to; p += 8)
+        if (const std::uint64_t bits = WordAt(chars, p)) return p + FirstByteWithBits(bits);
     for (; p < to; ++p)
         if (chars[p] != 0) return p;
     return to;

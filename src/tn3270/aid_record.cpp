@@ -103,12 +103,21 @@ int SendRecord(int socket) {
         MessageLogAppend("Reply to the host too long for the send buffer; not sent");
         return -1;
     }
-    // Telnet doubles every data byte 0xFF; widen in place from the end.
+    // Telnet doubles every data byte 0xFF; widen in place from the end, the
+    // bytes after each IAC moved as one run. As many IACs lie before 'end'
+    // as 'to' is ahead of it.
+    std::uint8_t* const data = buffer.data();
     int to = length + doubled;
-    for (int from = length - 1; from >= 0 && to != from + 1; --from) {
-        const std::uint8_t b = buffer[static_cast<std::size_t>(from)];
-        buffer[static_cast<std::size_t>(--to)] = b;
-        if (b == IAC) buffer[static_cast<std::size_t>(--to)] = IAC;
+    for (int end = length; to != end;) {
+        const int iac = static_cast<int>(
+            static_cast<const std::uint8_t*>(memrchr(data, IAC, static_cast<std::size_t>(end))) -
+            data);
+        const int run = end - (iac + 1);
+        to -= run;
+        std::memmove(data + to, data + iac + 1, static_cast<std::size_t>(run));
+        data[--to] = IAC;
+        data[--to] = IAC;
+        end = iac;
     }
     buffer[static_cast<std::size_t>(length + doubled)] = IAC;
     buffer[static_cast<std::size_t>(length + doubled + 1)] = EOR;

@@ -8,6 +8,7 @@
 #include "tn3270/aid_record.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -61,7 +62,8 @@ int LastCharacterIn(int from, int to, std::uint8_t mask) {
     for (; p - 8 >= from; p -= 8) {
         std::uint64_t word;
         std::memcpy(&word, chars + p - 8, sizeof word);
-        if (word & wordMask) break;
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        if (const std::uint64_t bits = word & wordMask) return p - 1 - std::countl_zero(bits) / 8;
     }
     for (; p > from; --p)
         if (chars[p - 1] & mask) return p - 1;
