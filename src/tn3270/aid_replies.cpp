@@ -263,6 +263,28 @@ void AppendExtendedFieldStart(int p) {
         }
 }
 
+// The stretch from..end-1 as AppendExtendedCharacter adds it outside
+// character mode (GE before a character of the line-drawing and APL set),
+// straight into the send buffer, which has room for two bytes a position.
+// 'last' is the stretch's last character. Returns end.
+int AppendFieldModeStretch(int from, int end, int last, bool yale) {
+    const std::uint8_t* table = EbcdicTable();
+    const std::uint8_t innerNull = yale ? EbcdicBlank : 0x00;
+    std::uint8_t* const begin = Screen.SendBuffer.data() + Screen.SendLength;
+    std::uint8_t* out = begin;
+    for (int p = from; p < end; ++p) {
+        const std::uint8_t c = CharAt(p);
+        if (c == 0x00) {
+            *out++ = p < last ? innerNull : 0x00;
+            continue;
+        }
+        if (CellAt(p).characterSet == CharacterSetApl) *out++ = GE;
+        *out++ = table[c];
+    }
+    Screen.SendLength += static_cast<int>(out - begin);
+    return end;
+}
+
 // Read Buffer of an extended terminal: the field mode reply, with SFE for
 // each field start in extended-field and character mode, and SA or GE where
 // the characters need it.
@@ -282,6 +304,11 @@ void AppendExtendedBuffer() {
         }
         const int end = FirstAttributeIn(p, Screen.ScreenSize);
         const int last = LastCharacterIn(p, end, 0xFF);
+        if (Extended.replyMode != ReplyMode::Character &&
+            SendBufferSize - Screen.SendLength >= 2 * (end - p)) {
+            p = AppendFieldModeStretch(p, end, last, yale);
+            continue;
+        }
         for (; p < end; ++p) {
             const std::uint8_t c = CharAt(p);
             if (c != 0x00)
