@@ -53,9 +53,8 @@ void WireCheck::Check(const std::uint8_t* bytes, std::size_t n) {
         if (wire == Wire::Data) {
             // Data up to the next IAC at once: replies are mostly without.
             const void* hit = std::memchr(bytes + i, 0xFF, n - i);
-            const std::size_t iac = hit ? static_cast<std::size_t>(
-                                              static_cast<const std::uint8_t*>(hit) - bytes)
-                                        : n;
+            const std::size_t iac =
+                hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes) : n;
             offset += iac - i;
             i = iac;
             if (i == n) break;

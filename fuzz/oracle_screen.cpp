@@ -322,19 +322,19 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
             const auto i = static_cast<std::size_t>(p);
             if (Screen.AttrBuffer[i] != attrs[i])
                 disagree("oracle: attribute at " + std::to_string(p) + " is " +
-                                std::to_string(Screen.AttrBuffer[i]) + ", expected " +
-                                std::to_string(attrs[i]));
+                         std::to_string(Screen.AttrBuffer[i]) + ", expected " +
+                         std::to_string(attrs[i]));
             if (Screen.CharBuffer[i] != chars[i])
                 disagree("oracle: character at " + std::to_string(p) + " is " +
-                                std::to_string(Screen.CharBuffer[i]) + ", expected " +
-                                std::to_string(chars[i]));
+                         std::to_string(Screen.CharBuffer[i]) + ", expected " +
+                         std::to_string(chars[i]));
         }
     if (Screen.CursorAddress != cursor)
         disagree("oracle: cursor at " + std::to_string(Screen.CursorAddress) + ", expected " +
-                        std::to_string(cursor));
+                 std::to_string(cursor));
     if (Screen.BufferAddress != bufferAddress)
-        disagree("oracle: buffer address " + std::to_string(Screen.BufferAddress) +
-                        ", expected " + std::to_string(bufferAddress));
+        disagree("oracle: buffer address " + std::to_string(Screen.BufferAddress) + ", expected " +
+                 std::to_string(bufferAddress));
     if (Screen.LastAid != lastAid) disagree("oracle: AID differs");
     if (replyExpected) {
         ReadBuffer();
@@ -343,7 +343,7 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
             ++same;
         if (same != reply.size())
             disagree("oracle: Read Buffer reply differs at byte " + std::to_string(same) +
-                            ": sent " + Hex(sent, same, 8) + "expected " + Hex(reply, same, 8));
+                     ": sent " + Hex(sent, same, 8) + "expected " + Hex(reply, same, 8));
     }
 }
 

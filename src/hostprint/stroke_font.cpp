@@ -120,8 +120,8 @@ constexpr std::array<StrokeDirection, 128> DirectionTable = [] {
         char move, draw;
         int dx, dy;
     } pairs[] = {
-        {'w', 't', 0, 1},  {'x', 'b', 0, -1}, {'d', 'h', 1, 0},   {'a', 'f', -1, 0},
-        {'e', 'y', 1, 1},  {'q', 'r', -1, 1}, {'c', 'n', 1, -1},  {'z', 'v', -1, -1},
+        {'w', 't', 0, 1}, {'x', 'b', 0, -1}, {'d', 'h', 1, 0},  {'a', 'f', -1, 0},
+        {'e', 'y', 1, 1}, {'q', 'r', -1, 1}, {'c', 'n', 1, -1}, {'z', 'v', -1, -1},
     };
     for (const auto& pair : pairs) {
         t[static_cast<std::size_t>(pair.move)] = {pair.dx, pair.dy, false};

@@ -34,21 +34,39 @@ bool YaleNulls() {
     return IsOn(Settings.yaleNulls);
 }
 
-// Only attribute positions carry the MDT bit: the first attribute with it set.
-int FirstModifiedAttribute() {
-    const int size = Screen.ScreenSize;
-    for (int p = FirstAttributeIn(0, size); p < size; p = FirstAttributeIn(p + 1, size))
-        if (AttributeAt(p) & 0x01) return p;
-    return -1;
+// The first attribute position in from..to-1 with the MDT bit set, or to.
+// Only attribute positions carry the bit; eight positions at a time, each
+// byte's attribute bits folded onto its MDT bit.
+int FirstModifiedIn(int from, int to) {
+    const std::uint8_t* attrs = Screen.AttrBuffer.data();
+    constexpr std::uint64_t Lowest = 0x0101010101010101ull;
+    int p = from;
+    for (; p + 8 <= to; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, attrs + p, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        if (const std::uint64_t hits = ((word >> 6) | (word >> 7)) & word & Lowest)
+            return p + std::countr_zero(hits) / 8;
+    }
+    for (; p < to; ++p)
+        if ((attrs[p] & 0xC0) && (attrs[p] & 0x01)) return p;
+    return to;
 }
 
-// The next attribute position after p, wrapping, or stop if that comes first.
-int NextAttributeAfter(int p, int stop) {
+int FirstModifiedAttribute() {
+    const int size = Screen.ScreenSize;
+    const int p = FirstModifiedIn(0, size);
+    return p < size ? p : -1;
+}
+
+// The next modified attribute position after p, wrapping, or stop if that
+// comes first.
+int NextModifiedAfter(int p, int stop) {
     const int size = Screen.ScreenSize;
     const int from = NextAddress(p);
-    if (from <= stop) return FirstAttributeIn(from, stop);
-    const int beforeEnd = FirstAttributeIn(from, size);
-    return beforeEnd < size ? beforeEnd : FirstAttributeIn(0, stop);
+    if (from <= stop) return FirstModifiedIn(from, stop);
+    const int beforeEnd = FirstModifiedIn(from, size);
+    return beforeEnd < size ? beforeEnd : FirstModifiedIn(0, stop);
 }
 
 // The last position in from..to-1 whose character has a bit of mask set, or
@@ -160,7 +178,7 @@ template <typename AppendField> void AppendModifiedFieldsWith(AppendField append
             AppendAddress(NextAddress(p));
             p = appendField(NextAddress(p), start);
         } else {
-            p = NextAttributeAfter(p, start);
+            p = NextModifiedAfter(p, start); // the fields between are not sent
         }
     } while (p != start);
 }
@@ -343,9 +361,8 @@ void AppendModifiedFields() {
     }
     CharacterModeState state;
     AppendModifiedFieldsWith([&](int first, int start) {
-        return AppendFieldData(first, start, [&](int p, std::uint8_t c) {
-            AppendExtendedCharacter(state, p, c);
-        });
+        return AppendFieldData(
+            first, start, [&](int p, std::uint8_t c) { AppendExtendedCharacter(state, p, c); });
     });
 }
 
