@@ -40,14 +40,18 @@ bool YaleNulls() {
 int FirstModifiedIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     constexpr std::uint64_t Lowest = 0x0101010101010101ull;
-    int p = from;
-    for (; p + 8 <= to; p += 8) {
+    auto hitsAt = [attrs](int p) {
         std::uint64_t word;
         std::memcpy(&word, attrs + p, sizeof word);
         if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-        if (const std::uint64_t hits = ((word >> 6) | (word >> 7)) & word & Lowest)
-            return p + std::countr_zero(hits) / 8;
-    }
+        return ((word >> 6) | (word >> 7)) & word & Lowest;
+    };
+    int p = from;
+    // Thirty-two positions a step where none is a modified attribute.
+    for (; p + 32 <= to; p += 32)
+        if (hitsAt(p) | hitsAt(p + 8) | hitsAt(p + 16) | hitsAt(p + 24)) break;
+    for (; p + 8 <= to; p += 8)
+        if (const std::uint64_t hits = hitsAt(p)) return p + std::countr_zero(hits) / 8;
     for (; p < to; ++p)
         if ((attrs[p] & 0xC0) && (attrs[p] & 0x01)) return p;
     return to;
