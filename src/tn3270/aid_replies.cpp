@@ -137,17 +137,25 @@ FieldStretch StretchOf(int first, int start) {
 // The data of one field from its first position through the table, nulls as
 // blanks with that setting on, up to the next attribute position, whose
 // position it returns; nulls after its last character are not sent.
-int AppendFieldText(int first, int start, const std::uint8_t* table) {
-    const FieldStretch s = StretchOf(first, start);
+// 'appendRange' adds positions from..to-1 with each null as nullAs or, when
+// that is negative, left out.
+template <typename AppendRange>
+int AppendFieldWith(int first, const FieldStretch& s, AppendRange appendRange) {
     const int nullAs = YaleNulls() ? EbcdicBlank : -1;
     const int lastWrapped = LastCharacterIn(0, s.wrapEnd, 0xFF);
     if (lastWrapped >= 0) {
-        AppendText(first, s.firstEnd, table, nullAs);
-        AppendText(0, lastWrapped + 1, table, nullAs);
+        appendRange(first, s.firstEnd, nullAs);
+        appendRange(0, lastWrapped + 1, nullAs);
     } else {
-        AppendText(first, LastCharacterIn(first, s.firstEnd, 0xFF) + 1, table, nullAs);
+        appendRange(first, LastCharacterIn(first, s.firstEnd, 0xFF) + 1, nullAs);
     }
     return s.stop;
+}
+
+int AppendFieldText(int first, int start, const std::uint8_t* table) {
+    return AppendFieldWith(first, StretchOf(first, start), [table](int from, int to, int nullAs) {
+        AppendText(from, to, table, nullAs);
+    });
 }
 
 // The same for replies that need more than a table per character: 'append'
@@ -285,26 +293,28 @@ void AppendExtendedFieldStart(int p) {
         }
 }
 
-// The stretch from..end-1 as AppendExtendedCharacter adds it outside
+// Positions from..to-1 as AppendExtendedCharacter adds them outside
 // character mode (GE before a character of the line-drawing and APL set),
-// straight into the send buffer, which has room for two bytes a position.
-// 'last' is the stretch's last character. Returns end.
-int AppendFieldModeStretch(int from, int end, int last, bool yale) {
+// each null as nullAs or, when that is negative, left out; straight into
+// the send buffer, which the caller has seen to have two bytes a position.
+void AppendFieldModeRange(int from, int to, int nullAs) {
     const std::uint8_t* table = EbcdicTable();
-    const std::uint8_t innerNull = yale ? EbcdicBlank : 0x00;
     std::uint8_t* const begin = Screen.SendBuffer.data() + Screen.SendLength;
     std::uint8_t* out = begin;
-    for (int p = from; p < end; ++p) {
+    for (int p = from; p < to; ++p) {
         const std::uint8_t c = CharAt(p);
         if (c == 0x00) {
-            *out++ = p < last ? innerNull : 0x00;
+            if (nullAs >= 0) *out++ = static_cast<std::uint8_t>(nullAs);
             continue;
         }
         if (CellAt(p).characterSet == CharacterSetApl) *out++ = GE;
         *out++ = table[c];
     }
     Screen.SendLength += static_cast<int>(out - begin);
-    return end;
+}
+
+bool RoomForTwoBytesEach(int positions) {
+    return SendBufferSize - Screen.SendLength >= 2 * positions;
 }
 
 // Read Buffer of an extended terminal: the field mode reply, with SFE for
@@ -326,9 +336,10 @@ void AppendExtendedBuffer() {
         }
         const int end = FirstAttributeIn(p, Screen.ScreenSize);
         const int last = LastCharacterIn(p, end, 0xFF);
-        if (Extended.replyMode != ReplyMode::Character &&
-            SendBufferSize - Screen.SendLength >= 2 * (end - p)) {
-            p = AppendFieldModeStretch(p, end, last, yale);
+        if (Extended.replyMode != ReplyMode::Character && RoomForTwoBytesEach(end - p)) {
+            AppendFieldModeRange(p, last + 1, yale ? EbcdicBlank : 0x00);
+            AppendRun(0x00, end - (last + 1));
+            p = end;
             continue;
         }
         for (; p < end; ++p) {
@@ -365,6 +376,10 @@ void AppendModifiedFields() {
     }
     CharacterModeState state;
     AppendModifiedFieldsWith([&](int first, int start) {
+        const FieldStretch s = StretchOf(first, start);
+        if (Extended.replyMode != ReplyMode::Character &&
+            RoomForTwoBytesEach(s.firstEnd - first + s.wrapEnd))
+            return AppendFieldWith(first, s, AppendFieldModeRange);
         return AppendFieldData(
             first, start, [&](int p, std::uint8_t c) { AppendExtendedCharacter(state, p, c); });
     });
