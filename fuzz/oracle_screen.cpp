@@ -272,11 +272,12 @@ void OracleScreen::ReadBuffer() {
         else if (chars[static_cast<std::size_t>(p)] != 0)
             seen = true;
     }
-    reply.clear();
-    reply.reserve(2 * static_cast<std::size_t>(size) + 8);
+    // Room for every byte doubled: AID, cursor, two bytes a position, IAC EOR.
+    reply.resize(4 * static_cast<std::size_t>(size) + 8);
+    std::size_t length = 0;
     auto put = [&](std::uint8_t b) {
-        reply.push_back(b);
-        if (b == 0xFF) reply.push_back(0xFF);
+        reply[length++] = b;
+        if (b == 0xFF) reply[length++] = 0xFF;
     };
     put(lastAid);
     put(AddressCode[(cursor >> 6) & 0x3F]);
@@ -296,8 +297,9 @@ void OracleScreen::ReadBuffer() {
         // follow it in its stretch.
         put(yale && characterFollows[static_cast<std::size_t>(p)] ? 0x40 : 0x00);
     }
-    reply.push_back(0xFF);
-    reply.push_back(0xEF);
+    reply[length++] = 0xFF;
+    reply[length++] = 0xEF;
+    reply.resize(length);
 }
 
 void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, const char* where) {
