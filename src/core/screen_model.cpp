@@ -41,6 +41,20 @@ void SetKeyboardIndicator(bool locked, bool insert) {
 namespace {
 
 constexpr std::uint64_t AttributeBits = 0xC0C0C0C0C0C0C0C0ull;
+// Most of a screen holds no attribute: the searches test a block of this
+// many positions at once, then eight at a time.
+constexpr int BlockSize = 64;
+
+// The bits of the positions p..p+BlockSize-1, ORed eight positions to a word.
+std::uint64_t BlockBits(const std::uint8_t* plane, int p) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < BlockSize; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, plane + p + i, sizeof word);
+        bits |= word;
+    }
+    return bits;
+}
 
 // Eight positions of a plane as one word, the first position lowest.
 std::uint64_t WordAt(const std::uint8_t* plane, int p) {
@@ -50,7 +64,8 @@ std::uint64_t WordAt(const std::uint8_t* plane, int p) {
     return word;
 }
 
-// Of a word with some bits set, the first and the last position that has any.
+// Of a word with some bits set, the first and the last position that has
+// any: no byte-by-byte search after the word that holds it.
 int FirstByteWithBits(std::uint64_t bits) {
     return std::countr_zero(bits) / 8;
 }
@@ -58,11 +73,13 @@ int LastByteWithBits(std::uint64_t bits) {
     return 7 - std::countl_zero(bits) / 8;
 }
 
-// The last attribute position in from..to-1, or -1.
+} // namespace
+
 int LastAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = to;
-    // Eight positions at a time: most of a screen holds no attribute.
+    for (; p - BlockSize >= from; p -= BlockSize)
+        if (BlockBits(attrs, p - BlockSize) & AttributeBits) break;
     for (; p - 8 >= from; p -= 8)
         if (const std::uint64_t bits = WordAt(attrs, p - 8) & AttributeBits)
             return p - 8 + LastByteWithBits(bits);
@@ -71,17 +88,11 @@ int LastAttributeIn(int from, int to) {
     return -1;
 }
 
-} // namespace
-
 int FirstAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = from;
-    // Thirty-two, then eight positions at a time: most of a screen holds no attribute.
-    for (; p + 32 <= to; p += 32)
-        if ((WordAt(attrs, p) | WordAt(attrs, p + 8) | WordAt(attrs, p + 16) |
-             WordAt(attrs, p + 24)) &
-            AttributeBits)
-            break;
+    for (; p + BlockSize <= to; p += BlockSize)
+        if (BlockBits(attrs, p) & AttributeBits) break;
     for (; p + 8 <= to; p += 8)
         if (const std::uint64_t bits = WordAt(attrs, p) & AttributeBits)
             return p + FirstByteWithBits(bits);
@@ -93,6 +104,8 @@ int FirstAttributeIn(int from, int to) {
 int FirstCharacterIn(int from, int to) {
     const std::uint8_t* chars = Screen.CharBuffer.data();
     int p = from;
+    for (; p + BlockSize <= to; p += BlockSize)
+        if (BlockBits(chars, p) != 0) break;
     for (; p + 8 <= to; p += 8)
         if (const std::uint64_t bits = WordAt(chars, p)) return p + FirstByteWithBits(bits);
     for (; p < to; ++p)
@@ -134,9 +147,13 @@ void UpdateCaretPosition() {
 
 void MoveCursor(int n) {
     if (n > 0) {
-        // Whole turns around the screen change nothing; the rest is stepped.
-        for (int i = n % Screen.ScreenSize; i > 0; --i)
-            Screen.CursorAddress = NextAddress(Screen.CursorAddress);
+        // Whole turns around the screen change nothing.
+        const int steps = n % Screen.ScreenSize;
+        if (Screen.CursorAddress >= 0 && Screen.CursorAddress < Screen.ScreenSize)
+            Screen.CursorAddress = (Screen.CursorAddress + steps) % Screen.ScreenSize;
+        else
+            for (int i = steps; i > 0; --i)
+                Screen.CursorAddress = NextAddress(Screen.CursorAddress);
     } else {
         int address = Screen.CursorAddress + n;
         while (address < 0)
