@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/file_bytes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -49,21 +51,6 @@ std::string_view Content(const std::string& line) {
     return view;
 }
 
-// The whole file in one string, read with the plain calls: no stream buffers.
-bool ReadWholeFile(const std::string& file, std::string& all) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        all.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 bool WriteWholeFile(const std::string& file, const std::string& all) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
@@ -77,22 +64,25 @@ bool WriteWholeFile(const std::string& file, const std::string& all) {
     return ::close(fd) == 0 && done == all.size();
 }
 
-ProfileText ReadProfileFile(const std::string& file) {
+ProfileText ParseProfileText(std::string_view all) {
     ProfileText text;
-    std::string all;
-    if (!ReadWholeFile(file, all)) return text;
     text.exists = true;
-    if (all.find("\r\n") != std::string::npos) text.lineEnd = "\r\n";
+    if (all.find("\r\n") != std::string_view::npos) text.lineEnd = "\r\n";
     std::size_t start = 0;
     while (start < all.size()) {
         std::size_t end = all.find('\n', start);
-        if (end == std::string::npos) end = all.size();
-        std::string line = all.substr(start, end - start);
-        text.lines.push_back(line);
+        if (end == std::string_view::npos) end = all.size();
+        text.lines.emplace_back(all.substr(start, end - start));
         start = end + 1;
     }
     IndexSections(text);
     return text;
+}
+
+ProfileText ReadProfileFile(const std::string& file) {
+    const std::optional<std::string> all = ReadFileBytes(file);
+    if (!all) return {};
+    return ParseProfileText(*all);
 }
 
 // The readings of the open ProfileReadScopes.
@@ -185,11 +175,15 @@ bool FindKey(const ProfileText&, const SectionSpan& span, const std::string& key
     return false;
 }
 
-bool WriteAtomically(const std::string& file, const ProfileText& text) {
-    const std::string temp = file + ".tmp" + std::to_string(::getpid());
+std::string ProfileBytes(const ProfileText& text) {
     std::string all;
     for (const std::string& line : text.lines)
         all += line + "\n";
+    return all;
+}
+
+bool WriteAtomically(const std::string& file, const std::string& all) {
+    const std::string temp = file + ".tmp" + std::to_string(::getpid());
     if (!WriteWholeFile(temp, all)) {
         std::remove(temp.c_str());
         return false;
@@ -288,23 +282,46 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     ProfileText text = ReadProfileFile(file);
     // Nothing to remove: a missing file stays missing.
     if (!ApplyProfileEntry(text, section, key, value)) return true;
-    return WriteAtomically(file, text);
+    return WriteAtomically(file, ProfileBytes(text));
 }
 
-bool WritePrivateProfileStrings(const std::string& section,
-                                const std::vector<ProfileEntry>& entries, const std::string& file) {
-    readings.erase(file);
-    ProfileText text = ReadProfileFile(file);
+namespace {
+
+// The entries applied to the text; false when nothing changed.
+bool ApplyProfileEntries(ProfileText& text, const std::string& section,
+                         const std::vector<ProfileEntry>& entries) {
     bool changed = false;
     for (const ProfileEntry& entry : entries)
         changed = ApplyProfileEntry(text, section, entry.key,
                                     entry.value ? entry.value->c_str() : nullptr) ||
                   changed;
-    return !changed || WriteAtomically(file, text);
+    return changed;
+}
+
+} // namespace
+
+bool WritePrivateProfileStrings(const std::string& section,
+                                const std::vector<ProfileEntry>& entries, const std::string& file) {
+    readings.erase(file);
+    ProfileText text = ReadProfileFile(file);
+    return !ApplyProfileEntries(text, section, entries) ||
+           WriteAtomically(file, ProfileBytes(text));
+}
+
+std::optional<std::string> EditedProfileBytes(std::string_view bytes, const std::string& section,
+                                              const std::vector<ProfileEntry>& entries) {
+    ProfileText text = ParseProfileText(bytes);
+    if (!ApplyProfileEntries(text, section, entries)) return std::nullopt;
+    return ProfileBytes(text);
 }
 
 ProfileReadScope::ProfileReadScope() {
     ++readScopes;
+}
+
+ProfileReadScope::ProfileReadScope(const std::string& file, std::string_view bytes) {
+    ++readScopes;
+    readings.insert_or_assign(file, ParseProfileText(bytes));
 }
 
 ProfileReadScope::~ProfileReadScope() {

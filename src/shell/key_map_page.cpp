@@ -2,6 +2,7 @@
 #include "shell/key_map.h"
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,20 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
+// The built-in keys by their canonical names, as KeyName gives them; the
+// names do not change while the program runs, so they are found once.
+const std::vector<std::string>& BuiltInKeyNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const BuiltInKey& key : BuiltInKeys) {
+            const auto stroke = plat::ParseKeyName(key.key);
+            all.push_back(stroke ? plat::KeyName(*stroke) : key.key);
+        }
+        return all;
+    }();
+    return names;
+}
+
 } // namespace
 
 std::string KeyMappingPage() {
@@ -122,11 +137,11 @@ std::string KeyMappingPage() {
     }
     page += "<h2>Built in</h2><table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
             "<tr><th>Key</th><th>Action</th></tr>";
-    for (const BuiltInKey& key : BuiltInKeys) {
-        const auto stroke = plat::ParseKeyName(key.key);
-        const std::string name = stroke ? plat::KeyName(*stroke) : key.key;
-        if (mapped.count(name)) continue;
-        page += "<tr><td>" + Escaped(name) + "</td><td>" + Escaped(key.action) + "</td></tr>";
+    const std::vector<std::string>& names = BuiltInKeyNames();
+    for (std::size_t i = 0; i < std::size(BuiltInKeys); ++i) {
+        if (mapped.count(names[i])) continue;
+        page += "<tr><td>" + Escaped(names[i]) + "</td><td>" + Escaped(BuiltInKeys[i].action) +
+                "</td></tr>";
     }
     page +=
         "</table><p>Any other character is typed into the field at the cursor.</p></body></html>";
