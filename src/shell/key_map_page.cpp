@@ -69,8 +69,8 @@ constexpr BuiltInKey BuiltInKeys[] = {
     {"KP_Begin", "the 3270 screen or the message log"},
 };
 
-std::string Escaped(const std::string& text) {
-    std::string out;
+// Appends the text with the characters HTML gives a meaning escaped.
+void AppendEscaped(std::string& out, const std::string& text) {
     for (char c : text) {
         switch (c) {
         case '<':
@@ -87,13 +87,29 @@ std::string Escaped(const std::string& text) {
             break;
         default:
             // The INI file's bytes as ISO 8859-1, whatever they are.
-            if (static_cast<unsigned char>(c) >= 0x80)
-                out += "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
-            else
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                out += "&#";
+                out += std::to_string(static_cast<unsigned char>(c));
+                out += ';';
+            } else {
                 out += c;
+            }
         }
     }
-    return out;
+}
+
+// A row of the table: the cells escaped.
+void AppendRow(std::string& page, const std::string& key, const std::string& action,
+               const std::string* line = nullptr) {
+    page += "<tr><td>";
+    AppendEscaped(page, key);
+    page += "</td><td>";
+    AppendEscaped(page, action);
+    if (line) {
+        page += "</td><td>";
+        page += *line;
+    }
+    page += "</td></tr>";
 }
 
 // The built-in keys by their canonical names, as KeyName gives them; the
@@ -130,8 +146,8 @@ std::string KeyMappingPage() {
         for (auto it = KeyMap.entries.rbegin(); it != KeyMap.entries.rend(); ++it) {
             const std::string name = plat::KeyName(it->stroke);
             if (!mapped.insert(name).second) continue; // a later line for the key wins
-            page += "<tr><td>" + Escaped(name) + "</td><td>" + Escaped(it->actionText) +
-                    "</td><td>" + std::to_string(it->line) + "</td></tr>";
+            const std::string line = std::to_string(it->line);
+            AppendRow(page, name, it->actionText, &line);
         }
         page += "</table>";
     }
@@ -140,8 +156,7 @@ std::string KeyMappingPage() {
     const std::vector<std::string>& names = BuiltInKeyNames();
     for (std::size_t i = 0; i < std::size(BuiltInKeys); ++i) {
         if (mapped.count(names[i])) continue;
-        page += "<tr><td>" + Escaped(names[i]) + "</td><td>" + Escaped(BuiltInKeys[i].action) +
-                "</td></tr>";
+        AppendRow(page, names[i], BuiltInKeys[i].action);
     }
     page +=
         "</table><p>Any other character is typed into the field at the cursor.</p></body></html>";
