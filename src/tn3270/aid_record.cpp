@@ -79,20 +79,12 @@ int SendRecord(int socket) {
         MessageLogAppend("Reply to the host too long for the send buffer; not sent");
         return -1;
     }
-    // Telnet doubles every data byte 0xFF; widen in place from the end, the
-    // bytes after each 0xFF moved as one stretch.
-    std::uint8_t* const data = buffer.data();
-    std::uint8_t* to = data + length + doubled;
-    std::uint8_t* end = data + length;
-    while (to != end) {
-        auto* iac =
-            static_cast<std::uint8_t*>(::memrchr(data, IAC, static_cast<std::size_t>(end - data)));
-        const std::size_t after = static_cast<std::size_t>(end - (iac + 1));
-        to -= after;
-        std::memmove(to, iac + 1, after);
-        *--to = IAC;
-        *--to = IAC;
-        end = iac;
+    // Telnet doubles every data byte 0xFF; widen in place from the end.
+    int to = length + doubled;
+    for (int from = length - 1; from >= 0 && to != from + 1; --from) {
+        const std::uint8_t b = buffer[static_cast<std::size_t>(from)];
+        buffer[static_cast<std::size_t>(--to)] = b;
+        if (b == IAC) buffer[static_cast<std::size_t>(--to)] = IAC;
     }
     buffer[static_cast<std::size_t>(length + doubled)] = IAC;
     buffer[static_cast<std::size_t>(length + doubled + 1)] = EOR;
