@@ -100,7 +100,8 @@ void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
     if (Terminal.model.extended || !Terminal.model.fixedSize) comparable = false;
     // So are TN3270E's headers, responses and system screen.
     if (Tn3270e.active) comparable = false;
-    if (n == 0) return;
+    // The comparison takes the program's screen over then: nothing to model.
+    if (!comparable || n == 0) return;
     const std::uint8_t command = record[0];
     if (command == 0xF3 || command == 0x11) { // Write Structured Field
         comparable = false;
@@ -108,7 +109,7 @@ void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
     }
     if (n == 1) {
         if (command == 0x02 || command == 0xF2)
-            ReadBuffer();
+            replyExpected = true; // worked out when compared: the screen stays as it is
         else if (command == 0x06 || command == 0xF6 || command == 0x6E)
             ; // Read Modified: the screen stays as it is
         else if (command == 0x0F || command == 0x6F)
@@ -271,33 +272,34 @@ void OracleScreen::ReadBuffer() {
         else if (chars[static_cast<std::size_t>(p)] != 0)
             seen = true;
     }
-    std::vector<std::uint8_t> body;
-    body.push_back(lastAid);
-    body.push_back(AddressCode[(cursor >> 6) & 0x3F]);
-    body.push_back(AddressCode[cursor & 0x3F]);
+    // Room for every byte doubled: AID, cursor, two bytes a position, IAC EOR.
+    reply.resize(4 * static_cast<std::size_t>(size) + 8);
+    std::size_t length = 0;
+    auto put = [&](std::uint8_t b) {
+        reply[length++] = b;
+        if (b == 0xFF) reply[length++] = 0xFF;
+    };
+    put(lastAid);
+    put(AddressCode[(cursor >> 6) & 0x3F]);
+    put(AddressCode[cursor & 0x3F]);
     for (int p = 0; p < size; ++p) {
         if (IsAttribute(p)) {
-            body.push_back(0x1D);
-            body.push_back(AddressCode[attrs[static_cast<std::size_t>(p)] & 0x3F]);
+            put(0x1D);
+            put(AddressCode[attrs[static_cast<std::size_t>(p)] & 0x3F]);
             continue;
         }
         const std::uint8_t c = chars[static_cast<std::size_t>(p)];
         if (c != 0) {
-            body.push_back(CodeTables.AsciiToEbcdic[c]);
+            put(CodeTables.AsciiToEbcdic[c]);
             continue;
         }
         // A null reads as a blank with that setting on, unless only nulls
         // follow it in its stretch.
-        body.push_back(yale && characterFollows[static_cast<std::size_t>(p)] ? 0x40 : 0x00);
+        put(yale && characterFollows[static_cast<std::size_t>(p)] ? 0x40 : 0x00);
     }
-    reply.clear();
-    for (std::uint8_t b : body) {
-        reply.push_back(b);
-        if (b == 0xFF) reply.push_back(0xFF);
-    }
-    reply.push_back(0xFF);
-    reply.push_back(0xEF);
-    replyExpected = true;
+    reply[length++] = 0xFF;
+    reply[length++] = 0xEF;
+    reply.resize(length);
 }
 
 void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, const char* where) {
@@ -308,39 +310,42 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
         CopyFromProgram();
         return;
     }
-    if (Screen.ScreenSize != size) Fail(where, "the screen size changed");
     // The record in the message, so that a disagreement can be read off.
-    const std::string after = std::string(where) + " of " + std::to_string(lastRecord.size()) +
-                              " bytes: " + Hex(lastRecord, 0, lastRecord.size()) + "\n";
-    where = after.c_str();
+    auto disagree = [&](const std::string& what) {
+        const std::string after = std::string(where) + " of " + std::to_string(lastRecord.size()) +
+                                  " bytes: " + Hex(lastRecord, 0, lastRecord.size()) + "\n";
+        fuzz::Fail(after.c_str(), what);
+    };
+    if (Screen.ScreenSize != size) disagree("the screen size changed");
     const bool same = std::memcmp(Screen.AttrBuffer.data(), attrs.data(), attrs.size()) == 0 &&
                       std::memcmp(Screen.CharBuffer.data(), chars.data(), chars.size()) == 0;
     if (!same)
         for (int p = 0; p < size; ++p) {
             const auto i = static_cast<std::size_t>(p);
             if (Screen.AttrBuffer[i] != attrs[i])
-                Fail(where, "oracle: attribute at " + std::to_string(p) + " is " +
-                                std::to_string(Screen.AttrBuffer[i]) + ", expected " +
-                                std::to_string(attrs[i]));
+                disagree("oracle: attribute at " + std::to_string(p) + " is " +
+                         std::to_string(Screen.AttrBuffer[i]) + ", expected " +
+                         std::to_string(attrs[i]));
             if (Screen.CharBuffer[i] != chars[i])
-                Fail(where, "oracle: character at " + std::to_string(p) + " is " +
-                                std::to_string(Screen.CharBuffer[i]) + ", expected " +
-                                std::to_string(chars[i]));
+                disagree("oracle: character at " + std::to_string(p) + " is " +
+                         std::to_string(Screen.CharBuffer[i]) + ", expected " +
+                         std::to_string(chars[i]));
         }
     if (Screen.CursorAddress != cursor)
-        Fail(where, "oracle: cursor at " + std::to_string(Screen.CursorAddress) + ", expected " +
-                        std::to_string(cursor));
+        disagree("oracle: cursor at " + std::to_string(Screen.CursorAddress) + ", expected " +
+                 std::to_string(cursor));
     if (Screen.BufferAddress != bufferAddress)
-        Fail(where, "oracle: buffer address " + std::to_string(Screen.BufferAddress) +
-                        ", expected " + std::to_string(bufferAddress));
-    if (Screen.LastAid != lastAid) Fail(where, "oracle: AID differs");
+        disagree("oracle: buffer address " + std::to_string(Screen.BufferAddress) + ", expected " +
+                 std::to_string(bufferAddress));
+    if (Screen.LastAid != lastAid) disagree("oracle: AID differs");
     if (replyExpected) {
+        ReadBuffer();
         std::size_t same = 0;
         while (same < reply.size() && same < sent.size() && sent[same] == reply[same])
             ++same;
         if (same != reply.size())
-            Fail(where, "oracle: Read Buffer reply differs at byte " + std::to_string(same) +
-                            ": sent " + Hex(sent, same, 8) + "expected " + Hex(reply, same, 8));
+            disagree("oracle: Read Buffer reply differs at byte " + std::to_string(same) +
+                     ": sent " + Hex(sent, same, 8) + "expected " + Hex(reply, same, 8));
     }
 }
 
