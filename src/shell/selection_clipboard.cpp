@@ -19,7 +19,6 @@
 
 namespace {
 
-
 std::string SelectedText() {
     const int length = BuildSelectionText();
     return std::string(reinterpret_cast<const char*>(Selection.text.data()),
