@@ -454,6 +454,15 @@ void CompleteAddress() {
 } // namespace
 
 void DecodeGraphicsByte(std::uint8_t byte) {
+    // Text in alpha mode, most of a stream's bytes: what the idle handler
+    // does with a character that is no control, without the table.
+    const std::uint8_t current = Graphics.DecoderState;
+    if (byte >= 0x20 && (current == Idle || current == BackToIdle) &&
+        D().DrawMode == DrawModeKind::Alpha) {
+        DrawGraphicsChar(byte);
+        Graphics.DecoderState = Idle;
+        return;
+    }
     for (int handling = 0; handling < MaxHandlingsPerByte; ++handling) {
         const std::uint8_t state = Graphics.DecoderState;
         const Handler handler = state < Handlers.size() ? Handlers[state] : OnUnknownState;

@@ -7,6 +7,9 @@
 #include "hostprint/graphics_picture.h"
 #include "hostprint/transparent_state.h"
 
+#include <utility>
+#include <vector>
+
 GraphicsState Graphics;
 
 namespace {
@@ -53,5 +56,9 @@ void CommitAddress() {
 }
 
 void ResetGraphics() {
+    // The emptied stroke storage stays for the next picture.
+    EndPicture();
+    std::vector<PictureStroke> picture = std::move(Graphics.picture);
     Graphics = GraphicsState{};
+    Graphics.picture = std::move(picture);
 }

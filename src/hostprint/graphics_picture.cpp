@@ -17,20 +17,29 @@ constexpr int PictureColumns = 79, PictureRows = 25;
 // sees all of it drawn; a repaint brings back the first ones only.
 constexpr std::size_t MaxKeptStrokes = 500000;
 
-struct Pixel {
-    int x, y;
+// The scale of the graphics space onto the window, taken once for a run of
+// strokes.
+struct PixelScale {
+    int w = PictureColumns * Screen.CellWidth;
+    int h = PictureRows * Screen.CellHeight;
+    int X(int x) const { return w * x / SpaceWidth; }
+    int Y(int y) const { return h - h * y / SpaceHeight; }
 };
-Pixel ToPixel(int x, int y) {
-    const int w = PictureColumns * Screen.CellWidth;
-    const int h = PictureRows * Screen.CellHeight;
-    return {w * x / SpaceWidth, h - h * y / SpaceHeight};
-}
 
 // MoveTo and LineTo: the end point itself stays unpainted.
-void Paint(const PictureStroke& stroke) {
-    const Pixel from = ToPixel(stroke.x1, stroke.y1);
-    const Pixel to = stroke.point ? Pixel{from.x + 1, from.y} : ToPixel(stroke.x2, stroke.y2);
-    View().DrawLine(from.x, from.y, to.x, to.y, stroke.pen);
+void Paint(TerminalView& view, const PixelScale& scale, const PictureStroke& stroke) {
+    const int x1 = scale.X(stroke.x1), y1 = scale.Y(stroke.y1);
+    if (stroke.point)
+        view.DrawLine(x1, y1, x1 + 1, y1, stroke.pen);
+    else
+        view.DrawLine(x1, y1, scale.X(stroke.x2), scale.Y(stroke.y2), stroke.pen);
+}
+
+void NoteCut() {
+    if (Graphics.pictureCut) return;
+    Graphics.pictureCut = true;
+    MessageLogAppend("Picture of more than " + std::to_string(MaxKeptStrokes) +
+                     " lines: a repaint shows only the first of them");
 }
 
 void Keep(const PictureStroke& stroke) {
@@ -41,10 +50,17 @@ void Keep(const PictureStroke& stroke) {
         Graphics.picture.push_back(stroke);
         return;
     }
-    if (Graphics.pictureCut) return;
-    Graphics.pictureCut = true;
-    MessageLogAppend("Picture of more than " + std::to_string(MaxKeptStrokes) +
-                     " lines: a repaint shows only the first of them");
+    NoteCut();
+}
+
+// The storage a picture of this many strokes leaves for the next one; a
+// larger one gives its memory back.
+constexpr std::size_t KeptCapacity = 16384;
+
+void ForgetStrokes() {
+    Graphics.picture.clear();
+    if (Graphics.picture.capacity() > KeptCapacity) Graphics.picture.shrink_to_fit();
+    Graphics.pictureCut = false;
 }
 
 } // namespace
@@ -53,17 +69,31 @@ void AddStroke(int x1, int y1, int x2, int y2, bool point) {
     if (!Graphics.drawing) return;
     const PictureStroke stroke{x1, y1, x2, y2, Graphics.pen, point};
     Keep(stroke);
-    Paint(stroke);
+    Paint(View(), PixelScale{}, stroke);
+}
+
+void AddLines(const GraphicsLine* lines, std::size_t count) {
+    if (!Graphics.drawing) return;
+    TerminalView& view = View();
+    const PixelScale scale;
+    for (std::size_t k = 0; k < count; ++k) {
+        const GraphicsLine& line = lines[k];
+        const PictureStroke stroke{line.x1, line.y1, line.x2, line.y2, Graphics.pen, false};
+        Keep(stroke);
+        Paint(view, scale, stroke);
+    }
 }
 
 void RedrawPicture() {
+    if (Graphics.picture.empty()) return;
+    TerminalView& view = View();
+    const PixelScale scale;
     for (const PictureStroke& stroke : Graphics.picture)
-        Paint(stroke);
+        Paint(view, scale, stroke);
 }
 
 void ErasePicture() {
-    Graphics.picture.clear();
-    Graphics.pictureCut = false;
+    ForgetStrokes();
     const int rows = std::min(PictureRows, Screen.ScreenRows);
     const int columns = std::min(PictureColumns, Screen.ScreenColumns);
     for (int r = 0; r < rows; ++r)
@@ -74,9 +104,7 @@ void ErasePicture() {
 
 void EndPicture() {
     Graphics.drawing = false;
-    Graphics.picture.clear();
-    Graphics.picture.shrink_to_fit();
-    Graphics.pictureCut = false;
+    ForgetStrokes();
 }
 
 bool PictureShown() {

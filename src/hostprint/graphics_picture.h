@@ -6,8 +6,16 @@
 
 #include "platform/win_types.h"
 
+#include <cstddef>
+
 // Draws one stroke and keeps it; 'point' plots the single point (x1, y1).
 void AddStroke(int x1, int y1, int x2, int y2, bool point);
+// Draws and keeps lines one after the other, as AddStroke does each: the
+// lines of one character of graphics text.
+struct GraphicsLine {
+    int x1, y1, x2, y2;
+};
+void AddLines(const GraphicsLine* lines, std::size_t count);
 // Draws every kept stroke again, over whatever was drawn since.
 void RedrawPicture();
 // ESC FF: the graphics area (79 x 25 cells from the top left, and the pixel

@@ -28,19 +28,17 @@ constexpr std::array<CharacterSize, 6> CharacterSizes = {{
 }};
 
 void DrawStrokes(std::uint8_t character, int x, int y) {
-    const char* strokes = StrokesOf(character);
-    if (!strokes) return;
+    const Glyph* glyph = GlyphOf(character);
+    if (!glyph) return;
     const VectorDecoderRecord& d = Graphics.VectorDecoder;
     const int unitX = d.CharWidth / 10, unitY = d.CharHeight / 10;
-    for (const char* p = strokes; p[0] && p[1]; p += 2) {
-        const int count = p[0] - '0';
-        const StrokeDirection step = StrokeDirectionOf(p[1]);
-        const int nextX = x + step.dx * count * unitX;
-        const int nextY = y + step.dy * count * unitY;
-        if (step.draws) DrawVector(x, y, nextX, nextY);
-        x = nextX;
-        y = nextY;
+    GraphicsLine lines[MaxGlyphLines];
+    for (int k = 0; k < glyph->count; ++k) {
+        const GlyphLine& line = glyph->lines[k];
+        lines[k] = {x + line.x1 * unitX, y + line.y1 * unitY, x + line.x2 * unitX,
+                    y + line.y2 * unitY};
     }
+    AddLines(lines, static_cast<std::size_t>(glyph->count));
 }
 
 } // namespace

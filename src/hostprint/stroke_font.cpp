@@ -4,7 +4,9 @@
 
 namespace {
 
-// Pen moves from the character's origin, the left end of its baseline.
+// For each character a string of pairs, a count 1 to 8 and a direction
+// letter (drawing or moving). The pen moves from the character's origin,
+// the left end of its baseline.
 constexpr std::array<const char*, 95> StrokeFont = {
     "",                                 // 0x20 blank
     "4d1t1h1b1f3w5t",                   // 0x21 !
@@ -103,17 +105,12 @@ constexpr std::array<const char*, 95> StrokeFont = {
     "6w2y2n2y",                         // 0x7E ~
 };
 
-} // namespace
-
-const char* StrokesOf(std::uint8_t character) {
-    if (character < 0x20 || character > 0x7E) return nullptr;
-    return StrokeFont[character - 0x20];
-}
-
-namespace {
-
 // Moving letters and drawing letters, one pair for each direction, as a
-// table by letter: a text of graphics looks one up for every stroke.
+// table by letter; letters without a direction move nothing.
+struct StrokeDirection {
+    int dx, dy;
+    bool draws;
+};
 constexpr std::array<StrokeDirection, 128> DirectionTable = [] {
     std::array<StrokeDirection, 128> t{};
     const struct {
@@ -130,9 +127,39 @@ constexpr std::array<StrokeDirection, 128> DirectionTable = [] {
     return t;
 }();
 
+// The pen's path of one character summed up into its drawn lines, once at
+// compile time: a text of graphics draws thousands of characters.
+constexpr Glyph Decode(const char* strokes) {
+    Glyph glyph{};
+    int x = 0, y = 0;
+    for (const char* p = strokes; p[0] && p[1]; p += 2) {
+        const int count = p[0] - '0';
+        const auto letter = static_cast<unsigned char>(p[1]);
+        const StrokeDirection step =
+            letter < DirectionTable.size() ? DirectionTable[letter] : StrokeDirection{0, 0, false};
+        const int nextX = x + step.dx * count, nextY = y + step.dy * count;
+        if (step.draws) {
+            if (glyph.count == MaxGlyphLines) throw "a character of too many lines";
+            glyph.lines[glyph.count++] = {static_cast<std::int8_t>(x), static_cast<std::int8_t>(y),
+                                          static_cast<std::int8_t>(nextX),
+                                          static_cast<std::int8_t>(nextY)};
+        }
+        x = nextX;
+        y = nextY;
+    }
+    return glyph;
+}
+
+constexpr std::array<Glyph, 95> Glyphs = [] {
+    std::array<Glyph, 95> t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = Decode(StrokeFont[i]);
+    return t;
+}();
+
 } // namespace
 
-StrokeDirection StrokeDirectionOf(char letter) {
-    const auto index = static_cast<unsigned char>(letter);
-    return index < DirectionTable.size() ? DirectionTable[index] : StrokeDirection{0, 0, false};
+const Glyph* GlyphOf(std::uint8_t character) {
+    if (character < 0x20 || character > 0x7E) return nullptr;
+    return &Glyphs[character - 0x20];
 }

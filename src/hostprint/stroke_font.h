@@ -1,16 +1,20 @@
-// The built-in stroke font of graphics text: for each character 0x20 to
-// 0x7E a string of pairs, a count 1 to 8 and a direction letter (drawing or
-// moving), in units of a tenth of the character's width and height.
+// The built-in stroke font of graphics text: the lines of each character
+// 0x20 to 0x7E, in units of a tenth of the character's width and height.
 #pragma once
 
 #include <cstdint>
 
-// The strokes of a printable character; nullptr outside 0x20 to 0x7E.
-const char* StrokesOf(std::uint8_t character);
+inline constexpr int MaxGlyphLines = 16;
 
-struct StrokeDirection {
-    int dx, dy;
-    bool draws;
+// One drawn line of a character, in units from its origin.
+struct GlyphLine {
+    std::int8_t x1, y1, x2, y2;
 };
-// The step of a direction letter; letters without a direction move nothing.
-StrokeDirection StrokeDirectionOf(char letter);
+struct Glyph {
+    GlyphLine lines[MaxGlyphLines];
+    int count;
+};
+
+// The lines of a printable character in drawing order; nullptr outside
+// 0x20 to 0x7E.
+const Glyph* GlyphOf(std::uint8_t character);
