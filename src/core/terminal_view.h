@@ -46,6 +46,16 @@ class TerminalView {
     virtual void DrawTextRun(int x, int y, const std::uint8_t* text, std::size_t count,
                              plat::Colour foreground, plat::Colour background) = 0;
     virtual void DrawLine(int x1, int y1, int x2, int y2, plat::Colour colour) = 0;
+    // Lines one after the other, as DrawLine draws each: the lines of a
+    // character of graphics text, or a picture drawn again.
+    struct Line {
+        int x1, y1, x2, y2;
+        plat::Colour colour;
+    };
+    virtual void DrawLines(const Line* lines, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            DrawLine(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2, lines[i].colour);
+    }
     // The graphics page erase.
     virtual void FillArea(const plat::Rect& area, plat::Colour colour) = 0;
 };
@@ -70,6 +80,8 @@ class SilentView : public TerminalView {
     void DrawTextRun(int, int, const std::uint8_t*, std::size_t, plat::Colour,
                      plat::Colour) override {}
     void DrawLine(int, int, int, int, plat::Colour) override {}
+    // A view that records lines overrides DrawLine and DrawLines both.
+    void DrawLines(const Line*, std::size_t) override {}
     void FillArea(const plat::Rect&, plat::Colour) override {}
 };
 

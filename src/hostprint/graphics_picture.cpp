@@ -16,6 +16,8 @@ constexpr int PictureColumns = 79, PictureRows = 25;
 // About 12 MB of strokes. A host that draws more without a page erase still
 // sees all of it drawn; a repaint brings back the first ones only.
 constexpr std::size_t MaxKeptStrokes = 500000;
+// Lines handed to the view at once.
+constexpr std::size_t MaxBatch = 64;
 
 // The scale of the graphics space onto the window, taken once for a run of
 // strokes.
@@ -27,12 +29,15 @@ struct PixelScale {
 };
 
 // MoveTo and LineTo: the end point itself stays unpainted.
-void Paint(TerminalView& view, const PixelScale& scale, const PictureStroke& stroke) {
+TerminalView::Line PixelLine(const PixelScale& scale, const PictureStroke& stroke) {
     const int x1 = scale.X(stroke.x1), y1 = scale.Y(stroke.y1);
-    if (stroke.point)
-        view.DrawLine(x1, y1, x1 + 1, y1, stroke.pen);
-    else
-        view.DrawLine(x1, y1, scale.X(stroke.x2), scale.Y(stroke.y2), stroke.pen);
+    if (stroke.point) return {x1, y1, x1 + 1, y1, stroke.pen};
+    return {x1, y1, scale.X(stroke.x2), scale.Y(stroke.y2), stroke.pen};
+}
+
+void Paint(TerminalView& view, const PixelScale& scale, const PictureStroke& stroke) {
+    const TerminalView::Line line = PixelLine(scale, stroke);
+    view.DrawLine(line.x1, line.y1, line.x2, line.y2, line.colour);
 }
 
 void NoteCut() {
@@ -76,20 +81,38 @@ void AddLines(const GraphicsLine* lines, std::size_t count) {
     if (!Graphics.drawing) return;
     TerminalView& view = View();
     const PixelScale scale;
+    if (count > MaxBatch || Graphics.picture.size() + count >= MaxKeptStrokes) {
+        // The limit's message comes between the lines it falls between.
+        for (std::size_t k = 0; k < count; ++k) {
+            const GraphicsLine& line = lines[k];
+            const PictureStroke stroke{line.x1, line.y1, line.x2, line.y2, Graphics.pen, false};
+            Keep(stroke);
+            Paint(view, scale, stroke);
+        }
+        return;
+    }
+    TerminalView::Line batch[MaxBatch];
     for (std::size_t k = 0; k < count; ++k) {
         const GraphicsLine& line = lines[k];
         const PictureStroke stroke{line.x1, line.y1, line.x2, line.y2, Graphics.pen, false};
         Keep(stroke);
-        Paint(view, scale, stroke);
+        batch[k] = PixelLine(scale, stroke);
     }
+    view.DrawLines(batch, count);
 }
 
 void RedrawPicture() {
     if (Graphics.picture.empty()) return;
     TerminalView& view = View();
     const PixelScale scale;
-    for (const PictureStroke& stroke : Graphics.picture)
-        Paint(view, scale, stroke);
+    TerminalView::Line batch[MaxBatch];
+    const std::size_t total = Graphics.picture.size();
+    for (std::size_t start = 0; start < total; start += MaxBatch) {
+        const std::size_t count = std::min(MaxBatch, total - start);
+        for (std::size_t k = 0; k < count; ++k)
+            batch[k] = PixelLine(scale, Graphics.picture[start + k]);
+        view.DrawLines(batch, count);
+    }
 }
 
 void ErasePicture() {
