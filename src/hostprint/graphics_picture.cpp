@@ -16,8 +16,10 @@ constexpr int PictureColumns = 79, PictureRows = 25;
 // About 12 MB of strokes. A host that draws more without a page erase still
 // sees all of it drawn; a repaint brings back the first ones only.
 constexpr std::size_t MaxKeptStrokes = 500000;
-// Lines handed to the view at once.
+// Lines handed to the view at once, gathered outside the stack: a frame
+// this size would be set up again for every character.
 constexpr std::size_t MaxBatch = 64;
+TerminalView::Line Batch[MaxBatch];
 
 // The scale of the graphics space onto the window, taken once for a run of
 // strokes.
@@ -91,27 +93,25 @@ void AddLines(const GraphicsLine* lines, std::size_t count) {
         }
         return;
     }
-    TerminalView::Line batch[MaxBatch];
     for (std::size_t k = 0; k < count; ++k) {
         const GraphicsLine& line = lines[k];
         const PictureStroke stroke{line.x1, line.y1, line.x2, line.y2, Graphics.pen, false};
         Keep(stroke);
-        batch[k] = PixelLine(scale, stroke);
+        Batch[k] = PixelLine(scale, stroke);
     }
-    view.DrawLines(batch, count);
+    view.DrawLines(Batch, count);
 }
 
 void RedrawPicture() {
     if (Graphics.picture.empty()) return;
     TerminalView& view = View();
     const PixelScale scale;
-    TerminalView::Line batch[MaxBatch];
     const std::size_t total = Graphics.picture.size();
     for (std::size_t start = 0; start < total; start += MaxBatch) {
         const std::size_t count = std::min(MaxBatch, total - start);
         for (std::size_t k = 0; k < count; ++k)
-            batch[k] = PixelLine(scale, Graphics.picture[start + k]);
-        view.DrawLines(batch, count);
+            Batch[k] = PixelLine(scale, Graphics.picture[start + k]);
+        view.DrawLines(Batch, count);
     }
 }
 

@@ -27,18 +27,21 @@ constexpr std::array<CharacterSize, 6> CharacterSizes = {{
     {168, 264},
 }};
 
+// The lines of the character being drawn (kept off the stack, which would
+// be set up again for every character).
+GraphicsLine Lines[MaxGlyphLines];
+
 void DrawStrokes(std::uint8_t character, int x, int y) {
     const Glyph* glyph = GlyphOf(character);
     if (!glyph) return;
     const VectorDecoderRecord& d = Graphics.VectorDecoder;
     const int unitX = d.CharWidth / 10, unitY = d.CharHeight / 10;
-    GraphicsLine lines[MaxGlyphLines];
     for (int k = 0; k < glyph->count; ++k) {
         const GlyphLine& line = glyph->lines[k];
-        lines[k] = {x + line.x1 * unitX, y + line.y1 * unitY, x + line.x2 * unitX,
+        Lines[k] = {x + line.x1 * unitX, y + line.y1 * unitY, x + line.x2 * unitX,
                     y + line.y2 * unitY};
     }
-    AddLines(lines, static_cast<std::size_t>(glyph->count));
+    AddLines(Lines, static_cast<std::size_t>(glyph->count));
 }
 
 } // namespace
