@@ -102,11 +102,13 @@ inline void StoreCellAttributes(int p) {
 void NoteCellAttributes(int p);
 
 // The keyboard's edits: a shifted character takes its attributes along, a
-// typed one takes the field's (none of its own).
+// typed one takes the field's (none of its own). A shift can carry them
+// past the span that held any, which then grows so that the next reset
+// clears them too.
 inline void MoveCellAttributes(int to, int from) {
-    if (Extended.cellsUsed)
-        Extended.cells[static_cast<std::size_t>(to)] =
-            Extended.cells[static_cast<std::size_t>(from)];
+    if (!Extended.cellsUsed) return;
+    Extended.cells[static_cast<std::size_t>(to)] = Extended.cells[static_cast<std::size_t>(from)];
+    NoteCellAttributes(to);
 }
 inline void ClearCellAttributes(int p) {
     if (Extended.cellsUsed) Extended.cells[static_cast<std::size_t>(p)] = {};
