@@ -13,6 +13,7 @@
 #include "telnet/tn3270e_session.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace fuzz {
@@ -80,24 +81,13 @@ bool SetFieldAttribute(OracleField& field, std::uint8_t type, std::uint8_t value
     }
 }
 
-// The only two places that know how the program stores the attributes.
-OracleCell ProgramCell(int p) {
-    const CharacterAttributes& c = Extended.cells[static_cast<std::size_t>(p)];
-    return {c.highlight, c.foreground, c.background, c.characterSet};
-}
-
-OracleField ProgramField(int p) {
-    const FieldAttributes& f = Extended.fields[static_cast<std::size_t>(p)];
-    return {f.highlight, f.foreground, f.background, f.characterSet, f.validation, f.outline};
-}
-
 void OracleScreen::CopyExtendedFromProgram() {
-    ext.cells.resize(static_cast<std::size_t>(size));
+    ReadProgramCells(ext.cells, size);
     ext.fields.resize(static_cast<std::size_t>(size));
-    for (int p = 0; p < size; ++p) {
-        ext.cells[static_cast<std::size_t>(p)] = ProgramCell(p);
-        ext.fields[static_cast<std::size_t>(p)] = ProgramField(p);
-    }
+    // Field attributes mean something only where a field starts.
+    for (int p = 0; p < size; ++p)
+        if (attrs[static_cast<std::size_t>(p)] != 0)
+            ext.fields[static_cast<std::size_t>(p)] = ProgramField(p);
     ext.replyMode = static_cast<std::uint8_t>(Extended.replyMode);
     ext.replyTypes.assign(Extended.replyTypes.begin(),
                           Extended.replyTypes.begin() + Extended.replyTypeCount);
@@ -291,16 +281,21 @@ std::string Hex4(const OracleCell& c) {
 }
 } // namespace
 
-void OracleScreen::CompareExtended(const char* where) const {
-    for (int p = 0; p < size; ++p) {
-        const OracleCell program = ProgramCell(p), expected = ext.cells[static_cast<std::size_t>(p)];
-        if (!(program == expected))
-            Fail(where, "oracle: character attributes of cell " + std::to_string(p) + " are " +
-                            Hex4(program) + ", expected " + Hex4(expected));
-        if (IsAttribute(p) && !(ProgramField(p) == ext.fields[static_cast<std::size_t>(p)]))
+void OracleScreen::CompareExtended(const char* where) {
+    ReadProgramCells(programCells, size);
+    if (std::memcmp(programCells.data(), ext.cells.data(), ext.cells.size() * sizeof(OracleCell)))
+        for (int p = 0; p < size; ++p) {
+            const auto i = static_cast<std::size_t>(p);
+            if (!(programCells[i] == ext.cells[i]))
+                Fail(where, "oracle: character attributes of cell " + std::to_string(p) +
+                                " are " + Hex4(programCells[i]) + ", expected " +
+                                Hex4(ext.cells[i]));
+        }
+    for (int p = 0; p < size; ++p)
+        if (attrs[static_cast<std::size_t>(p)] != 0 &&
+            !(ProgramField(p) == ext.fields[static_cast<std::size_t>(p)]))
             Fail(where, "oracle: extended attributes of the field at " + std::to_string(p) +
                             " differ");
-    }
     if (static_cast<std::uint8_t>(Extended.replyMode) != ext.replyMode)
         Fail(where, "oracle: reply mode " + std::to_string(int(Extended.replyMode)) +
                         ", expected " + std::to_string(ext.replyMode));

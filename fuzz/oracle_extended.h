@@ -5,7 +5,11 @@
 // OracleScreen's, in oracle_extended.cpp.
 #pragma once
 
+#include "core/extended_attributes.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace fuzz {
@@ -47,8 +51,23 @@ std::uint8_t CellAttribute(const OracleCell& cell, std::uint8_t type);
 // The types of SFE and MF but the field attribute C0: false for others.
 bool SetFieldAttribute(OracleField& field, std::uint8_t type, std::uint8_t value);
 
-// The program's attributes of cell p and of the field whose attribute is at p.
-OracleCell ProgramCell(int p);
-OracleField ProgramField(int p);
+// The program's character attributes of the first 'size' cells, and the
+// extended attributes of the field whose attribute is at p: the only two
+// places that know how the program stores them. A cell there is the same
+// four bytes in the same order, so the cells copy as a block.
+static_assert(sizeof(CharacterAttributes) == sizeof(OracleCell) &&
+              offsetof(CharacterAttributes, highlight) == offsetof(OracleCell, highlight) &&
+              offsetof(CharacterAttributes, foreground) == offsetof(OracleCell, foreground) &&
+              offsetof(CharacterAttributes, background) == offsetof(OracleCell, background) &&
+              offsetof(CharacterAttributes, characterSet) == offsetof(OracleCell, characterSet));
+inline void ReadProgramCells(std::vector<OracleCell>& out, int size) {
+    out.resize(static_cast<std::size_t>(size));
+    std::memcpy(static_cast<void*>(out.data()), Extended.cells.data(),
+                static_cast<std::size_t>(size) * sizeof(OracleCell));
+}
+inline OracleField ProgramField(int p) {
+    const FieldAttributes& f = Extended.fields[static_cast<std::size_t>(p)];
+    return {f.highlight, f.foreground, f.background, f.characterSet, f.validation, f.outline};
+}
 
 } // namespace fuzz

@@ -49,7 +49,7 @@ class OracleScreen {
     void AppendAddress(std::vector<std::uint8_t>& body, int p) const;
     void AppendFieldStart(std::vector<std::uint8_t>& body, int p) const;
     void AppendCharacter(std::vector<std::uint8_t>& body, int p, std::uint8_t c);
-    void CompareExtended(const char* where) const;
+    void CompareExtended(const char* where);
 
     int size = 0;
     std::vector<std::uint8_t> chars, attrs;
@@ -57,6 +57,7 @@ class OracleScreen {
     int bufferAddress = 0;
     std::uint8_t lastAid = 0;
     OracleExtended ext;
+    std::vector<OracleCell> programCells; // the program's, read for each comparison
 
     std::vector<std::uint8_t> lastRecord;
     bool applied = false;            // a record since the last comparison
