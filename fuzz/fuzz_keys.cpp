@@ -52,35 +52,77 @@ constexpr std::uint16_t ButtonActions[12] = {
     KA_Dup,   KA_FieldMark, KA_EraseInput, KA_Attn, KA_NewLine, KA_Space,
 };
 
-// The harness's own test, so that its scans of the screen stay out of the
-// program's coverage and cost.
-bool IsField(int p) {
-    return (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
+// The harness's own search, so that its scans of the screen stay out of
+// the program's coverage and cost: the first attribute position in
+// from..to-1, or to, eight positions at a time (most of a screen holds none).
+int NextField(int from, int to) {
+    const std::uint8_t* attrs = Screen.AttrBuffer.data();
+    int p = from;
+    for (; p + 8 <= to; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, attrs + p, sizeof word);
+        if (word & 0xC0C0C0C0C0C0C0C0ull) break;
+    }
+    for (; p < to; ++p)
+        if (attrs[p] & 0xC0) return p;
+    return to;
 }
 
-// What the host put on the screen, as the keys must leave it.
+// What the host put on the screen, as the keys must leave it. Both masks
+// are 0xFF where they hold: 'kept' where the character must stay, the
+// display class byte of an attribute position and every protected position.
+// Rounded up to whole words of eight positions.
+constexpr std::size_t SnapshotSize = (MaxScreenSize + 7) / 8 * 8;
 struct Snapshot {
-    std::array<std::uint8_t, MaxScreenSize> attributes{};
-    std::array<std::uint8_t, MaxScreenSize> characters{};
-    std::array<bool, MaxScreenSize> protectedData{};
+    std::array<std::uint8_t, SnapshotSize> attributes{};
+    std::array<std::uint8_t, SnapshotSize> characters{};
+    std::array<std::uint8_t, SnapshotSize> protectedData{};
+    std::array<std::uint8_t, SnapshotSize> kept{};
 };
 Snapshot hostScreen;
 
+// The size of the screen the snapshot holds (the rest of it is 0).
+std::size_t snapshotScreenSize = 0;
+
 void TakeSnapshot() {
-    const int size = Screen.ScreenSize;
-    hostScreen = Snapshot{};
-    int governing = -1;
-    // The field before the first attribute wraps from the last one.
-    for (int p = size - 1; p >= 0 && governing < 0; --p)
-        if (IsField(p)) governing = p;
-    for (int p = 0; p < size; ++p) {
-        hostScreen.attributes[p] = Screen.AttrBuffer[p];
-        hostScreen.characters[p] = Screen.CharBuffer[p];
-        if (IsField(p)) {
-            governing = p;
-        } else if (governing >= 0) {
-            hostScreen.protectedData[p] = (Screen.AttrBuffer[governing] & 0x20) != 0;
+    const auto size = static_cast<std::size_t>(Screen.ScreenSize);
+    const std::size_t rest = SnapshotSize - size;
+    std::memcpy(hostScreen.characters.data(), Screen.CharBuffer.data(), size);
+    std::memset(hostScreen.characters.data() + size, 0, rest);
+    // The masks follow from the attributes alone: most writes leave them.
+    if (size == snapshotScreenSize &&
+        std::memcmp(hostScreen.attributes.data(), Screen.AttrBuffer.data(), size) == 0)
+        return;
+    snapshotScreenSize = size;
+    std::memcpy(hostScreen.attributes.data(), Screen.AttrBuffer.data(), size);
+    std::memset(hostScreen.attributes.data() + size, 0, rest);
+    std::uint8_t* protectedData = hostScreen.protectedData.data();
+    std::memset(protectedData, 0, SnapshotSize);
+    // Field by field; the positions before the first attribute belong to
+    // the last one, which wraps.
+    const int end = Screen.ScreenSize;
+    const int first = NextField(0, end);
+    for (int a = first; a < end;) {
+        const int next = NextField(a + 1, end);
+        const bool isProtected = (Screen.AttrBuffer[static_cast<std::size_t>(a)] & 0x20) != 0;
+        if (isProtected) {
+            std::memset(protectedData + a + 1, 0xFF, static_cast<std::size_t>(next - a - 1));
+            if (next == end) std::memset(protectedData, 0xFF, static_cast<std::size_t>(first));
         }
+        a = next;
+    }
+    const std::uint8_t* attributes = hostScreen.attributes.data();
+    std::uint8_t* kept = hostScreen.kept.data();
+    // Eight positions at a time: the top bit of each byte of 'nonzero' is
+    // set where the attribute byte is not 0.
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full, Top = 0x8080808080808080ull;
+    for (std::size_t p = 0; p < SnapshotSize; p += 8) {
+        std::uint64_t attribute, isProtected;
+        std::memcpy(&attribute, attributes + p, 8);
+        std::memcpy(&isProtected, protectedData + p, 8);
+        const std::uint64_t nonzero = (((attribute & Low7) + Low7) | attribute) & Top;
+        const std::uint64_t keep = (nonzero >> 7) * 0xFF | isProtected;
+        std::memcpy(kept + p, &keep, 8);
     }
 }
 
@@ -91,15 +133,47 @@ bool ScreenCleared() {
            std::memcmp(Screen.CharBuffer.data(), empty.data(), size) == 0;
 }
 
+// Whether the screen differs from the snapshot where the keys must leave
+// it: an attribute other than in its MDT bit, or a kept character. Eight
+// positions at a time; the caller names the position.
+bool KeysChangedTheHostScreen() {
+    const std::size_t size = static_cast<std::size_t>(Screen.ScreenSize);
+    const std::uint8_t* wasAttributes = hostScreen.attributes.data();
+    const std::uint8_t* wasCharacters = hostScreen.characters.data();
+    const std::uint8_t* kept = hostScreen.kept.data();
+    const std::uint8_t* attributes = Screen.AttrBuffer.data();
+    const std::uint8_t* characters = Screen.CharBuffer.data();
+    std::uint64_t changed = 0;
+    std::size_t p = 0;
+    for (; p + 8 <= size; p += 8) {
+        std::uint64_t was, now, wasChars, chars, keep;
+        std::memcpy(&was, wasAttributes + p, 8);
+        std::memcpy(&now, attributes + p, 8);
+        std::memcpy(&wasChars, wasCharacters + p, 8);
+        std::memcpy(&chars, characters + p, 8);
+        std::memcpy(&keep, kept + p, 8);
+        changed |= ((was ^ now) & 0xFEFEFEFEFEFEFEFEull) | ((wasChars ^ chars) & keep);
+    }
+    for (; p < size; ++p)
+        changed |= ((wasAttributes[p] ^ attributes[p]) & 0xFEu) |
+                   ((wasCharacters[p] ^ characters[p]) & kept[p]);
+    return changed != 0;
+}
+
 void CheckKeysKeptTheHostScreen(const char* where) {
     fuzz::CheckModelInvariants(where);
-    for (int p = Screen.ScreenSize; p < MaxScreenSize; ++p)
-        if (Screen.AttrBuffer[p] != 0 || Screen.CharBuffer[p] != 0)
-            fuzz::Fail(where, "a byte written past the screen at " + std::to_string(p));
+    static const std::array<std::uint8_t, MaxScreenSize> empty{};
+    const auto past = static_cast<std::size_t>(MaxScreenSize - Screen.ScreenSize);
+    if (std::memcmp(Screen.AttrBuffer.data() + Screen.ScreenSize, empty.data(), past) != 0 ||
+        std::memcmp(Screen.CharBuffer.data() + Screen.ScreenSize, empty.data(), past) != 0)
+        for (int p = Screen.ScreenSize; p < MaxScreenSize; ++p)
+            if (Screen.AttrBuffer[p] != 0 || Screen.CharBuffer[p] != 0)
+                fuzz::Fail(where, "a byte written past the screen at " + std::to_string(p));
     if (Screen.LastAid == 0x6D && ScreenCleared()) {
         TakeSnapshot(); // the Clear key empties the screen, fields and all
         return;
     }
+    if (!KeysChangedTheHostScreen()) return;
     for (int p = 0; p < Screen.ScreenSize; ++p) {
         const std::uint8_t was = hostScreen.attributes[p], now = Screen.AttrBuffer[p];
         if ((was & ~1u) != (now & ~1u))
@@ -108,7 +182,7 @@ void CheckKeysKeptTheHostScreen(const char* where) {
         if (was != 0 && Screen.CharBuffer[p] != hostScreen.characters[p])
             fuzz::Fail(where, "display class byte of the attribute at " + std::to_string(p) +
                                   " overwritten");
-        if (hostScreen.protectedData[p] && Screen.CharBuffer[p] != hostScreen.characters[p])
+        if (hostScreen.protectedData[p] != 0 && Screen.CharBuffer[p] != hostScreen.characters[p])
             fuzz::Fail(where, "protected position " + std::to_string(p) + " changed");
     }
 }
@@ -228,10 +302,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A Write without orders only renews the display class bytes (they
             // may hold transparent text); anything else is the replay's doing.
             CheckKeysSoFar();
-            for (int p = 0; p < Screen.ScreenSize; ++p)
-                if (IsField(p))
-                    hostScreen.characters[p] =
-                        static_cast<std::uint8_t>(DisplayClassOf(Screen.AttrBuffer[p]));
+            for (int p = NextField(0, Screen.ScreenSize); p < Screen.ScreenSize;
+                 p = NextField(p + 1, Screen.ScreenSize))
+                hostScreen.characters[p] =
+                    static_cast<std::uint8_t>(DisplayClassOf(Screen.AttrBuffer[p]));
             static const std::uint8_t restore[2] = {0xF1, 0x02};
             ProcessInboundRecord(CurrentSocket, restore, restore + sizeof restore);
         }

@@ -40,11 +40,28 @@ void SetKeyboardIndicator(bool locked, bool insert) {
 namespace {
 
 constexpr std::uint64_t AttributeBits = 0xC0C0C0C0C0C0C0C0ull;
+// Most of a screen holds no attribute: the searches test a block of this
+// many positions at once, then eight at a time.
+constexpr int BlockSize = 64;
 
-// The last attribute position in from..to-1, or -1.
+// The bits of the positions p..p+BlockSize-1, ORed eight positions to a word.
+std::uint64_t BlockBits(const std::uint8_t* plane, int p) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < BlockSize; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, plane + p + i, sizeof word);
+        bits |= word;
+    }
+    return bits;
+}
+
+} // namespace
+
 int LastAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = to;
+    for (; p - BlockSize >= from; p -= BlockSize)
+        if (BlockBits(attrs, p - BlockSize) & AttributeBits) break;
     for (; p - 8 >= from; p -= 8) {
         std::uint64_t word;
         std::memcpy(&word, attrs + p - 8, sizeof word);
@@ -55,12 +72,11 @@ int LastAttributeIn(int from, int to) {
     return -1;
 }
 
-} // namespace
-
 int FirstAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = from;
-    // Eight positions at a time: most of a screen holds no attribute.
+    for (; p + BlockSize <= to; p += BlockSize)
+        if (BlockBits(attrs, p) & AttributeBits) break;
     for (; p + 8 <= to; p += 8) {
         std::uint64_t word;
         std::memcpy(&word, attrs + p, sizeof word);
@@ -74,6 +90,8 @@ int FirstAttributeIn(int from, int to) {
 int FirstCharacterIn(int from, int to) {
     const std::uint8_t* chars = Screen.CharBuffer.data();
     int p = from;
+    for (; p + BlockSize <= to; p += BlockSize)
+        if (BlockBits(chars, p) != 0) break;
     for (; p + 8 <= to; p += 8) {
         std::uint64_t word;
         std::memcpy(&word, chars + p, sizeof word);
@@ -118,9 +136,13 @@ void UpdateCaretPosition() {
 
 void MoveCursor(int n) {
     if (n > 0) {
-        // Whole turns around the screen change nothing; the rest is stepped.
-        for (int i = n % Screen.ScreenSize; i > 0; --i)
-            Screen.CursorAddress = NextAddress(Screen.CursorAddress);
+        // Whole turns around the screen change nothing.
+        const int steps = n % Screen.ScreenSize;
+        if (Screen.CursorAddress >= 0 && Screen.CursorAddress < Screen.ScreenSize)
+            Screen.CursorAddress = (Screen.CursorAddress + steps) % Screen.ScreenSize;
+        else
+            for (int i = steps; i > 0; --i)
+                Screen.CursorAddress = NextAddress(Screen.CursorAddress);
     } else {
         int address = Screen.CursorAddress + n;
         while (address < 0)

@@ -100,6 +100,8 @@ inline bool IsAttributePosition(int p) {
 bool IsFormatted();
 // The first attribute position in from..to-1 (within the planes), or to.
 int FirstAttributeIn(int from, int to);
+// The last attribute position in from..to-1 (within the planes), or -1.
+int LastAttributeIn(int from, int to);
 // The first position in from..to-1 whose character is not a null, or to.
 int FirstCharacterIn(int from, int to);
 int NextAddress(int p);

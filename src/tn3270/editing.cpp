@@ -11,6 +11,7 @@
 #include "tn3270/field_validation.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -34,12 +35,51 @@ bool AcceptableInNumericField(unsigned ch) {
     return (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
 }
 
+// The field that holds a typed or erased position (not an attribute
+// position itself) is modified.
+void MarkFieldModified(int attribute) {
+    if (IsAttributePosition(attribute))
+        Screen.AttrBuffer[static_cast<std::size_t>(attribute)] |= 0x01;
+}
+
+// The edits shift the cells from c up to e, which may wrap past the end of
+// the screen, as whole runs of each plane.
+template <typename Cell> void ShiftRight(Cell* cells, int c, int e, int size) {
+    static_assert(std::is_trivially_copyable_v<Cell>);
+    if (c <= e) {
+        std::memmove(cells + c + 1, cells + c, static_cast<std::size_t>(e - c) * sizeof(Cell));
+        return;
+    }
+    std::memmove(cells + 1, cells, static_cast<std::size_t>(e) * sizeof(Cell));
+    cells[0] = cells[size - 1];
+    std::memmove(cells + c + 1, cells + c, static_cast<std::size_t>(size - 1 - c) * sizeof(Cell));
+}
+
+template <typename Cell> void ShiftLeft(Cell* cells, int c, int e, int size) {
+    static_assert(std::is_trivially_copyable_v<Cell>);
+    if (c <= e) {
+        std::memmove(cells + c, cells + c + 1, static_cast<std::size_t>(e - c) * sizeof(Cell));
+        return;
+    }
+    std::memmove(cells + c, cells + c + 1, static_cast<std::size_t>(size - 1 - c) * sizeof(Cell));
+    cells[size - 1] = cells[0];
+    std::memmove(cells, cells + 1, static_cast<std::size_t>(e) * sizeof(Cell));
+}
+
 // Shifts the characters from the cursor up to e one to the right; e's is lost.
 void OpenGapAtCursor(int e) {
-    for (int p = e; p != Screen.CursorAddress; p = PreviousAddress(p)) {
-        CharAt(p) = CharAt(PreviousAddress(p));
-        MoveCellAttributes(p, PreviousAddress(p));
-    }
+    const int c = Screen.CursorAddress, size = Screen.ScreenSize;
+    ShiftRight(Screen.CharBuffer.data(), c, e, size);
+    if (Extended.cellsUsed) ShiftRight(Extended.cells.data(), c, e, size);
+}
+
+// Shifts the characters after the cursor up to e one to the left; e becomes a null.
+void CloseGapAtCursor(int e) {
+    const int c = Screen.CursorAddress, size = Screen.ScreenSize;
+    ShiftLeft(Screen.CharBuffer.data(), c, e, size);
+    if (Extended.cellsUsed) ShiftLeft(Extended.cells.data(), c, e, size);
+    CharAt(e) = 0x00;
+    ClearCellAttributes(e);
 }
 
 // Dup and Field Mark store a control character the host reads as DUP or FM.
@@ -93,7 +133,7 @@ void TypeChar(unsigned ch, int insert) {
     const int typedAt = Screen.CursorAddress;
     CharAt(typedAt) = static_cast<std::uint8_t>(ch);
     ClearCellAttributes(typedAt);
-    SetFieldModified(typedAt);
+    MarkFieldModified(a);
     MoveCursor(1);
     if (IsAttributePosition(Screen.CursorAddress)) TabForward(); // auto-skip
     View().RepaintRange();
@@ -108,12 +148,16 @@ void EraseEof() {
         RefuseKey(KeyRefusal::Protected);
         return;
     }
-    SetFieldModified(Screen.CursorAddress);
-    Screen.RepaintStart = Screen.CursorAddress;
-    const int e = FieldLastPosition(Screen.CursorAddress);
-    for (int p = Screen.CursorAddress;; p = NextAddress(p)) {
-        CharAt(p) = 0x00;
-        if (p == e) break;
+    MarkFieldModified(a);
+    const int c = Screen.CursorAddress;
+    Screen.RepaintStart = c;
+    const int e = FieldLastPosition(c);
+    std::uint8_t* chars = Screen.CharBuffer.data();
+    if (c <= e) {
+        std::memset(chars + c, 0, static_cast<std::size_t>(e - c + 1));
+    } else {
+        std::memset(chars + c, 0, static_cast<std::size_t>(Screen.ScreenSize - c));
+        std::memset(chars, 0, static_cast<std::size_t>(e + 1));
     }
     Screen.RepaintEnd = e;
     View().RepaintRange();
@@ -156,17 +200,12 @@ void DeleteChar() {
             RefuseKey(KeyRefusal::Protected);
             return;
         }
-        SetFieldModified(Screen.CursorAddress);
+        MarkFieldModified(a);
         e = FieldLastPosition(Screen.CursorAddress);
     }
     Screen.RepaintStart = Screen.CursorAddress;
     Screen.RepaintEnd = e;
-    for (int p = Screen.CursorAddress; p != e; p = NextAddress(p)) {
-        CharAt(p) = CharAt(NextAddress(p));
-        MoveCellAttributes(p, NextAddress(p));
-    }
-    CharAt(e) = 0x00;
-    ClearCellAttributes(e);
+    CloseGapAtCursor(e);
     View().RepaintRange();
 }
 

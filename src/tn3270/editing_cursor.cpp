@@ -4,11 +4,11 @@
 #include "tn3270/editing.h"
 #include "tn3270/editing_fields.h"
 
-namespace {
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
-bool IsUnprotectedAttribute(int p) {
-    return IsAttributePosition(p) && !FieldIsProtected(p);
-}
+namespace {
 
 // The first data position of the next unprotected field, searching forward
 // from p itself for one full circle; 0 when the screen has none.
@@ -21,9 +21,37 @@ int NextUnprotectedFieldStart(int p) {
     return 0;
 }
 
-bool IsBlankOrNull(int p) {
-    const auto c = Screen.CharBuffer[static_cast<std::size_t>(p)];
-    return c == 0x00 || c == 0x20;
+// The last unprotected attribute position in from..to-1, or -1.
+int LastUnprotectedAttributeIn(int from, int to) {
+    for (int a = LastAttributeIn(from, to); a >= 0; a = LastAttributeIn(from, a))
+        if (!FieldIsProtected(a)) return a;
+    return -1;
+}
+
+// The last position in from..to-1 that holds neither a blank nor a null,
+// or -1: a byte is one of them when no bit but 0x20 is set. Blank fields
+// are searched 64 positions, then eight, at a time.
+int LastNonBlankIn(int from, int to) {
+    constexpr std::uint64_t NonBlankBits = 0xDFDFDFDFDFDFDFDFull;
+    const std::uint8_t* chars = Screen.CharBuffer.data();
+    int p = to;
+    for (; p - 64 >= from; p -= 64) {
+        std::uint64_t bits = 0;
+        for (int i = 8; i <= 64; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, chars + p - i, sizeof word);
+            bits |= word;
+        }
+        if (bits & NonBlankBits) break;
+    }
+    for (; p - 8 >= from; p -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, chars + p - 8, sizeof word);
+        if (word & NonBlankBits) break;
+    }
+    for (; p > from; --p)
+        if (chars[p - 1] & 0xDF) return p - 1;
+    return -1;
 }
 
 } // namespace
@@ -33,15 +61,12 @@ void TabForward() {
 }
 
 void TabBackward() {
-    // Starting two back lets the first position of a field reach the field before.
-    int p = PreviousAddress(PreviousAddress(Screen.CursorAddress));
-    for (int steps = 0; steps < Screen.ScreenSize; ++steps, p = PreviousAddress(p)) {
-        if (IsUnprotectedAttribute(p)) {
-            PlaceCursor(NextAddress(p));
-            return;
-        }
-    }
-    PlaceCursor(0);
+    // Starting two back lets the first position of a field reach the field
+    // before; the search goes back once around the screen.
+    const int start = PreviousAddress(PreviousAddress(Screen.CursorAddress));
+    int a = LastUnprotectedAttributeIn(0, start + 1);
+    if (a < 0) a = LastUnprotectedAttributeIn(start + 1, Screen.ScreenSize);
+    PlaceCursor(a < 0 ? 0 : NextAddress(a));
 }
 
 void CursorHome() {
@@ -49,20 +74,23 @@ void CursorHome() {
 }
 
 void CursorFieldEnd() {
+    const int size = Screen.ScreenSize;
+    // The field's data runs from 'first' up to the next attribute position,
+    // wrapping; the whole screen when unformatted.
     int first = 0;
-    int length = Screen.ScreenSize;
+    int end = size;
     if (IsFormatted()) {
         first = NextAddress(FieldAttributeOf(Screen.CursorAddress));
-        length = 0;
-        for (int p = first; length < Screen.ScreenSize && !IsAttributePosition(p);
-             p = NextAddress(p))
-            ++length;
+        end = FirstAttributeIn(first, size);
+        if (end == size) {
+            const int wrapped = FirstAttributeIn(0, first);
+            end = wrapped < first ? size + wrapped : first + size;
+        }
     }
-    int target = first;
-    int p = first;
-    for (int i = 0; i < length; ++i, p = NextAddress(p))
-        if (!IsBlankOrNull(p)) target = NextAddress(p);
-    PlaceCursor(target);
+    // Behind the last character that is neither blank nor null.
+    int last = end > size ? LastNonBlankIn(0, end - size) : -1;
+    if (last < 0) last = LastNonBlankIn(first, std::min(end, size));
+    PlaceCursor(last < 0 ? first : NextAddress(last));
 }
 
 void NewLine() {

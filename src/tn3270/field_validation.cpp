@@ -7,6 +7,8 @@
 #include "tn3270/aid.h"
 #include "tn3270/aid_record.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr std::uint8_t TriggerAid = 0x7F;
@@ -19,12 +21,19 @@ bool Modified(int attribute) {
     return Screen.AttrBuffer[static_cast<std::size_t>(attribute)] & 0x01;
 }
 
-// A mandatory fill field is complete when it holds no null.
+bool HoldsNull(int from, int to) {
+    return to > from && std::memchr(Screen.CharBuffer.data() + from, 0x00,
+                                    static_cast<std::size_t>(to - from)) != nullptr;
+}
+
+// A mandatory fill field is complete when it holds no null. Its data runs
+// up to the next attribute position, wrapping.
 bool Filled(int attribute) {
-    for (int p = NextAddress(attribute); p != attribute && !IsAttributePosition(p);
-         p = NextAddress(p))
-        if (Screen.CharBuffer[static_cast<std::size_t>(p)] == 0x00) return false;
-    return true;
+    const int size = Screen.ScreenSize;
+    const int first = NextAddress(attribute);
+    const int end = FirstAttributeIn(first, size);
+    if (end < size) return !HoldsNull(first, end);
+    return !HoldsNull(first, size) && !HoldsNull(0, FirstAttributeIn(0, first));
 }
 
 void Refuse(int attribute, const char* indicator) {
@@ -40,8 +49,8 @@ void Refuse(int attribute, const char* indicator) {
 
 bool MandatoryFieldsComplete() {
     if (!TakesExtendedOrders()) return true;
-    for (int p = 0; p < Screen.ScreenSize; ++p) {
-        if (!IsAttributePosition(p)) continue;
+    const int size = Screen.ScreenSize;
+    for (int p = FirstAttributeIn(0, size); p < size; p = FirstAttributeIn(p + 1, size)) {
         const std::uint8_t v = ValidationAt(p);
         if ((v & ValidationMandatoryEntry) && !Modified(p)) {
             Refuse(p, "X Entr");
