@@ -102,13 +102,11 @@ inline void StoreCellAttributes(int p) {
 void NoteCellAttributes(int p);
 
 // The keyboard's edits: a shifted character takes its attributes along, a
-// typed one takes the field's (none of its own). A shift can carry them
-// past the span that held any, which then grows so that the next reset
-// clears them too.
+// typed one takes the field's (none of its own).
 inline void MoveCellAttributes(int to, int from) {
-    if (!Extended.cellsUsed) return;
-    Extended.cells[static_cast<std::size_t>(to)] = Extended.cells[static_cast<std::size_t>(from)];
-    NoteCellAttributes(to);
+    if (Extended.cellsUsed)
+        Extended.cells[static_cast<std::size_t>(to)] =
+            Extended.cells[static_cast<std::size_t>(from)];
 }
 inline void ClearCellAttributes(int p) {
     if (Extended.cellsUsed) Extended.cells[static_cast<std::size_t>(p)] = {};
