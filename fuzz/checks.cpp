@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -49,6 +50,15 @@ void WireCheck::Restart() {
 
 void WireCheck::Check(const std::uint8_t* bytes, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i, ++offset) {
+        if (wire == Wire::Data) {
+            // Data up to the next IAC at once: replies are mostly without.
+            const void* hit = std::memchr(bytes + i, 0xFF, n - i);
+            const std::size_t iac =
+                hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes) : n;
+            offset += iac - i;
+            i = iac;
+            if (i == n) break;
+        }
         const std::uint8_t b = bytes[i];
         switch (wire) {
         case Wire::Data:

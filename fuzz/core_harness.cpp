@@ -13,6 +13,8 @@
 #include "tn3270/protocol_state.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace fuzz {
 
@@ -109,11 +111,10 @@ void FeedBlock(const std::uint8_t* data, std::size_t size) {
     if (size > static_cast<std::size_t>(ReceiveBlockSize)) size = ReceiveBlockSize;
     // Exactly the block and the 0 behind it, so that the sanitizer sees any
     // read past the end (the program's own receive buffer is larger).
-    static std::vector<std::uint8_t> block;
-    block.assign(data, data + size);
-    block.push_back(0);
-    block.shrink_to_fit();
-    TelnetReader(CurrentSocket, block.data(), static_cast<int>(size));
+    const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(size + 1);
+    if (size > 0) std::memcpy(block.get(), data, size);
+    block[size] = 0;
+    TelnetReader(CurrentSocket, block.get(), static_cast<int>(size));
 }
 
 std::vector<std::uint8_t> TakeSent() {

@@ -38,7 +38,9 @@ void Record(const std::vector<std::uint8_t>& bytes) {
 
 // The sent bytes as records: IAC IAC undoubled, each ended by IAC EOR.
 void CheckReplies(const std::vector<std::uint8_t>& sent, const char* where) {
-    std::vector<std::uint8_t> record;
+    static std::vector<std::uint8_t> record;
+    record.clear();
+    record.reserve(sent.size());
     for (std::size_t i = 0; i < sent.size(); ++i) {
         if (sent[i] != 0xFF) {
             record.push_back(sent[i]);

@@ -4,8 +4,6 @@
 #include "oracle_extended.h"
 #include "oracle_screen.h"
 
-#include "checks.h"
-
 #include "core/code_tables.h"
 #include "core/extended_attributes.h"
 #include "core/screen_model.h"
@@ -281,29 +279,28 @@ std::string Hex4(const OracleCell& c) {
 }
 } // namespace
 
-void OracleScreen::CompareExtended(const char* where) {
+std::string OracleScreen::CompareExtended() {
     ReadProgramCells(programCells, size);
     if (std::memcmp(programCells.data(), ext.cells.data(), ext.cells.size() * sizeof(OracleCell)))
         for (int p = 0; p < size; ++p) {
             const auto i = static_cast<std::size_t>(p);
             if (!(programCells[i] == ext.cells[i]))
-                Fail(where, "oracle: character attributes of cell " + std::to_string(p) +
-                                " are " + Hex4(programCells[i]) + ", expected " +
-                                Hex4(ext.cells[i]));
+                return "oracle: character attributes of cell " + std::to_string(p) + " are " +
+                       Hex4(programCells[i]) + ", expected " + Hex4(ext.cells[i]);
         }
     for (int p = 0; p < size; ++p)
         if (attrs[static_cast<std::size_t>(p)] != 0 &&
             !(ProgramField(p) == ext.fields[static_cast<std::size_t>(p)]))
-            Fail(where, "oracle: extended attributes of the field at " + std::to_string(p) +
-                            " differ");
+            return "oracle: extended attributes of the field at " + std::to_string(p) + " differ";
     if (static_cast<std::uint8_t>(Extended.replyMode) != ext.replyMode)
-        Fail(where, "oracle: reply mode " + std::to_string(int(Extended.replyMode)) +
-                        ", expected " + std::to_string(ext.replyMode));
+        return "oracle: reply mode " + std::to_string(int(Extended.replyMode)) + ", expected " +
+               std::to_string(ext.replyMode);
     if (ext.replyMode == 2 &&
         std::vector<std::uint8_t>(Extended.replyTypes.begin(),
                                   Extended.replyTypes.begin() + Extended.replyTypeCount) !=
             ext.replyTypes)
-        Fail(where, "oracle: the character mode's attribute types differ");
+        return "oracle: the character mode's attribute types differ";
+    return {};
 }
 
 } // namespace fuzz

@@ -100,6 +100,8 @@ void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
     replyHeader.clear();
     // Keys typed ahead run when a write unlocks the keyboard: not modelled here.
     if (Screen.TypeAheadQueue.writeIndex > Screen.TypeAheadQueue.readIndex) comparable = false;
+    // The comparison takes the program's screen over then: nothing to model.
+    if (!comparable) return;
     // SA, SFE and MF are taken by every type but the basic IBM-3278-2, -3, -4.
     ext.orders = !Terminal.model.fixedSize;
     if (Tn3270e.active && !Tn3270eData(record, n)) return;
@@ -301,7 +303,9 @@ void OracleScreen::ReadBuffer() {
     }
     // A second reply in a TN3270E record would have the next sequence number.
     if (replyExpected && !replyHeader.empty()) replyUnknown = true;
-    std::vector<std::uint8_t> body = replyHeader;
+    // The body in a buffer kept from reply to reply, so that its room stays.
+    std::vector<std::uint8_t>& body = replyBody;
+    body.assign(replyHeader.begin(), replyHeader.end());
     body.push_back(lastAid);
     AppendAddress(body, cursor);
     ext.announced = {};
@@ -336,40 +340,42 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
         CopyFromProgram();
         return;
     }
-    if (Screen.ScreenSize != size) Fail(where, "the screen size changed");
     // The record in the message, so that a disagreement can be read off.
-    const std::string after = std::string(where) + " of " + std::to_string(lastRecord.size()) +
-                              " bytes: " + Hex(lastRecord, 0, lastRecord.size()) + "\n";
-    where = after.c_str();
+    auto disagree = [&](const std::string& what) {
+        const std::string after = std::string(where) + " of " + std::to_string(lastRecord.size()) +
+                                  " bytes: " + Hex(lastRecord, 0, lastRecord.size()) + "\n";
+        fuzz::Fail(after.c_str(), what);
+    };
+    if (Screen.ScreenSize != size) disagree("the screen size changed");
     const bool same = std::memcmp(Screen.AttrBuffer.data(), attrs.data(), attrs.size()) == 0 &&
                       std::memcmp(Screen.CharBuffer.data(), chars.data(), chars.size()) == 0;
     if (!same)
         for (int p = 0; p < size; ++p) {
             const auto i = static_cast<std::size_t>(p);
             if (Screen.AttrBuffer[i] != attrs[i])
-                Fail(where, "oracle: attribute at " + std::to_string(p) + " is " +
-                                std::to_string(Screen.AttrBuffer[i]) + ", expected " +
-                                std::to_string(attrs[i]));
+                disagree("oracle: attribute at " + std::to_string(p) + " is " +
+                         std::to_string(Screen.AttrBuffer[i]) + ", expected " +
+                         std::to_string(attrs[i]));
             if (Screen.CharBuffer[i] != chars[i])
-                Fail(where, "oracle: character at " + std::to_string(p) + " is " +
-                                std::to_string(Screen.CharBuffer[i]) + ", expected " +
-                                std::to_string(chars[i]));
+                disagree("oracle: character at " + std::to_string(p) + " is " +
+                         std::to_string(Screen.CharBuffer[i]) + ", expected " +
+                         std::to_string(chars[i]));
         }
     if (Screen.CursorAddress != cursor)
-        Fail(where, "oracle: cursor at " + std::to_string(Screen.CursorAddress) + ", expected " +
-                        std::to_string(cursor));
+        disagree("oracle: cursor at " + std::to_string(Screen.CursorAddress) + ", expected " +
+                 std::to_string(cursor));
     if (Screen.BufferAddress != bufferAddress)
-        Fail(where, "oracle: buffer address " + std::to_string(Screen.BufferAddress) +
-                        ", expected " + std::to_string(bufferAddress));
-    if (Screen.LastAid != lastAid) Fail(where, "oracle: AID differs");
-    CompareExtended(where);
+        disagree("oracle: buffer address " + std::to_string(Screen.BufferAddress) + ", expected " +
+                 std::to_string(bufferAddress));
+    if (Screen.LastAid != lastAid) disagree("oracle: AID differs");
+    if (const std::string what = CompareExtended(); !what.empty()) disagree(what);
     if (replyExpected && !replyUnknown) {
         std::size_t same = 0;
         while (same < reply.size() && same < sent.size() && sent[same] == reply[same])
             ++same;
         if (same != reply.size())
-            Fail(where, "oracle: Read Buffer reply differs at byte " + std::to_string(same) +
-                            ": sent " + Hex(sent, same, 8) + "expected " + Hex(reply, same, 8));
+            disagree("oracle: Read Buffer reply differs at byte " + std::to_string(same) +
+                     ": sent " + Hex(sent, same, 8) + "expected " + Hex(reply, same, 8));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace fuzz {
@@ -49,7 +50,8 @@ class OracleScreen {
     void AppendAddress(std::vector<std::uint8_t>& body, int p) const;
     void AppendFieldStart(std::vector<std::uint8_t>& body, int p) const;
     void AppendCharacter(std::vector<std::uint8_t>& body, int p, std::uint8_t c);
-    void CompareExtended(const char* where);
+    // The first disagreement on the extended attributes, or nothing.
+    std::string CompareExtended();
 
     int size = 0;
     std::vector<std::uint8_t> chars, attrs;
@@ -66,6 +68,7 @@ class OracleScreen {
     bool replyExpected = false;
     bool replyUnknown = false;             // a reply asked for that the oracle does not model
     std::vector<std::uint8_t> replyHeader; // TN3270E: the header of a reply
+    std::vector<std::uint8_t> replyBody;   // a reply before IAC doubling
 };
 
 } // namespace fuzz

@@ -5,6 +5,7 @@
 #include "core/terminal_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 ScreenModel Screen;
@@ -55,6 +56,23 @@ std::uint64_t BlockBits(const std::uint8_t* plane, int p) {
     return bits;
 }
 
+// Eight positions of a plane as one word, the first position lowest.
+std::uint64_t WordAt(const std::uint8_t* plane, int p) {
+    std::uint64_t word;
+    std::memcpy(&word, plane + p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+// Of a word with some bits set, the first and the last position that has
+// any: no byte-by-byte search after the word that holds it.
+int FirstByteWithBits(std::uint64_t bits) {
+    return std::countr_zero(bits) / 8;
+}
+int LastByteWithBits(std::uint64_t bits) {
+    return 7 - std::countl_zero(bits) / 8;
+}
+
 } // namespace
 
 int LastAttributeIn(int from, int to) {
@@ -62,11 +80,9 @@ int LastAttributeIn(int from, int to) {
     int p = to;
     for (; p - BlockSize >= from; p -= BlockSize)
         if (BlockBits(attrs, p - BlockSize) & AttributeBits) break;
-    for (; p - 8 >= from; p -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, attrs + p - 8, sizeof word);
-        if (word & AttributeBits) break;
-    }
+    for (; p - 8 >= from; p -= 8)
+        if (const std::uint64_t bits = WordAt(attrs, p - 8) & AttributeBits)
+            return p - 8 + LastByteWithBits(bits);
     for (; p > from; --p)
         if (attrs[p - 1] & 0xC0) return p - 1;
     return -1;
@@ -77,11 +93,9 @@ int FirstAttributeIn(int from, int to) {
     int p = from;
     for (; p + BlockSize <= to; p += BlockSize)
         if (BlockBits(attrs, p) & AttributeBits) break;
-    for (; p + 8 <= to; p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, attrs + p, sizeof word);
-        if (word & AttributeBits) break;
-    }
+    for (; p + 8 <= to; p += 8)
+        if (const std::uint64_t bits = WordAt(attrs, p) & AttributeBits)
+            return p + FirstByteWithBits(bits);
     for (; p < to; ++p)
         if (attrs[p] & 0xC0) return p;
     return to;
@@ -92,11 +106,8 @@ int FirstCharacterIn(int from, int to) {
     int p = from;
     for (; p + BlockSize <= to; p += BlockSize)
         if (BlockBits(chars, p) != 0) break;
-    for (; p + 8 <= to; p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, chars + p, sizeof word);
-        if (word != 0) break;
-    }
+    for (; p + 8 <= to; p += 8)
+        if (const std::uint64_t bits = WordAt(chars, p)) return p + FirstByteWithBits(bits);
     for (; p < to; ++p)
         if (chars[p] != 0) return p;
     return to;

@@ -36,6 +36,8 @@ void Paint(const PictureStroke& stroke) {
 void Keep(const PictureStroke& stroke) {
     if (!stroke.point && stroke.x1 == stroke.x2 && stroke.y1 == stroke.y2) return; // paints nothing
     if (Graphics.picture.size() < MaxKeptStrokes) {
+        // A line of text is a few hundred strokes: room for some at once.
+        if (Graphics.picture.capacity() == 0) Graphics.picture.reserve(1024);
         Graphics.picture.push_back(stroke);
         return;
     }

@@ -110,42 +110,29 @@ const char* StrokesOf(std::uint8_t character) {
     return StrokeFont[character - 0x20];
 }
 
-// Moving letters and drawing letters, one pair for each direction.
-StrokeDirection StrokeDirectionOf(char letter) {
-    switch (letter) {
-    case 'w':
-        return {0, 1, false};
-    case 't':
-        return {0, 1, true};
-    case 'x':
-        return {0, -1, false};
-    case 'b':
-        return {0, -1, true};
-    case 'd':
-        return {1, 0, false};
-    case 'h':
-        return {1, 0, true};
-    case 'a':
-        return {-1, 0, false};
-    case 'f':
-        return {-1, 0, true};
-    case 'e':
-        return {1, 1, false};
-    case 'y':
-        return {1, 1, true};
-    case 'q':
-        return {-1, 1, false};
-    case 'r':
-        return {-1, 1, true};
-    case 'c':
-        return {1, -1, false};
-    case 'n':
-        return {1, -1, true};
-    case 'z':
-        return {-1, -1, false};
-    case 'v':
-        return {-1, -1, true};
-    default:
-        return {0, 0, false};
+namespace {
+
+// Moving letters and drawing letters, one pair for each direction, as a
+// table by letter: a text of graphics looks one up for every stroke.
+constexpr std::array<StrokeDirection, 128> DirectionTable = [] {
+    std::array<StrokeDirection, 128> t{};
+    const struct {
+        char move, draw;
+        int dx, dy;
+    } pairs[] = {
+        {'w', 't', 0, 1}, {'x', 'b', 0, -1}, {'d', 'h', 1, 0},  {'a', 'f', -1, 0},
+        {'e', 'y', 1, 1}, {'q', 'r', -1, 1}, {'c', 'n', 1, -1}, {'z', 'v', -1, -1},
+    };
+    for (const auto& pair : pairs) {
+        t[static_cast<std::size_t>(pair.move)] = {pair.dx, pair.dy, false};
+        t[static_cast<std::size_t>(pair.draw)] = {pair.dx, pair.dy, true};
     }
+    return t;
+}();
+
+} // namespace
+
+StrokeDirection StrokeDirectionOf(char letter) {
+    const auto index = static_cast<unsigned char>(letter);
+    return index < DirectionTable.size() ? DirectionTable[index] : StrokeDirection{0, 0, false};
 }

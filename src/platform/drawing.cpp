@@ -1,5 +1,6 @@
 #include "platform/drawing.h"
 
+#include "platform/cell_tiles.h"
 #include "platform/character_set.h"
 #include "platform/qt_main_window.h"
 
@@ -7,13 +8,13 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QRawFont>
 
 #include <array>
 
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 namespace plat {
 
@@ -30,7 +31,18 @@ struct FontEntry {
     int ascent = 0;
     QRawFont raw;                      // glyphs without text layout
     std::array<quint32, 256> glyphs{}; // glyph of each ISO 8859-1 byte (blank for controls)
+    CellTiles tiles;
 };
+
+int CellHeightOf(const TextMetrics& m) {
+    return m.tmHeight + m.tmExternalLeading;
+}
+
+void MakeTiles(FontEntry& entry) {
+    if (entry.raw.isValid())
+        entry.tiles = CellTiles(entry.raw, entry.glyphs, entry.metrics.tmAveCharWidth,
+                                CellHeightOf(entry.metrics), entry.ascent);
+}
 
 std::map<FontHandle, FontEntry>& Fonts() {
     static std::map<FontHandle, FontEntry> fonts;
@@ -117,6 +129,7 @@ FontHandle CreateFontFromLogFont(const LogFont& logFont) {
             if (!(i >= 0x7F && i < 0xA0)) all[i] = QChar(i);
         int n = 256;
         entry.raw.glyphIndexesForChars(all.constData(), 256, entry.glyphs.data(), &n);
+        MakeTiles(entry);
     }
     const FontHandle handle = nextFont++;
     Fonts()[handle] = entry;
@@ -134,7 +147,9 @@ TextMetrics GetFontMetrics(FontHandle font) {
 
 void OverrideFontMetrics(FontHandle font, const TextMetrics& metrics) {
     auto it = Fonts().find(font);
-    if (it != Fonts().end()) it->second.metrics = metrics;
+    if (it == Fonts().end()) return;
+    it->second.metrics = metrics;
+    MakeTiles(it->second);
 }
 
 QFont FontOf(FontHandle font) {
@@ -154,31 +169,27 @@ void DrawTextRun(WindowHandle window, FontHandle font, int x, int y, const std::
     MainWindowData* data = DataOf(window);
     auto it = Fonts().find(font);
     if (!data || it == Fonts().end() || count == 0) return;
-    const FontEntry& entry = it->second;
+    FontEntry& entry = it->second;
     QPainter& painter = BackingPainter(*data); // draws a pending frame first
     NoteDrawing(*data, y);
-    const int cellHeight = entry.metrics.tmHeight + entry.metrics.tmExternalLeading;
-    const int width = static_cast<int>(count) * entry.metrics.tmAveCharWidth;
-    painter.fillRect(QRect(x, y, width, cellHeight), ToQColor(background));
-    painter.setPen(ToQColor(text));
     bool allGlyphs = entry.raw.isValid();
     for (std::size_t i = 0; i < count && allGlyphs; ++i)
         allGlyphs = entry.glyphs[bytes[i]] != 0;
+    const QColor textColour = ToQColor(text), backgroundColour = ToQColor(background);
+    if (allGlyphs &&
+        entry.tiles.Draw(painter, x, y, bytes, count, textColour.rgb(), backgroundColour.rgb()))
+        return;
+    const int width = static_cast<int>(count) * entry.metrics.tmAveCharWidth;
+    painter.fillRect(QRect(x, y, width, CellHeightOf(entry.metrics)), backgroundColour);
+    painter.setPen(textColour);
     // A character the face lacks goes through text layout, which finds it
     // in another font.
     if (allGlyphs) {
-        QVector<quint32> indexes(static_cast<qsizetype>(count));
-        QVector<QPointF> positions(static_cast<qsizetype>(count));
-        for (std::size_t i = 0; i < count; ++i) {
-            indexes[static_cast<qsizetype>(i)] = entry.glyphs[bytes[i]];
-            positions[static_cast<qsizetype>(i)] =
-                QPointF(static_cast<qreal>(i) * entry.metrics.tmAveCharWidth, 0);
-        }
-        QGlyphRun run;
-        run.setRawFont(entry.raw);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
-        painter.drawGlyphRun(QPointF(x, y + entry.ascent), run);
+        std::vector<quint32> indexes(count);
+        for (std::size_t i = 0; i < count; ++i)
+            indexes[i] = entry.glyphs[bytes[i]];
+        DrawGlyphRow(painter, entry.raw, QPoint(x, y + entry.ascent), indexes.data(), count,
+                     entry.metrics.tmAveCharWidth);
         return;
     }
     painter.setFont(entry.font);
@@ -193,8 +204,7 @@ void DrawCharacter(WindowHandle window, FontHandle font, int x, int y, char32_t 
     const FontEntry& entry = it->second;
     QPainter& painter = BackingPainter(*data); // draws a pending frame first
     NoteDrawing(*data, y);
-    const int cellHeight = entry.metrics.tmHeight + entry.metrics.tmExternalLeading;
-    const QRect cell(x, y, entry.metrics.tmAveCharWidth, cellHeight);
+    const QRect cell(x, y, entry.metrics.tmAveCharWidth, CellHeightOf(entry.metrics));
     painter.fillRect(cell, ToQColor(background));
     painter.setPen(ToQColor(text));
     painter.setFont(entry.font);

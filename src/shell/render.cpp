@@ -155,11 +155,19 @@ FieldPaint FieldInForce(const CellSource& s, int p) {
     return {};
 }
 
+// The paint of the last cell worked out: the cells of a field mostly share
+// their character attributes, and so their paint.
+struct LastPaint {
+    bool valid = false; // cleared where a new field starts
+    CharacterAttributes cell{};
+    CellPaint paint{};
+};
+
 // Adds the cell at p, in 'field', to the painter; 'onlyBlinking' skips the
 // cells that do not blink.
 template <typename Sink>
 void AddExtendedCell(const CellSource& s, Sink& painter, int p, const FieldPaint& field,
-                     bool onlyBlinking) {
+                     bool onlyBlinking, LastPaint& last) {
     const int size = s.size;
     if (s.attrs[p] & 0xC0) {
         if (onlyBlinking) return;
@@ -168,7 +176,12 @@ void AddExtendedCell(const CellSource& s, Sink& painter, int p, const FieldPaint
         return;
     }
     const CharacterAttributes& cell = s.cells[p];
-    const CellPaint paint = PaintOf(*s.colours, s.colour, field, cell);
+    if (!last.valid || !(last.cell == cell)) {
+        last.paint = PaintOf(*s.colours, s.colour, field, cell);
+        last.cell = cell;
+        last.valid = true;
+    }
+    const CellPaint& paint = last.paint;
     if (paint.blink) blinkOnScreen = true;
     if (onlyBlinking && !paint.blink) return;
     std::uint8_t lines = paint.lines;
@@ -193,9 +206,13 @@ void AddExtendedCell(const CellSource& s, Sink& painter, int p, const FieldPaint
 template <typename Sink>
 void DrawExtendedCells(const CellSource& s, Sink& painter, bool onlyBlinking) {
     FieldPaint field = FieldInForce(s, s.size - 1);
+    LastPaint last;
     for (int p = 0; p < s.size; ++p) {
-        if (s.attrs[p] & 0xC0) field = FieldPaintAt(s, p);
-        AddExtendedCell(s, painter, p, field, onlyBlinking);
+        if (s.attrs[p] & 0xC0) {
+            field = FieldPaintAt(s, p);
+            last.valid = false;
+        }
+        AddExtendedCell(s, painter, p, field, onlyBlinking, last);
     }
     painter.Finish();
 }
@@ -368,8 +385,9 @@ void RepaintRange() {
             const CellSource source = CurrentSource(size);
             const FieldPaint field = FieldInForce(source, start);
             RunPainter painter(g);
+            LastPaint last;
             for (int p = start;; p = p + 1 >= size ? 0 : p + 1) {
-                AddExtendedCell(source, painter, p, field, false);
+                AddExtendedCell(source, painter, p, field, false, last);
                 if (p == end) break;
             }
             painter.Finish();

@@ -69,6 +69,30 @@ void AppendCharacter(std::uint8_t c) {
     AppendByte(CodeTables.AsciiToEbcdic[c]);
 }
 
+void AppendTranslated(const std::uint8_t* chars, int count, const std::uint8_t* table) {
+    if (count <= 0) return;
+    if (count > SendBufferSize - Screen.SendLength) {
+        overflow = true;
+        return;
+    }
+    std::uint8_t* out = Screen.SendBuffer.data() + Screen.SendLength;
+    Screen.SendLength += count;
+    // Eight at a time: a screen's worth of characters is the bulk of a reply.
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        out[i] = table[chars[i]];
+        out[i + 1] = table[chars[i + 1]];
+        out[i + 2] = table[chars[i + 2]];
+        out[i + 3] = table[chars[i + 3]];
+        out[i + 4] = table[chars[i + 4]];
+        out[i + 5] = table[chars[i + 5]];
+        out[i + 6] = table[chars[i + 6]];
+        out[i + 7] = table[chars[i + 7]];
+    }
+    for (; i < count; ++i)
+        out[i] = table[chars[i]];
+}
+
 int SendRecord(int socket) {
     auto& buffer = Screen.SendBuffer;
     const int length = Screen.SendLength;
@@ -79,12 +103,21 @@ int SendRecord(int socket) {
         MessageLogAppend("Reply to the host too long for the send buffer; not sent");
         return -1;
     }
-    // Telnet doubles every data byte 0xFF; widen in place from the end.
+    // Telnet doubles every data byte 0xFF; widen in place from the end, the
+    // bytes after each IAC moved as one run. As many IACs lie before 'end'
+    // as 'to' is ahead of it.
+    std::uint8_t* const data = buffer.data();
     int to = length + doubled;
-    for (int from = length - 1; from >= 0 && to != from + 1; --from) {
-        const std::uint8_t b = buffer[static_cast<std::size_t>(from)];
-        buffer[static_cast<std::size_t>(--to)] = b;
-        if (b == IAC) buffer[static_cast<std::size_t>(--to)] = IAC;
+    for (int end = length; to != end;) {
+        const int iac = static_cast<int>(
+            static_cast<const std::uint8_t*>(memrchr(data, IAC, static_cast<std::size_t>(end))) -
+            data);
+        const int run = end - (iac + 1);
+        to -= run;
+        std::memmove(data + to, data + iac + 1, static_cast<std::size_t>(run));
+        data[--to] = IAC;
+        data[--to] = IAC;
+        end = iac;
     }
     buffer[static_cast<std::size_t>(length + doubled)] = IAC;
     buffer[static_cast<std::size_t>(length + doubled + 1)] = EOR;

@@ -13,6 +13,8 @@ void AppendRun(std::uint8_t b, int count);
 void AppendAddress(int p);
 // A character of the screen, translated to EBCDIC.
 void AppendCharacter(std::uint8_t c);
+// count characters, each through a code table of 256 entries.
+void AppendTranslated(const std::uint8_t* chars, int count, const std::uint8_t* table);
 // Doubles every 0xFF, adds IAC EOR and sends; the result of SendData, or -1
 // (with a message) when the record would not fit.
 int SendRecord(int socket);

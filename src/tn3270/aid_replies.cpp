@@ -7,6 +7,10 @@
 #include "tn3270/aid.h"
 #include "tn3270/aid_record.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
+
 namespace {
 
 constexpr std::uint8_t NoAid = 0x60;
@@ -30,26 +34,132 @@ bool YaleNulls() {
     return IsOn(Settings.yaleNulls);
 }
 
-// Only attribute positions carry the MDT bit: the first attribute with it set.
+// The first attribute position in from..to-1 with the MDT bit set, or to.
+// Only attribute positions carry the bit; eight positions at a time, each
+// byte's attribute bits folded onto its MDT bit.
+int FirstModifiedIn(int from, int to) {
+    const std::uint8_t* attrs = Screen.AttrBuffer.data();
+    constexpr std::uint64_t Lowest = 0x0101010101010101ull;
+    auto hitsAt = [attrs](int p) {
+        std::uint64_t word;
+        std::memcpy(&word, attrs + p, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        return ((word >> 6) | (word >> 7)) & word & Lowest;
+    };
+    int p = from;
+    // Thirty-two positions a step where none is a modified attribute.
+    for (; p + 32 <= to; p += 32)
+        if (hitsAt(p) | hitsAt(p + 8) | hitsAt(p + 16) | hitsAt(p + 24)) break;
+    for (; p + 8 <= to; p += 8)
+        if (const std::uint64_t hits = hitsAt(p)) return p + std::countr_zero(hits) / 8;
+    for (; p < to; ++p)
+        if ((attrs[p] & 0xC0) && (attrs[p] & 0x01)) return p;
+    return to;
+}
+
 int FirstModifiedAttribute() {
     const int size = Screen.ScreenSize;
-    for (int p = FirstAttributeIn(0, size); p < size; p = FirstAttributeIn(p + 1, size))
-        if (AttributeAt(p) & 0x01) return p;
-    return -1;
+    const int p = FirstModifiedIn(0, size);
+    return p < size ? p : -1;
 }
 
-// The next attribute position after p, wrapping, or stop if that comes first.
-int NextAttributeAfter(int p, int stop) {
+// The next modified attribute position after p, wrapping, or stop if that
+// comes first.
+int NextModifiedAfter(int p, int stop) {
     const int size = Screen.ScreenSize;
     const int from = NextAddress(p);
-    if (from <= stop) return FirstAttributeIn(from, stop);
-    const int beforeEnd = FirstAttributeIn(from, size);
-    return beforeEnd < size ? beforeEnd : FirstAttributeIn(0, stop);
+    if (from <= stop) return FirstModifiedIn(from, stop);
+    const int beforeEnd = FirstModifiedIn(from, size);
+    return beforeEnd < size ? beforeEnd : FirstModifiedIn(0, stop);
 }
 
-// Appends the data of one field from its first position up to the next
-// attribute position and returns that position; nulls after its last
-// character are not sent. 'append' adds the bytes of the character at p.
+// The last position in from..to-1 whose character has a bit of mask set, or
+// from - 1. Mask 0xFF finds the last character that is not a null, 0xDF the
+// last that is neither a null nor a blank.
+int LastCharacterIn(int from, int to, std::uint8_t mask) {
+    const std::uint8_t* chars = Screen.CharBuffer.data();
+    const std::uint64_t wordMask = mask * 0x0101010101010101ull;
+    int p = to;
+    // Eight positions at a time: a field or screen mostly ends in nulls.
+    for (; p - 8 >= from; p -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, chars + p - 8, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        if (const std::uint64_t bits = word & wordMask) return p - 1 - std::countl_zero(bits) / 8;
+    }
+    for (; p > from; --p)
+        if (chars[p - 1] & mask) return p - 1;
+    return from - 1;
+}
+
+// The characters of positions from..to-1 through the table, each null as
+// the byte nullAs, or left out when nullAs is negative. Runs of characters
+// and of nulls go at once.
+void AppendText(int from, int to, const std::uint8_t* table, int nullAs) {
+    const std::uint8_t* chars = Screen.CharBuffer.data();
+    if (nullAs == table[0]) {
+        AppendTranslated(chars + from, to - from, table);
+        return;
+    }
+    int p = from;
+    while (p < to) {
+        const void* hit = std::memchr(chars + p, 0, static_cast<std::size_t>(to - p));
+        const int null = hit ? static_cast<int>(static_cast<const std::uint8_t*>(hit) - chars) : to;
+        AppendTranslated(chars + p, null - p, table);
+        if (null == to) return;
+        p = FirstCharacterIn(null, to);
+        if (nullAs >= 0) AppendRun(static_cast<std::uint8_t>(nullAs), p - null);
+    }
+}
+
+// Where the data of a field that begins at 'first' ends: the next attribute
+// position, wrapping, or 'start' if that comes first. The data lies in
+// first..firstEnd-1 and, when it wraps, in 0..wrapEnd-1 (else wrapEnd is 0).
+struct FieldStretch {
+    int firstEnd = 0;
+    int wrapEnd = 0;
+    int stop = 0;
+};
+
+FieldStretch StretchOf(int first, int start) {
+    const int size = Screen.ScreenSize;
+    if (first == start) return {first, 0, first};
+    if (first < start) {
+        const int end = FirstAttributeIn(first, start);
+        return {end, 0, end};
+    }
+    const int end = FirstAttributeIn(first, size);
+    if (end < size) return {end, 0, end};
+    const int wrapped = FirstAttributeIn(0, start);
+    return {size, wrapped, wrapped};
+}
+
+// The data of one field from its first position through the table, nulls as
+// blanks with that setting on, up to the next attribute position, whose
+// position it returns; nulls after its last character are not sent.
+// 'appendRange' adds positions from..to-1 with each null as nullAs or, when
+// that is negative, left out.
+template <typename AppendRange>
+int AppendFieldWith(int first, const FieldStretch& s, AppendRange appendRange) {
+    const int nullAs = YaleNulls() ? EbcdicBlank : -1;
+    const int lastWrapped = LastCharacterIn(0, s.wrapEnd, 0xFF);
+    if (lastWrapped >= 0) {
+        appendRange(first, s.firstEnd, nullAs);
+        appendRange(0, lastWrapped + 1, nullAs);
+    } else {
+        appendRange(first, LastCharacterIn(first, s.firstEnd, 0xFF) + 1, nullAs);
+    }
+    return s.stop;
+}
+
+int AppendFieldText(int first, int start, const std::uint8_t* table) {
+    return AppendFieldWith(first, StretchOf(first, start), [table](int from, int to, int nullAs) {
+        AppendText(from, to, table, nullAs);
+    });
+}
+
+// The same for replies that need more than a table per character: 'append'
+// adds the bytes of the character at p.
 template <typename AppendChar> int AppendFieldData(int first, int start, AppendChar append) {
     int endMark = Screen.SendLength;
     const bool yale = YaleNulls();
@@ -68,7 +178,9 @@ template <typename AppendChar> int AppendFieldData(int first, int start, AppendC
 }
 
 // Every modified field, in screen order from the first one, wrapping.
-template <typename AppendChar> void AppendModifiedFieldsWith(AppendChar append) {
+// 'appendField' adds the data of the field from its first position and
+// returns the position it stopped at.
+template <typename AppendField> void AppendModifiedFieldsWith(AppendField appendField) {
     const int start = FirstModifiedAttribute();
     if (start < 0) return;
     int p = start;
@@ -76,39 +188,33 @@ template <typename AppendChar> void AppendModifiedFieldsWith(AppendChar append) 
         if (AttributeAt(p) & 0x01) {
             AppendByte(SBA);
             AppendAddress(NextAddress(p));
-            p = AppendFieldData(NextAddress(p), start, append);
+            p = appendField(NextAddress(p), start);
         } else {
-            p = NextAttributeAfter(p, start);
+            p = NextModifiedAfter(p, start); // the fields between are not sent
         }
     } while (p != start);
 }
 
-// The whole unformatted screen; nulls after the last character are not sent.
-template <typename ByteOf> void AppendScreenTextWith(ByteOf byteOf, bool blanksAreTrailing) {
-    int endMark = Screen.SendLength;
-    const bool yale = YaleNulls();
-    const int size = Screen.ScreenSize;
-    for (int p = 0; p < size;) {
-        const int next = FirstCharacterIn(p, size); // the nulls before it as one run
-        if (yale) AppendRun(EbcdicBlank, next - p);
-        if (next == size) break;
-        // The characters up to the next null in one stretch.
-        p = next;
-        while (p < size && CharAt(p) != 0x00) {
-            const std::uint8_t c = CharAt(p++);
-            AppendByte(byteOf(c));
-            if (!(blanksAreTrailing && c == 0x20)) endMark = Screen.SendLength;
-        }
-    }
-    Screen.SendLength = endMark;
+// The whole unformatted screen through the table; nulls after the last
+// character are not sent, nor blanks when blanksAreTrailing.
+void AppendScreenTextWith(const std::uint8_t* table, bool blanksAreTrailing) {
+    const int last = LastCharacterIn(0, Screen.ScreenSize, blanksAreTrailing ? 0xDF : 0xFF);
+    AppendText(0, last + 1, table, YaleNulls() ? EbcdicBlank : -1);
 }
 
-std::uint8_t Ebcdic(std::uint8_t c) {
-    return CodeTables.AsciiToEbcdic[c];
+const std::uint8_t* EbcdicTable() {
+    return CodeTables.AsciiToEbcdic.data();
 }
 
-std::uint8_t Untranslated(std::uint8_t c) {
-    return c;
+// Every byte as itself.
+const std::uint8_t* IdentityTable() {
+    static const auto table = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+        return t;
+    }();
+    return table.data();
 }
 
 // One stretch of Read Buffer data from 'from' up to the next attribute
@@ -116,17 +222,8 @@ std::uint8_t Untranslated(std::uint8_t c) {
 // after its last character go as one run.
 int AppendBufferStretch(int from) {
     const int end = FirstAttributeIn(from, Screen.ScreenSize);
-    int last = end - 1; // last non-null position of the stretch
-    while (last >= from && CharAt(last) == 0x00)
-        --last;
-    const std::uint8_t innerNull = YaleNulls() ? EbcdicBlank : 0x00;
-    for (int p = from; p <= last; ++p) {
-        const std::uint8_t c = CharAt(p);
-        if (c != 0x00)
-            AppendCharacter(c);
-        else
-            AppendByte(innerNull);
-    }
+    const int last = LastCharacterIn(from, end, 0xFF);
+    AppendText(from, last + 1, EbcdicTable(), YaleNulls() ? EbcdicBlank : 0x00);
     AppendRun(0x00, end - (last + 1));
     return end;
 }
@@ -196,6 +293,30 @@ void AppendExtendedFieldStart(int p) {
         }
 }
 
+// Positions from..to-1 as AppendExtendedCharacter adds them outside
+// character mode (GE before a character of the line-drawing and APL set),
+// each null as nullAs or, when that is negative, left out; straight into
+// the send buffer, which the caller has seen to have two bytes a position.
+void AppendFieldModeRange(int from, int to, int nullAs) {
+    const std::uint8_t* table = EbcdicTable();
+    std::uint8_t* const begin = Screen.SendBuffer.data() + Screen.SendLength;
+    std::uint8_t* out = begin;
+    for (int p = from; p < to; ++p) {
+        const std::uint8_t c = CharAt(p);
+        if (c == 0x00) {
+            if (nullAs >= 0) *out++ = static_cast<std::uint8_t>(nullAs);
+            continue;
+        }
+        if (CellAt(p).characterSet == CharacterSetApl) *out++ = GE;
+        *out++ = table[c];
+    }
+    Screen.SendLength += static_cast<int>(out - begin);
+}
+
+bool RoomForTwoBytesEach(int positions) {
+    return SendBufferSize - Screen.SendLength >= 2 * positions;
+}
+
 // Read Buffer of an extended terminal: the field mode reply, with SFE for
 // each field start in extended-field and character mode, and SA or GE where
 // the characters need it.
@@ -213,9 +334,14 @@ void AppendExtendedBuffer() {
             AppendExtendedFieldStart(p++);
             continue;
         }
-        int end = p, last = -1;
-        for (; end < Screen.ScreenSize && !IsAttributePosition(end); ++end)
-            if (CharAt(end) != 0x00) last = end;
+        const int end = FirstAttributeIn(p, Screen.ScreenSize);
+        const int last = LastCharacterIn(p, end, 0xFF);
+        if (Extended.replyMode != ReplyMode::Character && RoomForTwoBytesEach(end - p)) {
+            AppendFieldModeRange(p, last + 1, yale ? EbcdicBlank : 0x00);
+            AppendRun(0x00, end - (last + 1));
+            p = end;
+            continue;
+        }
         for (; p < end; ++p) {
             const std::uint8_t c = CharAt(p);
             if (c != 0x00)
@@ -244,15 +370,23 @@ void AppendField(int attribute) {
 
 void AppendModifiedFields() {
     if (RepliesAsBasicDisplay()) {
-        AppendModifiedFieldsWith([](int, std::uint8_t c) { AppendByte(Ebcdic(c)); });
+        AppendModifiedFieldsWith(
+            [](int first, int start) { return AppendFieldText(first, start, EbcdicTable()); });
         return;
     }
     CharacterModeState state;
-    AppendModifiedFieldsWith([&](int p, std::uint8_t c) { AppendExtendedCharacter(state, p, c); });
+    AppendModifiedFieldsWith([&](int first, int start) {
+        const FieldStretch s = StretchOf(first, start);
+        if (Extended.replyMode != ReplyMode::Character &&
+            RoomForTwoBytesEach(s.firstEnd - first + s.wrapEnd))
+            return AppendFieldWith(first, s, AppendFieldModeRange);
+        return AppendFieldData(
+            first, start, [&](int p, std::uint8_t c) { AppendExtendedCharacter(state, p, c); });
+    });
 }
 
 void AppendScreenText() {
-    AppendScreenTextWith(Ebcdic, false);
+    AppendScreenTextWith(EbcdicTable(), false);
 }
 
 int ReadModifiedReply(int socket, std::uint8_t) {
@@ -296,8 +430,9 @@ int TransparentAidReply(int socket) {
     AppendByte(TransparentAid);
     AppendAddress(Screen.CursorAddress);
     if (IsFormatted())
-        AppendModifiedFieldsWith([](int, std::uint8_t c) { AppendByte(Untranslated(c)); });
+        AppendModifiedFieldsWith(
+            [](int first, int start) { return AppendFieldText(first, start, IdentityTable()); });
     else
-        AppendScreenTextWith(Untranslated, true);
+        AppendScreenTextWith(IdentityTable(), true);
     return SendRecord(socket);
 }
