@@ -81,11 +81,7 @@ bool SetFieldAttribute(OracleField& field, std::uint8_t type, std::uint8_t value
 
 void OracleScreen::CopyExtendedFromProgram() {
     ReadProgramCells(ext.cells, size);
-    ext.fields.resize(static_cast<std::size_t>(size));
-    // Field attributes mean something only where a field starts.
-    for (int p = 0; p < size; ++p)
-        if (attrs[static_cast<std::size_t>(p)] != 0)
-            ext.fields[static_cast<std::size_t>(p)] = ProgramField(p);
+    ReadProgramFields(ext.fields, size);
     ext.replyMode = static_cast<std::uint8_t>(Extended.replyMode);
     ext.replyTypes.assign(Extended.replyTypes.begin(),
                           Extended.replyTypes.begin() + Extended.replyTypeCount);

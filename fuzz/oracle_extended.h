@@ -51,10 +51,10 @@ std::uint8_t CellAttribute(const OracleCell& cell, std::uint8_t type);
 // The types of SFE and MF but the field attribute C0: false for others.
 bool SetFieldAttribute(OracleField& field, std::uint8_t type, std::uint8_t value);
 
-// The program's character attributes of the first 'size' cells, and the
-// extended attributes of the field whose attribute is at p: the only two
-// places that know how the program stores them. A cell there is the same
-// four bytes in the same order, so the cells copy as a block.
+// The program's character attributes of the first 'size' cells and the
+// extended attributes of its fields: the only places that know how the
+// program stores them. A cell or field there is the same bytes in the same
+// order, so they copy as a block.
 static_assert(sizeof(CharacterAttributes) == sizeof(OracleCell) &&
               offsetof(CharacterAttributes, highlight) == offsetof(OracleCell, highlight) &&
               offsetof(CharacterAttributes, foreground) == offsetof(OracleCell, foreground) &&
@@ -64,6 +64,19 @@ inline void ReadProgramCells(std::vector<OracleCell>& out, int size) {
     out.resize(static_cast<std::size_t>(size));
     std::memcpy(static_cast<void*>(out.data()), Extended.cells.data(),
                 static_cast<std::size_t>(size) * sizeof(OracleCell));
+}
+static_assert(sizeof(FieldAttributes) == sizeof(OracleField) &&
+              offsetof(FieldAttributes, highlight) == offsetof(OracleField, highlight) &&
+              offsetof(FieldAttributes, foreground) == offsetof(OracleField, foreground) &&
+              offsetof(FieldAttributes, background) == offsetof(OracleField, background) &&
+              offsetof(FieldAttributes, characterSet) == offsetof(OracleField, characterSet) &&
+              offsetof(FieldAttributes, validation) == offsetof(OracleField, validation) &&
+              offsetof(FieldAttributes, outline) == offsetof(OracleField, outline));
+// All of them, also where no field starts (what stands there means nothing).
+inline void ReadProgramFields(std::vector<OracleField>& out, int size) {
+    out.resize(static_cast<std::size_t>(size));
+    std::memcpy(static_cast<void*>(out.data()), Extended.fields.data(),
+                static_cast<std::size_t>(size) * sizeof(OracleField));
 }
 inline OracleField ProgramField(int p) {
     const FieldAttributes& f = Extended.fields[static_cast<std::size_t>(p)];
