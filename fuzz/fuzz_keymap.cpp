@@ -1,5 +1,5 @@
 // The keyboard map: any bytes as the [keymap] section of the INI file
-// through ReadKeyMap, and each line on its own through ParseKeyMapLine.
+// through the reading of the map, and each line on its own through ParseKeyMapLine.
 // Every entry the map keeps names a key whose name (as Help shows it) reads
 // back as the same key, and a line that does not parse says why.
 //
@@ -9,7 +9,6 @@
 #include "platform/key_stroke.h"
 #include "shell/key_map.h"
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -56,10 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Fail("ParseKeyMapLine", "a refused line without a reason");
     }
 
-    // The whole section from the INI file.
-    const std::string ini = fuzz::ScratchDirectory() + "/MRX3270.ini";
-    std::ofstream(ini, std::ios::binary | std::ios::trunc) << "[keymap]\n" << text << "\n";
-    ReadKeyMap(ini);
+    // The whole section as the reading of the INI file hands it on.
+    ReadKeyMapBytes("[keymap]\n" + text + "\n");
     for (const KeyMapEntry& entry : KeyMap.entries) {
         CheckEntry(entry, "ReadKeyMap");
         KeyMapFilter(entry.stroke, false);

@@ -1,6 +1,8 @@
 // Any bytes as the language file: the start-up loader, the dialogs' check
 // and selection, then a host write shown and read back through the tables
-// the file supplied (which may map anything to nulls, IAC or controls).
+// the file supplied (which may map anything to nulls, IAC or controls). The
+// bytes go in as a reading of the file would hand them on: the program's
+// finding and opening of the file by its name is input-independent.
 //
 // Input: one set-up byte (bit 0 through SelectLanguage, bit 1 nulls off,
 // bits 2-3 the read command: Read Buffer, Read Modified, Read Modified All),
@@ -14,7 +16,7 @@
 #include "tn3270/inbound.h"
 
 #include <cstring>
-#include <fstream>
+#include <string_view>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartCoreOnce();
@@ -28,19 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t fileSize = in.Take(size, file);
     fuzz::ResetCore(24);
     if (setup & 2) Settings.yaleNulls = "off";
-    const std::string path = fuzz::ScratchDirectory() + "/language.bin";
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(file), static_cast<std::streamsize>(fileSize));
+    const std::string_view bytes(reinterpret_cast<const char*>(file), fileSize);
 
     const CodeTableSet before = CodeTables;
     const bool complete = fileSize >= 512;
-    if ((CheckLanguageFile(path) == 0) != complete)
+    CodeTableSet checked;
+    if (LanguageTablesOf(bytes, checked) != complete)
         fuzz::Fail("CheckLanguageFile", "wrong verdict on " + std::to_string(fileSize) + " bytes");
     if (setup & 1) {
-        if (SelectLanguage(path) != complete)
+        if (SelectLanguageBytes("language.bin", bytes) != complete)
             fuzz::Fail("SelectLanguage", "wrong verdict on " + std::to_string(fileSize) + " bytes");
     } else {
-        LoadLanguageFile(path);
+        LoadLanguageBytes(bytes);
     }
     if (complete) {
         if (std::memcmp(CodeTables.EbcdicToAscii.data(), file, 256) != 0 ||

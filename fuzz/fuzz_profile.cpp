@@ -2,7 +2,8 @@
 // the settings on the protocol core alone: the profile reader, the parsing
 // of colours, numbers, switches, the font section and the terminal type, the
 // language file it names. Then a key written into the same file must read
-// back and leave every other key as it was.
+// back and leave every other key as it was. The file's bytes go in and come
+// out as its reading and its atomic write hand them on, from memory.
 //
 // Input: one byte n (n % 64 bytes of command line follow; bit 6: also the
 // write check), then the INI file.
@@ -14,7 +15,7 @@
 #include "core/terminal_model.h"
 #include "platform/profile.h"
 
-#include <fstream>
+#include <optional>
 #include <strings.h>
 #include <vector>
 
@@ -82,25 +83,36 @@ void CheckSettings() {
     if (s.font.lfItalic != 0 && s.font.lfItalic != 1) fuzz::Fail("start-up", "lfItalic not 0/1");
 }
 
-void CheckWriteLeavesOthers(const std::string& ini) {
-    std::vector<std::string> before;
+// The keys as the reading in force gives them.
+std::vector<std::string> ReadKeys(const std::string& ini) {
+    std::vector<std::string> values;
+    for (const KeyRef& k : Keys)
+        values.push_back(plat::GetPrivateProfileString(k.section, k.key, "\x01", 256, ini));
+    return values;
+}
+
+// The write on the file's bytes as a write of the file makes them, then read
+// as the file would be read.
+void CheckWriteLeavesOthers(const std::string& ini, const std::string& text,
+                            const std::vector<std::string>& before) {
+    const std::optional<std::string> written =
+        plat::EditedProfileBytes(text, "MRX3270", {{"FUZZPROBE", "value 17"}});
+    if (!written) fuzz::Fail("a profile write", "setting a new key changed nothing");
     {
-        const plat::ProfileReadScope oneReading;
-        for (const KeyRef& k : Keys)
-            before.push_back(plat::GetPrivateProfileString(k.section, k.key, "\x01", 256, ini));
+        const plat::ProfileReadScope fromMemory(ini, *written);
+        if (plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "", 64, ini) != "value 17")
+            fuzz::Fail("a profile write", "the written key does not read back");
+        const std::vector<std::string> after = ReadKeys(ini);
+        for (std::size_t i = 0; i < std::size(Keys); ++i)
+            if (after[i] != before[i])
+                fuzz::Fail("a profile write", std::string("key ") + Keys[i].key +
+                                                  " changed from \"" + before[i] + "\" to \"" +
+                                                  after[i] + "\"");
     }
-    if (!plat::WritePrivateProfileString("MRX3270", "FUZZPROBE", "value 17", ini)) return;
-    if (plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "", 64, ini) != "value 17")
-        fuzz::Fail("a profile write", "the written key does not read back");
-    const plat::ProfileReadScope oneReading;
-    for (std::size_t i = 0; i < std::size(Keys); ++i) {
-        const std::string after =
-            plat::GetPrivateProfileString(Keys[i].section, Keys[i].key, "\x01", 256, ini);
-        if (after != before[i])
-            fuzz::Fail("a profile write", std::string("key ") + Keys[i].key + " changed from \"" +
-                                              before[i] + "\" to \"" + after + "\"");
-    }
-    plat::WritePrivateProfileString("MRX3270", "FUZZPROBE", nullptr, ini);
+    const std::optional<std::string> removed =
+        plat::EditedProfileBytes(*written, "MRX3270", {{"FUZZPROBE", std::nullopt}});
+    if (!removed) fuzz::Fail("a profile write", "removing the key changed nothing");
+    const plat::ProfileReadScope fromMemory(ini, *removed);
     if (plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "gone", 64, ini) != "gone")
         fuzz::Fail("a profile write", "the removed key is still there");
 }
@@ -116,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in{data, size};
     const std::uint8_t first = in.Byte();
     const std::size_t commandLength = first % 64u;
-    const bool writeCheck = first & 64; // four file writes: half the inputs
+    const bool writeCheck = first & 64; // a write and a removal: half the inputs
     const std::uint8_t* bytes = nullptr;
     const std::size_t n = in.Take(commandLength, bytes);
     std::string commandLine(reinterpret_cast<const char*>(bytes), n);
@@ -127,11 +139,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string ini = fuzz::ScratchDirectory() + "/MRX3270.ini";
     fuzz::ResetCore(24);
-    std::ofstream(ini, std::ios::binary | std::ios::trunc) << iniText;
-    ReadAllSettings(commandLine);
+    std::vector<std::string> keys;
+    {
+        // The INI file as its reading hands it on; the directory as the
+        // environment or the current directory gives it (the scratch one).
+        const plat::ProfileReadScope fromMemory(ini, iniText);
+        RunOptions options = RunOptionsFromText(commandLine);
+        options.iniDirectory = fuzz::ScratchDirectory();
+        ReadAllSettings(options);
+        if (writeCheck) keys = ReadKeys(ini);
+    }
     CheckSettings();
     fuzz::CheckModelInvariants("start-up");
-    if (writeCheck) CheckWriteLeavesOthers(ini);
+    if (writeCheck) CheckWriteLeavesOthers(ini, iniText, keys);
 
     plat::Colour colour = 0;
     const std::string sample = iniText.substr(0, 40);

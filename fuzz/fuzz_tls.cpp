@@ -9,6 +9,9 @@
 // The channel trusts the peer's certificate by its fingerprint, as a user
 // who chose to trust it would, and is given it as its CA file. Its state only moves forward:
 // Handshaking, then Open, PeerClosed or Failed, and a failure keeps its reason.
+// The client's context (its authorities) is made once, as the program could
+// for every connection to the same host: each input starts a fresh session
+// on it.
 #include "core_harness.h"
 
 #include "net/tls_channel.h"
@@ -20,6 +23,7 @@
 #include <openssl/x509.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,7 @@ namespace {
 SSL_CTX* serverContext = nullptr;
 std::string fingerprint;
 std::string caFile; // the peer's certificate: loading the system's store costs 0.2 s
+std::shared_ptr<tls::ClientContext> clientContext;
 constexpr const char* HostName = "fuzz.example";
 
 void MakeServerContext() {
@@ -120,11 +125,14 @@ void CheckState(tls::State before, const tls::Channel& channel, const char* wher
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartCoreOnce();
     MakeServerContext();
+    std::string reason;
+    clientContext = tls::MakeClientContext(Config(), reason);
+    if (!clientContext) fuzz::Fail("start", "no client context: " + reason);
     // The first handshake shows the certificate; from then on it is trusted.
     tls::Channel channel;
     Peer peer;
-    tls::ClientConfig config = Config();
-    if (!channel.Start(config)) fuzz::Fail("start", "the TLS channel did not start");
+    if (!channel.Start(clientContext, Config()))
+        fuzz::Fail("start", "the TLS channel did not start");
     std::vector<std::uint8_t> plaintext;
     Exchange(channel, peer, plaintext);
     fingerprint = channel.peer().sha256;
@@ -138,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++data;
     --size;
     tls::Channel channel;
-    if (!channel.Start(Config())) fuzz::Fail("start", "the TLS channel did not start");
+    if (!channel.Start(clientContext, Config()))
+        fuzz::Fail("start", "the TLS channel did not start");
     std::vector<std::uint8_t> plaintext;
     tls::State before = channel.state();
     if (mode == 0) {

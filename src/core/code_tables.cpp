@@ -4,10 +4,12 @@
 #include "core/message_log.h"
 #include "core/settings.h"
 #include "platform/character_set.h"
+#include "platform/file_bytes.h"
 #include "resources/strings.h"
 
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 namespace {
 
@@ -49,32 +51,28 @@ constexpr bool IsPermutation(const std::array<std::uint8_t, 256>& table) {
 }
 static_assert(IsPermutation(Cp1047ToLatin1), "the built-in table must be a permutation");
 
-struct LanguageTables {
-    bool complete = false;
-    CodeTableSet tables;
-};
+} // namespace
 
-enum class OpenResult { Opened, NotOpened };
+bool LanguageTablesOf(std::string_view bytes, CodeTableSet& tables) {
+    if (bytes.size() < LanguageFileBytes) return false;
+    std::memcpy(tables.EbcdicToAscii.data(), bytes.data(), 256);
+    std::memcpy(tables.AsciiToEbcdic.data(), bytes.data() + 256, 256);
+    return true;
+}
 
-// Reads the two blocks of a language file; 'opened' tells an unopenable
-// file from a short one.
-LanguageTables ReadLanguageFile(const std::string& name, OpenResult& opened) {
-    LanguageTables result;
-    std::ifstream in(ResolveLanguageFile(name), std::ios::binary);
-    if (!in) {
-        opened = OpenResult::NotOpened;
-        return result;
-    }
-    opened = OpenResult::Opened;
-    std::array<char, LanguageFileBytes> bytes{};
-    in.read(bytes.data(), LanguageFileBytes);
-    if (in.gcount() != LanguageFileBytes) return result;
-    for (std::size_t i = 0; i < 256; ++i) {
-        result.tables.EbcdicToAscii[i] = static_cast<std::uint8_t>(bytes[i]);
-        result.tables.AsciiToEbcdic[i] = static_cast<std::uint8_t>(bytes[256 + i]);
-    }
-    result.complete = true;
-    return result;
+namespace {
+
+// The first bytes of a language file, as many as the tables take; no value
+// when it cannot be opened.
+std::optional<std::string> ReadLanguageBytes(const std::string& name) {
+    return plat::ReadFileBytes(ResolveLanguageFile(name), LanguageFileBytes);
+}
+
+// The tables in force, with the display side a language file has: the
+// program's ISO 8859-1.
+void UseLanguageTables(const CodeTableSet& tables) {
+    CodeTables = tables;
+    plat::SetScreenCharacters(plat::Latin1Characters());
 }
 
 } // namespace
@@ -105,24 +103,27 @@ std::string ResolveLanguageFile(const std::string& name) {
 }
 
 void LoadLanguageFile(const std::string& name) {
-    OpenResult opened = OpenResult::NotOpened;
-    const LanguageTables file = ReadLanguageFile(name, opened);
-    if (opened == OpenResult::NotOpened) {
+    const std::optional<std::string> bytes = ReadLanguageBytes(name);
+    if (!bytes) {
         MessageLogAppendQuiet(LoadString(IDS_LANGUAGE_OPEN_FAILED));
         return;
     }
-    if (!file.complete) {
+    LoadLanguageBytes(*bytes);
+}
+
+void LoadLanguageBytes(std::string_view bytes) {
+    CodeTableSet tables;
+    if (!LanguageTablesOf(bytes, tables)) {
         MessageLogAppendQuiet(LoadString(IDS_LANGUAGE_READ_FAILED));
         return;
     }
-    CodeTables = file.tables;
-    // A language file's display side is the program's ISO 8859-1.
-    plat::SetScreenCharacters(plat::Latin1Characters());
+    UseLanguageTables(tables);
 }
 
 int CheckLanguageFile(const std::string& name) {
-    OpenResult opened = OpenResult::NotOpened;
-    return ReadLanguageFile(name, opened).complete ? 0 : -1;
+    const std::optional<std::string> bytes = ReadLanguageBytes(name);
+    CodeTableSet tables;
+    return bytes && LanguageTablesOf(*bytes, tables) ? 0 : -1;
 }
 
 void RestoreBuiltInTables() {
@@ -141,8 +142,14 @@ bool SelectLanguage(const std::string& candidate) {
         RestoreBuiltInTables();
         return true;
     }
-    if (CheckLanguageFile(candidate) != 0) return false;
+    const std::optional<std::string> bytes = ReadLanguageBytes(candidate);
+    return bytes && SelectLanguageBytes(candidate, *bytes);
+}
+
+bool SelectLanguageBytes(const std::string& candidate, std::string_view bytes) {
+    CodeTableSet tables;
+    if (!LanguageTablesOf(bytes, tables)) return false;
     Settings.languageFile = candidate;
-    LoadLanguageFile(Settings.languageFile);
+    UseLanguageTables(tables);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct CodeTableSet {
     std::array<std::uint8_t, 256> EbcdicToAscii{};
@@ -20,9 +21,14 @@ inline constexpr int LanguageFileBytes = 512;
 
 void LoadLanguageFile(const std::string& name);
 int CheckLanguageFile(const std::string& name);
+// The same on a file's bytes already read: the tables they hold (false when
+// they are too few), a load with the same messages, a selection by that name.
+bool LanguageTablesOf(std::string_view bytes, CodeTableSet& tables);
+void LoadLanguageBytes(std::string_view bytes);
 // The host code page's pair (1047 unless another page is selected).
 void RestoreBuiltInTables();
 bool SelectLanguage(const std::string& candidate);
+bool SelectLanguageBytes(const std::string& candidate, std::string_view bytes);
 bool NamesBuiltInLanguage(const std::string& name);
 // Where a language file name is opened: a name with a directory as it is,
 // a bare name in the current directory, else beside the INI file.

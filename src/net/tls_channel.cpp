@@ -121,16 +121,63 @@ std::string VerifyText(int error) {
 
 } // namespace
 
-struct Channel::Impl {
+struct ClientContext {
     SSL_CTX* context = nullptr;
+    std::function<std::string()> passphrase;
+    ClientContext() = default;
+    ClientContext(const ClientContext&) = delete;
+    ClientContext& operator=(const ClientContext&) = delete;
+    ~ClientContext() {
+        if (context) SSL_CTX_free(context);
+    }
+};
+
+std::shared_ptr<ClientContext> MakeClientContext(const ClientConfig& config, std::string& reason) {
+    auto made = std::make_shared<ClientContext>();
+    made->passphrase = config.passphrase;
+    SSL_CTX* context = made->context = SSL_CTX_new(TLS_client_method());
+    if (!context) {
+        reason = LastOpenSslError("TLS is not available");
+        return nullptr;
+    }
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, OnVerify);
+    const bool caLoaded =
+        config.caFile.empty()
+            ? SSL_CTX_set_default_verify_paths(context) == 1
+            : SSL_CTX_load_verify_locations(context, config.caFile.c_str(), nullptr) == 1;
+    if (!caLoaded) {
+        reason = "cannot read the certificate authorities in \"" + config.caFile +
+                 "\": " + LastOpenSslError("unreadable");
+        return nullptr;
+    }
+    if (!config.certFile.empty()) {
+        SSL_CTX_set_default_passwd_cb(context, OnPassphrase);
+        SSL_CTX_set_default_passwd_cb_userdata(context, &made->passphrase);
+        const std::string& key = config.keyFile.empty() ? config.certFile : config.keyFile;
+        if (SSL_CTX_use_certificate_chain_file(context, config.certFile.c_str()) != 1) {
+            reason = "cannot read the client certificate \"" + config.certFile +
+                     "\": " + LastOpenSslError("unreadable");
+            return nullptr;
+        }
+        if (SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_check_private_key(context) != 1) {
+            reason =
+                "cannot use the private key \"" + key + "\": " + LastOpenSslError("unreadable");
+            return nullptr;
+        }
+    }
+    return made;
+}
+
+struct Channel::Impl {
+    std::shared_ptr<ClientContext> context;
     SSL* ssl = nullptr;
     BIO* in = nullptr; // owned by ssl
     BIO* out = nullptr;
     VerifyNote note;
-    std::function<std::string()> passphrase;
     ~Impl() {
         if (ssl) SSL_free(ssl);
-        if (context) SSL_CTX_free(context);
     }
 };
 
@@ -145,42 +192,21 @@ void Channel::Fail(Failure failure, const std::string& reason) {
 }
 
 bool Channel::Start(const ClientConfig& config) {
+    std::string reason;
+    std::shared_ptr<ClientContext> context = MakeClientContext(config, reason);
+    if (!context) {
+        trusted_ = config.trustedFingerprint;
+        Fail(Failure::Setup, reason);
+        return false;
+    }
+    return Start(std::move(context), config);
+}
+
+bool Channel::Start(std::shared_ptr<ClientContext> context, const ClientConfig& config) {
     Impl& m = *impl_;
     trusted_ = config.trustedFingerprint;
-    m.passphrase = config.passphrase;
-    m.context = SSL_CTX_new(TLS_client_method());
-    if (!m.context) {
-        Fail(Failure::Setup, LastOpenSslError("TLS is not available"));
-        return false;
-    }
-    SSL_CTX_set_min_proto_version(m.context, TLS1_2_VERSION);
-    SSL_CTX_set_verify(m.context, SSL_VERIFY_PEER, OnVerify);
-    const bool caLoaded =
-        config.caFile.empty()
-            ? SSL_CTX_set_default_verify_paths(m.context) == 1
-            : SSL_CTX_load_verify_locations(m.context, config.caFile.c_str(), nullptr) == 1;
-    if (!caLoaded) {
-        Fail(Failure::Setup, "cannot read the certificate authorities in \"" + config.caFile +
-                                 "\": " + LastOpenSslError("unreadable"));
-        return false;
-    }
-    if (!config.certFile.empty()) {
-        SSL_CTX_set_default_passwd_cb(m.context, OnPassphrase);
-        SSL_CTX_set_default_passwd_cb_userdata(m.context, &m.passphrase);
-        const std::string& key = config.keyFile.empty() ? config.certFile : config.keyFile;
-        if (SSL_CTX_use_certificate_chain_file(m.context, config.certFile.c_str()) != 1) {
-            Fail(Failure::Setup, "cannot read the client certificate \"" + config.certFile +
-                                     "\": " + LastOpenSslError("unreadable"));
-            return false;
-        }
-        if (SSL_CTX_use_PrivateKey_file(m.context, key.c_str(), SSL_FILETYPE_PEM) != 1 ||
-            SSL_CTX_check_private_key(m.context) != 1) {
-            Fail(Failure::Setup,
-                 "cannot use the private key \"" + key + "\": " + LastOpenSslError("unreadable"));
-            return false;
-        }
-    }
-    m.ssl = SSL_new(m.context);
+    m.context = std::move(context);
+    m.ssl = SSL_new(m.context->context);
     m.in = BIO_new(BIO_s_mem());
     m.out = BIO_new(BIO_s_mem());
     SSL_set_bio(m.ssl, m.in, m.out);

@@ -29,6 +29,13 @@ struct CertificateInfo {
     std::string sha256; // "AB:CD:..."
 };
 
+// The client side's settings made ready (certificate authorities, client
+// certificate and key), for any number of channels: reading the system's
+// store of authorities takes a while.
+struct ClientContext;
+// No context, with the reason in words, when one of the files is unusable.
+std::shared_ptr<ClientContext> MakeClientContext(const ClientConfig& config, std::string& reason);
+
 enum class State : std::uint8_t { Handshaking, Open, PeerClosed, Failed };
 
 enum class Failure : std::uint8_t {
@@ -48,6 +55,8 @@ class Channel {
 
     // Prepares the session and queues the ClientHello. False on a setup failure.
     bool Start(const ClientConfig& config);
+    // The same with a context made from this config before.
+    bool Start(std::shared_ptr<ClientContext> context, const ClientConfig& config);
     // Bytes read from the socket.
     void Feed(const std::uint8_t* bytes, std::size_t length);
     // Moves the handshake on and decrypts what has arrived, appending it.

@@ -33,6 +33,7 @@ const CharacterTable& Latin1Characters() {
 
 void SetScreenCharacters(const CharacterTable& table) {
     ScreenCharacterState& state = State();
+    if (state.characters == table) return; // the moved characters follow from the table
     state.characters = table;
     state.moved.clear();
     for (std::size_t i = 0; i < table.size(); ++i)

@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/file_bytes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -17,15 +19,20 @@ namespace {
 
 // The lines of a profile file as they stand, so that a write keeps every
 // other line (comments, other sections, odd lines) exactly.
+// A piece of one line: where it starts and how long it is.
+struct LinePiece {
+    std::size_t at, length;
+};
+
 struct ProfileKey {
-    std::string name, value;
+    LinePiece name, value;
     std::size_t line;
 };
 
 // A section as read: its header line, the line after its last non-blank
-// line, and its keys in file order.
+// line, and its keys in file order. Names and values are pieces of the lines.
 struct ProfileSection {
-    std::string name;
+    LinePiece name;
     std::size_t header;
     std::size_t lastKeyEnd;
     std::vector<ProfileKey> keys;
@@ -38,6 +45,7 @@ struct ProfileText {
     std::string lineEnd = "\n"; // "\r\n" when the file holds any
     bool exists = false;
     std::vector<ProfileSection> sections; // as read; a write reads anew
+    bool indexed = true;                  // false once an edit has moved lines
 };
 
 void IndexSections(ProfileText& text);
@@ -47,21 +55,6 @@ std::string_view Content(const std::string& line) {
     std::string_view view = line;
     if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
     return view;
-}
-
-// The whole file in one string, read with the plain calls: no stream buffers.
-bool ReadWholeFile(const std::string& file, std::string& all) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        all.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
 }
 
 bool WriteWholeFile(const std::string& file, const std::string& all) {
@@ -77,22 +70,26 @@ bool WriteWholeFile(const std::string& file, const std::string& all) {
     return ::close(fd) == 0 && done == all.size();
 }
 
-ProfileText ReadProfileFile(const std::string& file) {
+ProfileText ParseProfileText(std::string_view all) {
     ProfileText text;
-    std::string all;
-    if (!ReadWholeFile(file, all)) return text;
     text.exists = true;
-    if (all.find("\r\n") != std::string::npos) text.lineEnd = "\r\n";
+    if (all.find("\r\n") != std::string_view::npos) text.lineEnd = "\r\n";
     std::size_t start = 0;
+    text.lines.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
     while (start < all.size()) {
         std::size_t end = all.find('\n', start);
-        if (end == std::string::npos) end = all.size();
-        std::string line = all.substr(start, end - start);
-        text.lines.push_back(line);
+        if (end == std::string_view::npos) end = all.size();
+        text.lines.emplace_back(all.substr(start, end - start));
         start = end + 1;
     }
     IndexSections(text);
     return text;
+}
+
+ProfileText ReadProfileFile(const std::string& file) {
+    const std::optional<std::string> all = ReadFileBytes(file);
+    if (!all) return {};
+    return ParseProfileText(*all);
 }
 
 // The readings of the open ProfileReadScopes.
@@ -115,7 +112,7 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
+bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
@@ -123,8 +120,8 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 // "[name]" gives name; anything else is not a section header.
-bool SectionName(std::string_view line, std::string& name) {
-    const std::string_view t = Trim(line);
+// Both take the line already trimmed.
+bool SectionName(std::string_view t, std::string_view& name) {
     if (t.size() < 2 || t.front() != '[') return false;
     const std::size_t close = t.find(']');
     if (close == std::string_view::npos) return false;
@@ -132,8 +129,8 @@ bool SectionName(std::string_view line, std::string& name) {
     return true;
 }
 
-bool KeyLine(std::string_view line, std::string& key, std::string& value) {
-    const std::string_view t = Trim(line);
+bool KeyLine(std::string_view line, std::string_view t, std::string_view& key,
+             std::string_view& value) {
     if (t.empty() || t[0] == ';' || t[0] == '#') return false;
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) return false;
@@ -146,17 +143,27 @@ bool KeyLine(std::string_view line, std::string& key, std::string& value) {
 
 void IndexSections(ProfileText& text) {
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
-        std::string name, key, value;
+        std::string_view name, key, value;
         const std::string_view line = Content(text.lines[i]);
-        if (SectionName(line, name)) {
-            text.sections.push_back({name, i, i + 1, {}});
+        const std::string_view trimmed = Trim(line);
+        if (trimmed.empty()) continue; // neither a header nor a key, and blank
+        const auto piece = [&line](std::string_view part) {
+            return LinePiece{static_cast<std::size_t>(part.data() - line.data()), part.size()};
+        };
+        if (SectionName(trimmed, name)) {
+            text.sections.push_back({piece(name), i, i + 1, {}});
             continue;
         }
         if (text.sections.empty()) continue;
         ProfileSection& section = text.sections.back();
-        if (!Trim(line).empty()) section.lastKeyEnd = i + 1;
-        if (KeyLine(line, key, value)) section.keys.push_back({key, value, i});
+        section.lastKeyEnd = i + 1;
+        if (KeyLine(line, trimmed, key, value))
+            section.keys.push_back({piece(key), piece(value), i});
     }
+}
+
+std::string_view PieceOf(const ProfileText& text, std::size_t line, LinePiece piece) {
+    return std::string_view(text.lines[line]).substr(piece.at, piece.length);
 }
 
 // The first section of that name; header == npos when there is none.
@@ -168,28 +175,38 @@ struct SectionSpan {
 
 SectionSpan FindSection(const ProfileText& text, const std::string& section) {
     for (const ProfileSection& s : text.sections)
-        if (SameName(s.name, section)) return {s.header, s.lastKeyEnd, &s};
+        if (SameName(PieceOf(text, s.header, s.name), section)) return {s.header, s.lastKeyEnd, &s};
     return {};
 }
 
 // The first key of that name in the section.
-bool FindKey(const ProfileText&, const SectionSpan& span, const std::string& key,
-             std::size_t& index, std::string& value) {
+bool FindKey(const ProfileText& text, const SectionSpan& span, const std::string& key,
+             std::size_t& index, std::string_view& value) {
     if (!span.section) return false;
     for (const ProfileKey& k : span.section->keys)
-        if (SameName(k.name, key)) {
+        if (SameName(PieceOf(text, k.line, k.name), key)) {
             index = k.line;
-            value = k.value;
+            value = PieceOf(text, k.line, k.value);
             return true;
         }
     return false;
 }
 
-bool WriteAtomically(const std::string& file, const ProfileText& text) {
-    const std::string temp = file + ".tmp" + std::to_string(::getpid());
-    std::string all;
+std::string ProfileBytes(const ProfileText& text) {
+    std::size_t size = 0;
     for (const std::string& line : text.lines)
-        all += line + "\n";
+        size += line.size() + 1;
+    std::string all;
+    all.reserve(size);
+    for (const std::string& line : text.lines) {
+        all += line;
+        all += '\n';
+    }
+    return all;
+}
+
+bool WriteAtomically(const std::string& file, const std::string& all) {
+    const std::string temp = file + ".tmp" + std::to_string(::getpid());
     if (!WriteWholeFile(temp, all)) {
         std::remove(temp.c_str());
         return false;
@@ -214,9 +231,9 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
     const ProfileText& text = ReadProfileText(file, fresh);
     SectionSpan span = FindSection(text, section);
     std::size_t index = 0;
-    std::string value;
+    std::string_view value;
     if (!FindKey(text, span, key, index, value)) value = defaultValue;
-    return value.substr(0, std::min(room, value.size()));
+    return std::string(value.substr(0, std::min(room, value.size())));
 }
 
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
@@ -225,7 +242,7 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
     const ProfileText& text = ReadProfileText(file, fresh);
     SectionSpan span = FindSection(text, section);
     std::size_t index = 0;
-    std::string value;
+    std::string_view value;
     if (!FindKey(text, span, key, index, value)) return defaultValue;
     std::size_t i = 0;
     while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
@@ -242,23 +259,25 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 
 namespace {
 
-// The lines moved: the sections and keys are found anew for the next entry.
+// The lines moved: the sections and keys are found anew before the next entry.
 void Reindex(ProfileText& text) {
     text.sections.clear();
     IndexSections(text);
+    text.indexed = true;
 }
 
 // Sets or (with a null value) removes one key in the text; false when nothing changed.
 bool ApplyProfileEntry(ProfileText& text, const std::string& section, const std::string& key,
                        const char* value) {
+    if (!text.indexed) Reindex(text);
     SectionSpan span = FindSection(text, section);
     std::size_t index = 0;
-    std::string old;
+    std::string_view old;
     const bool found = FindKey(text, span, key, index, old);
     if (!value) {
         if (!found) return false;
         text.lines.erase(text.lines.begin() + static_cast<std::ptrdiff_t>(index));
-        Reindex(text);
+        text.indexed = false;
         return true;
     }
     // New lines end as the file's lines do; a changed line keeps its own end.
@@ -276,7 +295,7 @@ bool ApplyProfileEntry(ProfileText& text, const std::string& section, const std:
         text.lines.push_back("[" + section + "]" + cr);
         text.lines.push_back(line + cr);
     }
-    Reindex(text);
+    text.indexed = false;
     return true;
 }
 
@@ -288,23 +307,46 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     ProfileText text = ReadProfileFile(file);
     // Nothing to remove: a missing file stays missing.
     if (!ApplyProfileEntry(text, section, key, value)) return true;
-    return WriteAtomically(file, text);
+    return WriteAtomically(file, ProfileBytes(text));
 }
 
-bool WritePrivateProfileStrings(const std::string& section,
-                                const std::vector<ProfileEntry>& entries, const std::string& file) {
-    readings.erase(file);
-    ProfileText text = ReadProfileFile(file);
+namespace {
+
+// The entries applied to the text; false when nothing changed.
+bool ApplyProfileEntries(ProfileText& text, const std::string& section,
+                         const std::vector<ProfileEntry>& entries) {
     bool changed = false;
     for (const ProfileEntry& entry : entries)
         changed = ApplyProfileEntry(text, section, entry.key,
                                     entry.value ? entry.value->c_str() : nullptr) ||
                   changed;
-    return !changed || WriteAtomically(file, text);
+    return changed;
+}
+
+} // namespace
+
+bool WritePrivateProfileStrings(const std::string& section,
+                                const std::vector<ProfileEntry>& entries, const std::string& file) {
+    readings.erase(file);
+    ProfileText text = ReadProfileFile(file);
+    return !ApplyProfileEntries(text, section, entries) ||
+           WriteAtomically(file, ProfileBytes(text));
+}
+
+std::optional<std::string> EditedProfileBytes(std::string_view bytes, const std::string& section,
+                                              const std::vector<ProfileEntry>& entries) {
+    ProfileText text = ParseProfileText(bytes);
+    if (!ApplyProfileEntries(text, section, entries)) return std::nullopt;
+    return ProfileBytes(text);
 }
 
 ProfileReadScope::ProfileReadScope() {
     ++readScopes;
+}
+
+ProfileReadScope::ProfileReadScope(const std::string& file, std::string_view bytes) {
+    ++readScopes;
+    readings.insert_or_assign(file, ParseProfileText(bytes));
 }
 
 ProfileReadScope::~ProfileReadScope() {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -25,8 +26,11 @@ struct ProfileEntry {
     std::optional<std::string> value;
 };
 bool WritePrivateProfileStrings(const std::string& section,
-                                const std::vector<ProfileEntry>& entries,
-                                const std::string& file);
+                                const std::vector<ProfileEntry>& entries, const std::string& file);
+// What that write makes of a profile file's bytes (a missing file has none),
+// without a file: no value when nothing changes.
+std::optional<std::string> EditedProfileBytes(std::string_view bytes, const std::string& section,
+                                              const std::vector<ProfileEntry>& entries);
 
 // While one lives, each profile file is read once and later reads are
 // served from that reading; a write through WritePrivateProfileString reads
@@ -34,6 +38,9 @@ bool WritePrivateProfileStrings(const std::string& section,
 class ProfileReadScope {
   public:
     ProfileReadScope();
+    // Also serves 'file' from these bytes instead of reading it, until a
+    // write through WritePrivateProfileString reads the file itself.
+    ProfileReadScope(const std::string& file, std::string_view bytes);
     ~ProfileReadScope();
     ProfileReadScope(const ProfileReadScope&) = delete;
     ProfileReadScope& operator=(const ProfileReadScope&) = delete;

@@ -249,10 +249,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 CommandLineOutcome InformationRequest(const std::vector<std::string>& arguments) {
     CommandLineOutcome outcome = CommandLineOutcome::Run;
-    for (const std::string& argument : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (argument == "--") break;
         if (argument == "--help") return CommandLineOutcome::Help;
         if (argument == "--version") outcome = CommandLineOutcome::Version;
+        // As the full reading: the word after an option of ours that takes a
+        // value is that value ("--cafile --help" names a file), not an option.
+        if (argument.size() > 1 && argument[0] == '-' && argument.find('=') == std::string::npos)
+            if (const OptionName* option = FindOption(argument); option && option->takesValue) ++i;
     }
     return outcome;
 }

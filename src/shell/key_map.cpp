@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "platform/caret.h"
 #include "platform/character_set.h"
+#include "platform/file_bytes.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/key_routing.h"
@@ -12,7 +13,6 @@
 #include "tn3270/editing.h"
 
 #include <cctype>
-#include <fstream>
 
 KeyMapState KeyMap;
 
@@ -288,12 +288,18 @@ bool ParseKeyMapLine(const std::string& key, const std::string& action, KeyMapEn
 }
 
 void ReadKeyMap(const std::string& iniPath) {
+    ReadKeyMapBytes(plat::ReadFileBytes(iniPath).value_or(std::string()));
+}
+
+void ReadKeyMapBytes(std::string_view bytes) {
     KeyMap.entries.clear();
-    std::ifstream in(iniPath, std::ios::binary);
-    std::string line;
     bool inSection = false;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const std::string text = Trimmed(line);
+    std::size_t start = 0;
+    for (int number = 1; start < bytes.size(); ++number) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string text = Trimmed(std::string(bytes.substr(start, end - start)));
+        start = end + 1;
         if (text.empty() || text[0] == ';') continue;
         if (text[0] == '[') {
             const std::size_t close = text.find(']');

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class MappedAction {
@@ -37,6 +38,8 @@ extern KeyMapState KeyMap;
 // Reads the map from the INI file; a line that does not parse is reported in
 // the message log with its line number and left out.
 void ReadKeyMap(const std::string& iniPath);
+// The same on the file's bytes already read.
+void ReadKeyMapBytes(std::string_view bytes);
 // One line's KEY and ACTION into an entry; false with the reason.
 bool ParseKeyMapLine(const std::string& key, const std::string& action, KeyMapEntry& entry,
                      std::string& error);

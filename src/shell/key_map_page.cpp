@@ -2,6 +2,7 @@
 #include "shell/key_map.h"
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -68,8 +69,8 @@ constexpr BuiltInKey BuiltInKeys[] = {
     {"KP_Begin", "the 3270 screen or the message log"},
 };
 
-std::string Escaped(const std::string& text) {
-    std::string out;
+// Appends the text with the characters HTML gives a meaning escaped.
+void AppendEscaped(std::string& out, const std::string& text) {
     for (char c : text) {
         switch (c) {
         case '<':
@@ -86,13 +87,43 @@ std::string Escaped(const std::string& text) {
             break;
         default:
             // The INI file's bytes as ISO 8859-1, whatever they are.
-            if (static_cast<unsigned char>(c) >= 0x80)
-                out += "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
-            else
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                out += "&#";
+                out += std::to_string(static_cast<unsigned char>(c));
+                out += ';';
+            } else {
                 out += c;
+            }
         }
     }
-    return out;
+}
+
+// A row of the table: the cells escaped.
+void AppendRow(std::string& page, const std::string& key, const std::string& action,
+               const std::string* line = nullptr) {
+    page += "<tr><td>";
+    AppendEscaped(page, key);
+    page += "</td><td>";
+    AppendEscaped(page, action);
+    if (line) {
+        page += "</td><td>";
+        page += *line;
+    }
+    page += "</td></tr>";
+}
+
+// The built-in keys by their canonical names, as KeyName gives them; the
+// names do not change while the program runs, so they are found once.
+const std::vector<std::string>& BuiltInKeyNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const BuiltInKey& key : BuiltInKeys) {
+            const auto stroke = plat::ParseKeyName(key.key);
+            all.push_back(stroke ? plat::KeyName(*stroke) : key.key);
+        }
+        return all;
+    }();
+    return names;
 }
 
 } // namespace
@@ -115,18 +146,17 @@ std::string KeyMappingPage() {
         for (auto it = KeyMap.entries.rbegin(); it != KeyMap.entries.rend(); ++it) {
             const std::string name = plat::KeyName(it->stroke);
             if (!mapped.insert(name).second) continue; // a later line for the key wins
-            page += "<tr><td>" + Escaped(name) + "</td><td>" + Escaped(it->actionText) +
-                    "</td><td>" + std::to_string(it->line) + "</td></tr>";
+            const std::string line = std::to_string(it->line);
+            AppendRow(page, name, it->actionText, &line);
         }
         page += "</table>";
     }
     page += "<h2>Built in</h2><table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
             "<tr><th>Key</th><th>Action</th></tr>";
-    for (const BuiltInKey& key : BuiltInKeys) {
-        const auto stroke = plat::ParseKeyName(key.key);
-        const std::string name = stroke ? plat::KeyName(*stroke) : key.key;
-        if (mapped.count(name)) continue;
-        page += "<tr><td>" + Escaped(name) + "</td><td>" + Escaped(key.action) + "</td></tr>";
+    const std::vector<std::string>& names = BuiltInKeyNames();
+    for (std::size_t i = 0; i < std::size(BuiltInKeys); ++i) {
+        if (mapped.count(names[i])) continue;
+        AppendRow(page, names[i], BuiltInKeys[i].action);
     }
     page +=
         "</table><p>Any other character is typed into the field at the cursor.</p></body></html>";

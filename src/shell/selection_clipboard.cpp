@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr char CR = 0x0D, LF = 0x0A;
-
 std::string SelectedText() {
     const int length = BuildSelectionText();
     return std::string(reinterpret_cast<const char*>(Selection.text.data()),

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -99,6 +100,25 @@ TEST_F(ProfileTest, KeepsWindowsLineEnds) {
     Write("[s]\r\na=1\r\n");
     ASSERT_TRUE(plat::WritePrivateProfileString("s", "b", "2", file));
     EXPECT_EQ(Read(), "[s]\r\na=1\r\nb=2\r\n");
+}
+
+// The fuzz targets run the reader and the writer on bytes: those must be
+// what the file's reading and its atomic write give.
+TEST_F(ProfileTest, BytesInMemoryReadAndEditAsTheFileDoes) {
+    const std::string text = "[s]\r\nk=v\r\n; note\r\n[t]\nx = \"quoted\" \n";
+    Write(text);
+    const std::vector<plat::ProfileEntry> entries = {{"k", std::nullopt}, {"n", "1"}};
+    const std::optional<std::string> edited = plat::EditedProfileBytes(text, "S", entries);
+    ASSERT_TRUE(plat::WritePrivateProfileStrings("S", entries, file));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(*edited, Read());
+    EXPECT_FALSE(plat::EditedProfileBytes(text, "s", {{"missing", std::nullopt}}));
+
+    const plat::ProfileReadScope fromMemory(file, "[t]\nx=memory\n");
+    EXPECT_EQ(plat::GetPrivateProfileString("t", "x", "", 64, file), "memory");
+    // A write reads the file itself, and so do the reads after it.
+    ASSERT_TRUE(plat::WritePrivateProfileString("s", "m", "2", file));
+    EXPECT_EQ(plat::GetPrivateProfileString("t", "x", "", 64, file), "quoted");
 }
 
 } // namespace

@@ -62,6 +62,28 @@ TEST_F(CommandLineTest, HostPortAndOptionsReachTheSettings) {
               "[MRX3270]\nHOSTNAME=inihost\nPORT=992\nAUTOCONNECT=no\ntermtype=IBM-3278-2\n");
 }
 
+// The look before the application is made answers as the full reading does:
+// an option's value is no option of its own.
+TEST_F(CommandLineTest, HelpAndVersionAreAskedAlikeByBothReadings) {
+    const struct {
+        std::vector<std::string> arguments;
+        CommandLineOutcome outcome;
+    } cases[] = {
+        {{"host", "--help"}, CommandLineOutcome::Help},
+        {{"--version", "--help"}, CommandLineOutcome::Help},
+        {{"--version"}, CommandLineOutcome::Version},
+        {{"s", "--cafile", "--help"}, CommandLineOutcome::Run},
+        {{"--cafile", "--version", "h"}, CommandLineOutcome::Run},
+        {{"--cafile=--x", "--version"}, CommandLineOutcome::Version},
+        {{"--", "--help"}, CommandLineOutcome::Run},
+    };
+    for (const auto& c : cases) {
+        const std::string label = testing::PrintToString(c.arguments);
+        EXPECT_EQ(InformationRequest(c.arguments), c.outcome) << label;
+        EXPECT_EQ(ParseCommandLine(c.arguments).outcome, c.outcome) << label;
+    }
+}
+
 TEST_F(CommandLineTest, IniDirectoryComesBeforeTheVariable) {
     const std::string other = directory + "/other";
     ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
