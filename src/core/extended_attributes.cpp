@@ -1,6 +1,7 @@
 #include "core/extended_attributes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 ExtendedScreenState Extended;
@@ -83,15 +84,32 @@ std::uint8_t CharacterAttributeOf(const CharacterAttributes& cell, std::uint8_t 
     return m ? cell.*m->member : 0;
 }
 
-void NoteCellAttributes(int p) {
+namespace {
+
+// Cells from..to-1 may hold attributes of their own.
+void NoteCellRange(int from, int to) {
     if (!Extended.cellsUsed || Extended.cellsFrom == Extended.cellsTo) {
-        Extended.cellsFrom = p;
-        Extended.cellsTo = p + 1;
+        Extended.cellsFrom = from;
+        Extended.cellsTo = to;
     } else {
-        Extended.cellsFrom = std::min(Extended.cellsFrom, p);
-        Extended.cellsTo = std::max(Extended.cellsTo, p + 1);
+        Extended.cellsFrom = std::min(Extended.cellsFrom, from);
+        Extended.cellsTo = std::max(Extended.cellsTo, to);
     }
     Extended.cellsUsed = true;
+}
+
+} // namespace
+
+void NoteCellAttributes(int p) {
+    NoteCellRange(p, p + 1);
+}
+
+void NoteShiftedCells(int c, int e) {
+    if (!Extended.cellsUsed) return;
+    if (c <= e)
+        NoteCellRange(c, e + 1);
+    else
+        NoteCellRange(0, Screen.ScreenSize);
 }
 
 void FillCellAttributes(int p, int count) {
@@ -106,9 +124,20 @@ void FillCellAttributes(int p, int count) {
                         static_cast<std::size_t>(to - from) * sizeof(CharacterAttributes));
         return;
     }
-    std::fill_n(Extended.cells.begin() + p, count, Extended.current);
-    NoteCellAttributes(p);
-    NoteCellAttributes(p + count - 1);
+    // The four bytes as one word, so that the fill runs in wide stores.
+    static_assert(sizeof(CharacterAttributes) == sizeof(std::uint32_t));
+    std::uint32_t word;
+    std::memcpy(&word, &Extended.current, sizeof word);
+    const std::uint64_t pair = word | std::uint64_t{word} << 32;
+    auto* const cells = reinterpret_cast<unsigned char*>(Extended.cells.data() + p);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::memcpy(cells + 4 * i, &pair, sizeof pair);
+        std::memcpy(cells + 4 * i + 8, &pair, sizeof pair);
+    }
+    for (; i < count; ++i)
+        std::memcpy(cells + 4 * i, &word, sizeof word);
+    NoteCellRange(p, p + count);
 }
 
 void ResetExtendedState() {

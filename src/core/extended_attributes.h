@@ -104,10 +104,15 @@ void NoteCellAttributes(int p);
 // The keyboard's edits: a shifted character takes its attributes along, a
 // typed one takes the field's (none of its own).
 inline void MoveCellAttributes(int to, int from) {
-    if (Extended.cellsUsed)
-        Extended.cells[static_cast<std::size_t>(to)] =
-            Extended.cells[static_cast<std::size_t>(from)];
+    if (!Extended.cellsUsed) return;
+    const CharacterAttributes moved = Extended.cells[static_cast<std::size_t>(from)];
+    Extended.cells[static_cast<std::size_t>(to)] = moved;
+    // A shift may carry attributes past the cells the next erase clears.
+    if (moved != CharacterAttributes{}) NoteCellAttributes(to);
 }
+// The keyboard shifted the cells c..e (past the end of the screen and on
+// from 0 when e < c) by one: they stay within the cells the next erase clears.
+void NoteShiftedCells(int c, int e);
 inline void ClearCellAttributes(int p) {
     if (Extended.cellsUsed) Extended.cells[static_cast<std::size_t>(p)] = {};
 }

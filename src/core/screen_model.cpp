@@ -187,12 +187,6 @@ unsigned long ErrorBeepCount() {
     return errorBeeps;
 }
 
-int DisplayClassOf(std::uint8_t a) {
-    if ((a & 0x0C) == 0x0C) return 0;
-    if (a & 0x20) return (a & 0x0C) == 0x08 ? 4 : 3;
-    return (a & 0x0C) == 0x08 ? 2 : 1;
-}
-
 void ResetScreenModel() {
     Screen = ScreenModel{};
 }

@@ -115,7 +115,12 @@ void ErrorBeep();
 // Every key the terminal refuses beeps through ErrorBeep, whether or not the
 // beep is heard; the count tells a caller that a key was refused.
 unsigned long ErrorBeepCount();
-int DisplayClassOf(std::uint8_t attribute);
+// 0 nondisplay, 1 normal, 2 intensified, 3 protected, 4 protected intensified.
+inline int DisplayClassOf(std::uint8_t a) {
+    if ((a & 0x0C) == 0x0C) return 0;
+    if (a & 0x20) return (a & 0x0C) == 0x08 ? 4 : 3;
+    return (a & 0x0C) == 0x08 ? 2 : 1;
+}
 
 // Fresh model for a new run (and for each test): every byte 0.
 void ResetScreenModel();

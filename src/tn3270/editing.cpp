@@ -66,32 +66,20 @@ template <typename Cell> void ShiftLeft(Cell* cells, int c, int e, int size) {
     std::memmove(cells, cells + 1, static_cast<std::size_t>(e) * sizeof(Cell));
 }
 
-// A shift can carry character attributes past the span of cells that held
-// any: the span grows over the shifted run, so that the next reset clears
-// them too.
-void NoteShiftedCells(int c, int e, int size) {
-    NoteCellAttributes(c <= e ? c : 0);
-    NoteCellAttributes(c <= e ? e : size - 1);
-}
-
 // Shifts the characters from the cursor up to e one to the right; e's is lost.
 void OpenGapAtCursor(int e) {
     const int c = Screen.CursorAddress, size = Screen.ScreenSize;
     ShiftRight(Screen.CharBuffer.data(), c, e, size);
-    if (Extended.cellsUsed) {
-        ShiftRight(Extended.cells.data(), c, e, size);
-        NoteShiftedCells(c, e, size);
-    }
+    if (Extended.cellsUsed) ShiftRight(Extended.cells.data(), c, e, size);
+    NoteShiftedCells(c, e);
 }
 
 // Shifts the characters after the cursor up to e one to the left; e becomes a null.
 void CloseGapAtCursor(int e) {
     const int c = Screen.CursorAddress, size = Screen.ScreenSize;
     ShiftLeft(Screen.CharBuffer.data(), c, e, size);
-    if (Extended.cellsUsed) {
-        ShiftLeft(Extended.cells.data(), c, e, size);
-        NoteShiftedCells(c, e, size);
-    }
+    if (Extended.cellsUsed) ShiftLeft(Extended.cells.data(), c, e, size);
+    NoteShiftedCells(c, e);
     CharAt(e) = 0x00;
     ClearCellAttributes(e);
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -152,13 +153,17 @@ void SetDisplayClasses() {
     std::uint8_t* chars = Screen.CharBuffer.data();
     const int size = Screen.ScreenSize;
     int p = 0;
-    // Eight positions at a time: most of a screen holds no attribute.
-    for (; p + 8 <= size; p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, attrs + p, sizeof word);
-        if ((word & 0xC0C0C0C0C0C0C0C0ull) == 0) continue;
-        for (int q = p; q < p + 8; ++q)
-            if (attrs[q] & 0xC0) chars[q] = static_cast<std::uint8_t>(DisplayClassOf(attrs[q]));
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight positions at a time: most of a screen holds no attribute, and
+        // the attribute bits of a word lead straight to the positions that do.
+        for (; p + 8 <= size; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, attrs + p, sizeof word);
+            for (std::uint64_t bits = word & 0xC0C0C0C0C0C0C0C0ull; bits != 0; bits &= bits - 1) {
+                const int q = p + std::countr_zero(bits) / 8;
+                chars[q] = static_cast<std::uint8_t>(DisplayClassOf(attrs[q]));
+            }
+        }
     }
     for (; p < size; ++p)
         if (attrs[p] & 0xC0) chars[p] = static_cast<std::uint8_t>(DisplayClassOf(attrs[p]));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -76,19 +77,24 @@ void ReportUnknownType(WriteCursor& c, const char* order, std::uint8_t type) {
     MessageLogAppendQuiet(text);
 }
 
+// The messages live apart from the orders' common paths, which then need
+// no buffer of their own.
+void ReportBadAddress(WriteCursor& c, int address) {
+    if (c.badAddressReported) return;
+    char text[80];
+    std::snprintf(text, sizeof text, "Buffer address %d outside the screen - order ignored",
+                  address);
+    MessageLogAppendQuiet(text);
+    c.badAddressReported = true;
+}
+
 // Reads an address operand; false (after one message per record) when it
 // lies outside the screen, so that nothing is written beyond the planes.
 bool TakeAddress(WriteCursor& c, int& address) {
     address = DecodeBufferAddress(c.next[0], c.next[1]);
     c.next += 2;
     if (address < Screen.ScreenSize) return true;
-    if (!c.badAddressReported) {
-        char text[80];
-        std::snprintf(text, sizeof text, "Buffer address %d outside the screen - order ignored",
-                      address);
-        MessageLogAppendQuiet(text);
-        c.badAddressReported = true;
-    }
+    ReportBadAddress(c, address);
     return false;
 }
 
@@ -194,20 +200,21 @@ bool GraphicEscape(WriteCursor& c) { // GE
     return true;
 }
 
+void ReportUnsupportedAttribute(std::uint8_t type, std::uint8_t value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "[SA(0x%02x,0x%02x)] not supported", type, value);
+    MessageLogAppend(text);
+}
+
 bool SetAttribute(WriteCursor& c) { // SA
     if (!Has(c, 2)) return false;
-    if (c.extendedOrders) {
-        if (!SetCharacterAttribute(Extended.current, c.next[0], c.next[1]))
-            ReportUnknownType(c, "SA", c.next[0]);
-        c.next += 2;
-        c.dataCharacter = false;
-        return true;
-    }
-    char text[48];
-    std::snprintf(text, sizeof text, "[SA(0x%02x,0x%02x)] not supported", c.next[0], c.next[1]);
+    const std::uint8_t type = c.next[0], value = c.next[1];
     c.next += 2;
-    MessageLogAppend(text);
     c.dataCharacter = false;
+    if (!c.extendedOrders)
+        ReportUnsupportedAttribute(type, value);
+    else if (!SetCharacterAttribute(Extended.current, type, value))
+        ReportUnknownType(c, "SA", type);
     return true;
 }
 
@@ -314,17 +321,62 @@ static_assert(SF < 0x40 && SBA < 0x40 && IC < 0x40 && PT < 0x40 && RA < 0x40 && 
 const std::uint8_t* FindOrderByte(const std::uint8_t* p, const std::uint8_t* end) {
     constexpr std::uint64_t Ones = 0x0101010101010101ull;
     constexpr std::uint64_t Highs = 0x8080808080808080ull;
-    for (;;) {
+    if constexpr (std::endian::native == std::endian::little) {
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, sizeof word);
-            if (((word - Ones * 0x40) & ~word & Highs) != 0) break; // some byte below 0x40
-            p += 8;
-        }
-        const std::uint8_t* const stop = end - p > 8 ? p + 8 : end;
-        for (; p != stop; ++p)
+            // The lowest bit set marks the first byte below 0x40 exactly
+            // (the bits above it may be borrows).
+            const std::uint64_t low = (word - Ones * 0x40) & ~word & Highs;
+            if (low == 0) {
+                p += 8;
+                continue;
+            }
+            p += std::countr_zero(low) / 8;
             if (IsOrderByte[*p]) return p;
-        if (p == end) return p;
+            ++p;
+        }
+    }
+    for (; p != end; ++p)
+        if (IsOrderByte[*p]) return p;
+    return end;
+}
+
+// n host characters into the character plane at 'chars', with the
+// attribute plane at 'attrs' cleared: eight positions per step, each
+// plane written in one wide store.
+void TranslateInto(std::uint8_t* chars, std::uint8_t* attrs, const std::uint8_t* host, int n,
+                   const std::uint8_t* table) {
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t zero = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t in;
+            std::memcpy(&in, host + i, sizeof in);
+            const auto at = [&](int k) {
+                return std::uint64_t{table[(in >> (8 * k)) & 0xFF]} << (8 * k);
+            };
+            const std::uint64_t out =
+                at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
+            std::memcpy(chars + i, &out, sizeof out);
+            std::memcpy(attrs + i, &zero, sizeof zero);
+        }
+        if (i + 4 <= n) {
+            std::uint32_t in;
+            std::memcpy(&in, host + i, sizeof in);
+            const auto at = [&](int k) {
+                return std::uint32_t{table[(in >> (8 * k)) & 0xFF]} << (8 * k);
+            };
+            const std::uint32_t out = at(0) | at(1) | at(2) | at(3);
+            constexpr std::uint32_t zero4 = 0;
+            std::memcpy(chars + i, &out, sizeof out);
+            std::memcpy(attrs + i, &zero4, sizeof zero4);
+            i += 4;
+        }
+    }
+    for (; i < n; ++i) {
+        chars[i] = table[host[i]];
+        attrs[i] = 0;
     }
 }
 
@@ -342,10 +394,7 @@ void StoreDataRun(WriteCursor& c) {
         const int room = size - ba;
         const int n = static_cast<int>(std::min<long>(runEnd - p, room));
         if (n <= 0) break; // BA always lies on the screen
-        std::uint8_t* const chars = Chars() + ba;
-        for (int i = 0; i < n; ++i)
-            chars[i] = table[p[i]];
-        std::memset(Attrs() + ba, 0, static_cast<std::size_t>(n));
+        TranslateInto(Chars() + ba, Attrs() + ba, p, n, table);
         FillCellAttributes(ba, n);
         p += n;
         ba += n;

@@ -262,6 +262,20 @@ TEST_F(AttributeTest, KeyboardEditsKeepEachCharacterWithItsAttributes) {
     EXPECT_TRUE(CellAt(3) == CharacterAttributes{});
 }
 
+// Insert mode shifts a coloured character past the last coloured position:
+// the next erase clears it all the same.
+TEST_F(AttributeTest, EraseClearsAttributesThatAShiftCarriedOn) {
+    Use("IBM-3279-2-E");
+    Feed(Record{EW, 0xC3}.SF(0x40).Text("a").Raw({0x28, 0x42, 0xF2}).Text("b").SBA(6).SF(0x60));
+    Screen.CursorAddress = 1;
+    int insert = 1;
+    TypeChar('x', insert);
+    ASSERT_EQ(CellAt(3).foreground, 0xF2);
+    Feed(Record{EW, 0xC3}.Text("plain"));
+    for (int p = 0; p < 8; ++p)
+        EXPECT_TRUE(CellAt(p) == CharacterAttributes{}) << p;
+}
+
 } // namespace
 
 namespace {
