@@ -57,7 +57,7 @@ bool IniSwitchIsYes(const char* key) {
     return IsYes(ReadKey(key, "no", 4));
 }
 
-long ParseDecimal(const std::string& text) {
+long ParseDecimal(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
         ++i;
@@ -71,22 +71,15 @@ long ParseDecimal(const std::string& text) {
     return negative ? -value : value;
 }
 
-int ParseColourTriple(const std::string& text, plat::Colour& colour) {
-    long red = 0, green = 0;
-    int commas = 0;
-    std::string field;
-    for (char c : text) {
-        if (c == ',') {
-            if (commas == 0) red = ParseDecimal(field);
-            if (commas == 1) green = ParseDecimal(field);
-            field.clear();
-            ++commas;
-        } else {
-            field += c;
-        }
-    }
-    if (commas != 2) return -1;
-    const long blue = ParseDecimal(field);
+int ParseColourTriple(std::string_view text, plat::Colour& colour) {
+    const std::size_t first = text.find(',');
+    if (first == std::string_view::npos) return -1;
+    const std::size_t second = text.find(',', first + 1);
+    if (second == std::string_view::npos || text.find(',', second + 1) != std::string_view::npos)
+        return -1;
+    const long red = ParseDecimal(text.substr(0, first));
+    const long green = ParseDecimal(text.substr(first + 1, second - first - 1));
+    const long blue = ParseDecimal(text.substr(second + 1));
     colour =
         plat::MakeColour(static_cast<unsigned>(red) & 0xFF, static_cast<unsigned>(green) & 0xFF,
                          static_cast<unsigned>(blue) & 0xFF);
