@@ -50,7 +50,7 @@ struct ProfileText {
     std::vector<char> bytes;
     std::forward_list<std::string> made;
     std::vector<std::string_view> lines;
-    std::string lineEnd = "\n"; // "\r\n" when the file holds any
+    bool crlf = false; // lines end in CRLF when the file holds any
     bool exists = false;
     std::vector<ProfileSection> sections; // as read; a write reads anew
     std::vector<ProfileKey> keys;         // of all sections, in file order
@@ -100,7 +100,7 @@ ProfileText ParseProfileText(std::string_view all) {
         text.lines.emplace_back(start, static_cast<std::size_t>(stop - start));
         start = found ? stop + 1 : end;
     }
-    if (crlf) text.lineEnd = "\r\n";
+    text.crlf = crlf;
     IndexSections(text);
     return text;
 }
@@ -122,8 +122,8 @@ std::map<std::string, ProfileText, std::less<>> readings;
 // The reading last asked for: a run of reads mostly asks for one file.
 const std::pair<const std::string, ProfileText>* lastReading = nullptr;
 
-const ProfileText& ReadProfileText(std::string_view file, ProfileText& fresh) {
-    if (readScopes == 0) return fresh = ReadProfileFile(std::string(file));
+const ProfileText& ReadProfileText(std::string_view file, std::optional<ProfileText>& fresh) {
+    if (readScopes == 0) return fresh.emplace(ReadProfileFile(std::string(file)));
     if (lastReading && lastReading->first == file) return lastReading->second;
     auto found = readings.find(file);
     if (found == readings.end())
@@ -132,13 +132,21 @@ const ProfileText& ReadProfileText(std::string_view file, ProfileText& fresh) {
     return found->second;
 }
 
-std::string_view Trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The bytes from b to e without blanks at either end.
+std::string_view Trim(const char* b, const char* e) {
+    while (b != e && IsBlank(*b))
         ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+    while (e != b && IsBlank(e[-1]))
         --e;
-    return s.substr(b, e - b);
+    return {b, static_cast<std::size_t>(e - b)};
+}
+
+std::string_view Trim(std::string_view s) {
+    return Trim(s.data(), s.data() + s.size());
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -152,26 +160,27 @@ bool SameName(std::string_view a, std::string_view b) {
 // Both take the line already trimmed.
 bool SectionName(std::string_view t, std::string_view& name) {
     if (t.size() < 2 || t.front() != '[') return false;
-    const std::size_t close = t.find(']');
-    if (close == std::string_view::npos) return false;
-    name = Trim(t.substr(1, close - 1));
+    const void* close = std::memchr(t.data(), ']', t.size());
+    if (!close) return false;
+    name = Trim(t.data() + 1, static_cast<const char*>(close));
     return true;
 }
 
 bool KeyLine(std::string_view line, std::string_view t, std::string_view& key,
              std::string_view& value) {
     if (t.empty() || t[0] == ';' || t[0] == '#') return false;
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return false;
-    std::string_view v = Trim(line.substr(eq + 1));
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    key = Trim(line.substr(0, eq));
+    const char* const eq = static_cast<const char*>(std::memchr(line.data(), '=', line.size()));
+    if (!eq) return false;
+    std::string_view v = Trim(eq + 1, line.data() + line.size());
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = {v.data() + 1, v.size() - 2};
+    key = Trim(line.data(), eq);
     value = v;
     return !key.empty();
 }
 
 void IndexSections(ProfileText& text) {
     text.keys.reserve(text.lines.size());
+    text.sections.reserve(8);
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
         std::string_view name, key, value;
         const std::string_view line = Content(text.lines[i]);
@@ -254,7 +263,7 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     std::string_view file) {
     if (size <= 0) return {};
     const std::size_t room = static_cast<std::size_t>(size - 1);
-    ProfileText fresh;
+    std::optional<ProfileText> fresh;
     const ProfileText& text = ReadProfileText(file, fresh);
     SectionSpan span = FindSection(text, section);
     std::size_t index = 0;
@@ -265,7 +274,7 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          std::string_view file) {
-    ProfileText fresh;
+    std::optional<ProfileText> fresh;
     const ProfileText& text = ReadProfileText(file, fresh);
     SectionSpan span = FindSection(text, section);
     std::size_t index = 0;
@@ -309,7 +318,7 @@ bool ApplyProfileEntry(ProfileText& text, const std::string& section, const std:
         return true;
     }
     // New lines end as the file's lines do; a changed line keeps its own end.
-    const std::string cr = text.lineEnd == "\r\n" ? "\r" : "";
+    const std::string cr = text.crlf ? "\r" : "";
     const std::string line = key + "=" + value;
     if (found) {
         const bool hadCr = Content(text.lines[index]).size() != text.lines[index].size();
