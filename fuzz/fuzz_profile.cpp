@@ -89,6 +89,7 @@ void CheckSettings() {
 // The keys as the reading in force gives them.
 std::vector<std::string> ReadKeys(const std::string& ini) {
     std::vector<std::string> values;
+    values.reserve(std::size(Keys));
     for (const KeyRef& k : Keys)
         values.push_back(plat::GetPrivateProfileString(k.section, k.key, "\x01", 256, ini));
     return values;

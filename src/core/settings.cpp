@@ -23,7 +23,7 @@ bool commandLinePort = false;
 // What the command line asks of the session (LU, security, certificates).
 RunOptions commandLineSession;
 
-std::string ReadKey(const char* key, const std::string& defaultValue, int size) {
+std::string ReadKey(const char* key, std::string_view defaultValue, int size) {
     return plat::GetPrivateProfileString(ProgramName, key, defaultValue, size, Settings.iniPath);
 }
 
@@ -31,7 +31,7 @@ int ReadInt(const char* key, int defaultValue) {
     return plat::GetPrivateProfileInt(ProgramName, key, defaultValue, Settings.iniPath);
 }
 
-std::string ReadFontKey(const char* key, const std::string& defaultValue, int size) {
+std::string ReadFontKey(const char* key, std::string_view defaultValue, int size) {
     return plat::GetPrivateProfileString("fontdata", key, defaultValue, size, Settings.iniPath);
 }
 
