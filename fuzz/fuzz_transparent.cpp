@@ -20,6 +20,7 @@
 #include "tn3270/inbound.h"
 #include "tn3270/type_ahead.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -65,6 +66,9 @@ void RemovePrintFiles() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartCoreOnce();
+    // Every finished job looks for the print system along PATH; one folder
+    // (with no lp in it) keeps that to one look per job, on the same path.
+    setenv("PATH", fuzz::ScratchDirectory().c_str(), 1);
     return 0;
 }
 
