@@ -74,17 +74,17 @@ int OracleScreen::Next(int p) const {
     return p + 1 == size ? 0 : p + 1;
 }
 
-std::vector<char> OracleScreen::ProtectedPositions() const {
+const std::vector<char>& OracleScreen::ProtectedPositions() {
     // The field before the first attribute is the one of the last attribute.
     bool isProtected = false;
     for (int p = 0; p < size; ++p)
         if (IsAttribute(p)) isProtected = (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
-    std::vector<char> map(static_cast<std::size_t>(size));
+    protectedMap.resize(static_cast<std::size_t>(size));
     for (int p = 0; p < size; ++p) {
         if (IsAttribute(p)) isProtected = (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
-        map[static_cast<std::size_t>(p)] = isProtected;
+        protectedMap[static_cast<std::size_t>(p)] = isProtected;
     }
-    return map;
+    return protectedMap;
 }
 
 void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
@@ -120,7 +120,7 @@ void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
 }
 
 void OracleScreen::EraseAllUnprotected() {
-    const std::vector<char> isProtected = ProtectedPositions();
+    const std::vector<char>& isProtected = ProtectedPositions();
     for (int p = 0; p < size; ++p) {
         auto& a = attrs[static_cast<std::size_t>(p)];
         if (IsAttribute(p)) {
@@ -224,7 +224,7 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             i += 2;
             afterData = false;
             if (stop >= size) continue;
-            const std::vector<char> isProtected = ProtectedPositions();
+            const std::vector<char>& isProtected = ProtectedPositions();
             do {
                 if (!IsAttribute(bufferAddress) &&
                     !isProtected[static_cast<std::size_t>(bufferAddress)])
@@ -263,7 +263,7 @@ void OracleScreen::ReadBuffer() {
     const bool yale = IsOn(Settings.yaleNulls);
     // Whether a character follows each position in its stretch (up to the
     // next attribute or the end of the screen).
-    std::vector<char> characterFollows(static_cast<std::size_t>(size));
+    characterFollows.resize(static_cast<std::size_t>(size));
     bool seen = false;
     for (int p = size - 1; p >= 0; --p) {
         characterFollows[static_cast<std::size_t>(p)] = seen;

@@ -32,7 +32,7 @@ class OracleScreen {
     void ReadBuffer();
     bool IsAttribute(int p) const;
     // For each position, whether its field is protected (no field: unprotected).
-    std::vector<char> ProtectedPositions() const;
+    const std::vector<char>& ProtectedPositions();
     int Next(int p) const;
 
     int size = 0;
@@ -46,6 +46,8 @@ class OracleScreen {
     bool comparable = true;          // false: the program did what the oracle leaves out
     std::vector<std::uint8_t> reply; // the Read Buffer reply expected, if any
     bool replyExpected = false;
+    // Work buffers, kept from record to record.
+    std::vector<char> protectedMap, characterFollows;
 };
 
 } // namespace fuzz
