@@ -55,6 +55,7 @@ void OracleScreen::CopyFromProgram() {
     bufferAddress = Screen.BufferAddress;
     lastAid = Screen.LastAid;
     applied = false;
+    displayClassesStale = true;
 }
 
 void OracleScreen::Entered3270Mode() {
@@ -64,6 +65,7 @@ void OracleScreen::Entered3270Mode() {
     cursor = 0;
     bufferAddress = 0;
     lastAid = 0x60;
+    displayClassesStale = true;
 }
 
 bool OracleScreen::IsAttribute(int p) const {
@@ -92,7 +94,7 @@ void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
     applied = true;
     comparable = true;
     replyExpected = false;
-    reply.clear();
+    replyLength = 0;
     // Keys typed ahead run when a write unlocks the keyboard: not modelled here.
     if (Screen.TypeAheadQueue.writeIndex > Screen.TypeAheadQueue.readIndex) comparable = false;
     // The extended data stream (its orders, structured fields, second screen
@@ -181,6 +183,7 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             attrs[static_cast<std::size_t>(bufferAddress)] =
                 static_cast<std::uint8_t>(0xC0 | (data[i++] & 0x3F));
             chars[static_cast<std::size_t>(bufferAddress)] = 0;
+            startedFields.push_back(bufferAddress);
             bufferAddress = Next(bufferAddress);
             afterData = false;
         } else if (order == 0x11) { // SBA
@@ -252,9 +255,22 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
         }
     }
 
-    for (int p = 0; p < size; ++p)
-        if (IsAttribute(p))
-            chars[static_cast<std::size_t>(p)] = DisplayClass(attrs[static_cast<std::size_t>(p)]);
+    // Every attribute position shows its field's display class. Nothing
+    // but SF makes one, and its modified bit does not change the class: once
+    // all are set, only the fields started by this write need it.
+    if (displayClassesStale) {
+        for (int p = 0; p < size; ++p)
+            if (IsAttribute(p))
+                chars[static_cast<std::size_t>(p)] =
+                    DisplayClass(attrs[static_cast<std::size_t>(p)]);
+        displayClassesStale = false;
+    } else {
+        for (const int p : startedFields)
+            if (IsAttribute(p))
+                chars[static_cast<std::size_t>(p)] =
+                    DisplayClass(attrs[static_cast<std::size_t>(p)]);
+    }
+    startedFields.clear();
     // Restoring the keyboard resets the AID: the host has taken the attention in.
     if (wcc & 0x02) lastAid = 0x60;
 }
@@ -273,11 +289,13 @@ void OracleScreen::ReadBuffer() {
             seen = true;
     }
     // Room for every byte doubled: AID, cursor, two bytes a position, IAC EOR.
-    reply.resize(4 * static_cast<std::size_t>(size) + 8);
+    const std::size_t room = 4 * static_cast<std::size_t>(size) + 8;
+    if (reply.size() < room) reply.resize(room);
+    std::uint8_t* const out = reply.data();
     std::size_t length = 0;
     auto put = [&](std::uint8_t b) {
-        reply[length++] = b;
-        if (b == 0xFF) reply[length++] = 0xFF;
+        out[length++] = b;
+        if (b == 0xFF) out[length++] = 0xFF;
     };
     put(lastAid);
     put(AddressCode[(cursor >> 6) & 0x3F]);
@@ -297,9 +315,9 @@ void OracleScreen::ReadBuffer() {
         // follow it in its stretch.
         put(yale && characterFollows[static_cast<std::size_t>(p)] ? 0x40 : 0x00);
     }
-    reply[length++] = 0xFF;
-    reply[length++] = 0xEF;
-    reply.resize(length);
+    out[length++] = 0xFF;
+    out[length++] = 0xEF;
+    replyLength = length;
 }
 
 void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, const char* where) {
@@ -341,11 +359,13 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
     if (replyExpected) {
         ReadBuffer();
         std::size_t same = 0;
-        while (same < reply.size() && same < sent.size() && sent[same] == reply[same])
+        while (same < replyLength && same < sent.size() && sent[same] == reply[same])
             ++same;
-        if (same != reply.size())
+        if (same != replyLength) {
+            reply.resize(replyLength);
             disagree("oracle: Read Buffer reply differs at byte " + std::to_string(same) +
                      ": sent " + Hex(sent, same, 8) + "expected " + Hex(reply, same, 8));
+        }
     }
 }
 

@@ -44,8 +44,13 @@ class OracleScreen {
     std::vector<std::uint8_t> lastRecord;
     bool applied = false;            // a record since the last comparison
     bool comparable = true;          // false: the program did what the oracle leaves out
-    std::vector<std::uint8_t> reply; // the Read Buffer reply expected, if any
+    std::vector<std::uint8_t> reply; // the Read Buffer reply expected: its first replyLength bytes
+    std::size_t replyLength = 0;
     bool replyExpected = false;
+    // Whether characters at attribute positions may not hold their display
+    // class yet (a screen taken over); else only fields started since need it.
+    bool displayClassesStale = true;
+    std::vector<int> startedFields;
     // Work buffers, kept from record to record.
     std::vector<char> protectedMap, characterFollows;
 };
