@@ -49,8 +49,10 @@ std::uint8_t DisplayClass(std::uint8_t attribute) {
 
 void OracleScreen::CopyFromProgram() {
     size = Screen.ScreenSize;
-    chars.assign(Screen.CharBuffer.begin(), Screen.CharBuffer.begin() + size);
-    attrs.assign(Screen.AttrBuffer.begin(), Screen.AttrBuffer.begin() + size);
+    chars.resize(static_cast<std::size_t>(size));
+    attrs.resize(static_cast<std::size_t>(size));
+    std::memcpy(chars.data(), Screen.CharBuffer.data(), chars.size());
+    std::memcpy(attrs.data(), Screen.AttrBuffer.data(), attrs.size());
     cursor = Screen.CursorAddress;
     bufferAddress = Screen.BufferAddress;
     lastAid = Screen.LastAid;
@@ -76,17 +78,12 @@ int OracleScreen::Next(int p) const {
     return p + 1 == size ? 0 : p + 1;
 }
 
-const std::vector<char>& OracleScreen::ProtectedPositions() {
-    // The field before the first attribute is the one of the last attribute.
-    bool isProtected = false;
-    for (int p = 0; p < size; ++p)
-        if (IsAttribute(p)) isProtected = (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
-    protectedMap.resize(static_cast<std::size_t>(size));
-    for (int p = 0; p < size; ++p) {
-        if (IsAttribute(p)) isProtected = (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
-        protectedMap[static_cast<std::size_t>(p)] = isProtected;
-    }
-    return protectedMap;
+bool OracleScreen::ProtectedAt(int p) const {
+    // The field of p starts at the nearest attribute at or before it,
+    // wrapping past the start of the screen.
+    for (int n = 0; n < size; ++n, p = p == 0 ? size - 1 : p - 1)
+        if (IsAttribute(p)) return (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
+    return false;
 }
 
 void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
@@ -122,12 +119,14 @@ void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
 }
 
 void OracleScreen::EraseAllUnprotected() {
-    const std::vector<char>& isProtected = ProtectedPositions();
+    // Position 0 lies in the field that runs on from the end of the screen.
+    bool isProtected = ProtectedAt(size - 1);
     for (int p = 0; p < size; ++p) {
         auto& a = attrs[static_cast<std::size_t>(p)];
         if (IsAttribute(p)) {
-            if (!(a & 0x20)) a = static_cast<std::uint8_t>(a & ~0x01);
-        } else if (!isProtected[static_cast<std::size_t>(p)]) {
+            isProtected = (a & 0x20) != 0;
+            if (!isProtected) a = static_cast<std::uint8_t>(a & ~0x01);
+        } else if (!isProtected) {
             chars[static_cast<std::size_t>(p)] = 0;
         }
     }
@@ -227,10 +226,11 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             i += 2;
             afterData = false;
             if (stop >= size) continue;
-            const std::vector<char>& isProtected = ProtectedPositions();
+            bool isProtected = ProtectedAt(bufferAddress);
             do {
-                if (!IsAttribute(bufferAddress) &&
-                    !isProtected[static_cast<std::size_t>(bufferAddress)])
+                if (IsAttribute(bufferAddress))
+                    isProtected = (attrs[static_cast<std::size_t>(bufferAddress)] & 0x20) != 0;
+                else if (!isProtected)
                     chars[static_cast<std::size_t>(bufferAddress)] = 0;
                 bufferAddress = Next(bufferAddress);
             } while (bufferAddress != stop);

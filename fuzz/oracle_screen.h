@@ -31,8 +31,8 @@ class OracleScreen {
     void EraseAllUnprotected();
     void ReadBuffer();
     bool IsAttribute(int p) const;
-    // For each position, whether its field is protected (no field: unprotected).
-    const std::vector<char>& ProtectedPositions();
+    // Whether the field of position p is protected (no field: unprotected).
+    bool ProtectedAt(int p) const;
     int Next(int p) const;
 
     int size = 0;
@@ -52,7 +52,7 @@ class OracleScreen {
     bool displayClassesStale = true;
     std::vector<int> startedFields;
     // Work buffers, kept from record to record.
-    std::vector<char> protectedMap, characterFollows;
+    std::vector<char> characterFollows;
 };
 
 } // namespace fuzz
