@@ -4,7 +4,9 @@
 // else, with lengths from the input or made right, between ordinary writes
 // and read commands. Every reply the program sends must be a whole record;
 // an inbound structured field reply (AID 0x88) must be a run of Query
-// Replies whose lengths add up to the record exactly.
+// Replies whose lengths add up to the record exactly. Every record also
+// goes to the harness's own screen model (oracle_screen.h): after each one
+// the two must agree.
 //
 // Input: one set-up byte (bits 0-1 the type: IBM-3278-2-E, IBM-3279-5-E,
 // IBM-DYNAMIC of 62 x 160 or of 27 x 132; bit 2 nulls off), then steps:
@@ -14,6 +16,7 @@
 //   C0-CF  an ordinary write of (op&15)+1 bytes (command and WCC first)
 //   D0-DF  a read command           E0-FF  the host reads what was sent
 #include "core_harness.h"
+#include "oracle_screen.h"
 
 #include "core/screen_model.h"
 #include "core/settings.h"
@@ -26,7 +29,10 @@
 
 namespace {
 
+fuzz::OracleScreen oracle;
+
 void Record(const std::vector<std::uint8_t>& bytes) {
+    oracle.Apply(bytes.data(), bytes.size());
     ProcessInboundRecord(CurrentSocket, bytes.data(), bytes.data() + bytes.size());
 }
 
@@ -94,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (setup & 4) Settings.yaleNulls = "off";
     fuzz::Negotiate3270();
+    oracle.CopyFromProgram();
 
     while (!in.Done()) {
         const std::uint8_t op = in.Byte();
@@ -118,7 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             static const std::uint8_t reads[4] = {0xF2, 0xF6, 0x6E, 0x02};
             Record({reads[op & 3]});
         }
-        CheckReplies(fuzz::TakeSent(), "a step of the structured field fuzzer");
+        const std::vector<std::uint8_t> sent = fuzz::TakeSent();
+        oracle.CompareWithProgram(sent, "a step of the structured field fuzzer (oracle)");
+        CheckReplies(sent, "a step of the structured field fuzzer");
         fuzz::CheckModelInvariants("a step of the structured field fuzzer");
     }
     return 0;

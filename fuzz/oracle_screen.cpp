@@ -56,6 +56,7 @@ void OracleScreen::CopyFromProgram() {
     cursor = Screen.CursorAddress;
     bufferAddress = Screen.BufferAddress;
     lastAid = Screen.LastAid;
+    CopyExtendedFromProgram();
     applied = false;
     displayClassesStale = true;
 }
@@ -67,6 +68,8 @@ void OracleScreen::Entered3270Mode() {
     cursor = 0;
     bufferAddress = 0;
     lastAid = 0x60;
+    EraseExtended();
+    ext.replyMode = 0;
     displayClassesStale = true;
 }
 
@@ -91,26 +94,31 @@ void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
     applied = true;
     comparable = true;
     replyExpected = false;
-    replyLength = 0;
+    replyUnknown = false;
+    reply.clear();
+    replyHeader.clear();
     // Keys typed ahead run when a write unlocks the keyboard: not modelled here.
     if (Screen.TypeAheadQueue.writeIndex > Screen.TypeAheadQueue.readIndex) comparable = false;
-    // The extended data stream (its orders, structured fields, second screen
-    // size and replies) is not modelled either: the invariants check it.
-    if (Terminal.model.extended || !Terminal.model.fixedSize) comparable = false;
-    // So are TN3270E's headers, responses and system screen.
-    if (Tn3270e.active) comparable = false;
     // The comparison takes the program's screen over then: nothing to model.
-    if (!comparable || n == 0) return;
+    if (!comparable) return;
+    // SA, SFE and MF are taken by every type but the basic IBM-3278-2, -3, -4.
+    ext.orders = !Terminal.model.fixedSize;
+    if (Tn3270e.active && !Tn3270eData(record, n)) return;
+    Command(record, n);
+}
+
+void OracleScreen::Command(const std::uint8_t* record, std::size_t n) {
+    if (n == 0) return;
     const std::uint8_t command = record[0];
     if (command == 0xF3 || command == 0x11) { // Write Structured Field
-        comparable = false;
+        StructuredFields(record + 1, n - 1);
         return;
     }
     if (n == 1) {
         if (command == 0x02 || command == 0xF2)
-            replyExpected = true; // worked out when compared: the screen stays as it is
+            ReadBuffer();
         else if (command == 0x06 || command == 0xF6 || command == 0x6E)
-            ; // Read Modified: the screen stays as it is
+            replyUnknown = true; // Read Modified: the screen stays as it is
         else if (command == 0x0F || command == 0x6F)
             Write(command, 0x02, nullptr, 0);
         return;
@@ -146,11 +154,16 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
     const bool eraseWrite =
         command == 0x05 || command == 0xF5 || command == 0x0D || command == 0x7E;
     const bool eraseUnprotected = command == 0x0F || command == 0x6F;
+    // An erase with the WCC's reset bit returns the replies to field mode.
+    if (ext.orders && eraseWrite && (wcc & 0x40)) ext.replyMode = 0;
+    ext.current = {}; // SA holds for one write
     if (write && (wcc & 0x01))
         for (int p = 0; p < size; ++p)
             if (IsAttribute(p)) attrs[static_cast<std::size_t>(p)] &= 0xFE;
     if (write) bufferAddress = cursor;
     if (eraseWrite) {
+        SelectSize(command == 0x0D || command == 0x7E);
+        EraseExtended();
         chars.assign(static_cast<std::size_t>(size), 0);
         attrs.assign(static_cast<std::size_t>(size), 0);
         cursor = 0;
@@ -170,7 +183,14 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
     auto store = [&](std::uint8_t host) {
         chars[static_cast<std::size_t>(bufferAddress)] = CodeTables.EbcdicToAscii[host];
         attrs[static_cast<std::size_t>(bufferAddress)] = 0;
+        ext.cells[static_cast<std::size_t>(bufferAddress)] = ext.current;
         bufferAddress = Next(bufferAddress);
+    };
+    // A character of the line-drawing and APL set.
+    auto escape = [&](std::uint8_t host) {
+        const int p = bufferAddress;
+        store(host);
+        if (ext.orders) ext.cells[static_cast<std::size_t>(p)].characterSet = 0xF1;
     };
     bool afterData = false; // the last thing written was a data character
     std::size_t i = 0;
@@ -182,7 +202,9 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             attrs[static_cast<std::size_t>(bufferAddress)] =
                 static_cast<std::uint8_t>(0xC0 | (data[i++] & 0x3F));
             chars[static_cast<std::size_t>(bufferAddress)] = 0;
-            startedFields.push_back(bufferAddress);
+            ext.fields[static_cast<std::size_t>(bufferAddress)] = {};
+            ext.cells[static_cast<std::size_t>(bufferAddress)] = {};
+            changedFields.push_back(bufferAddress);
             bufferAddress = Next(bufferAddress);
             afterData = false;
         } else if (order == 0x11) { // SBA
@@ -218,7 +240,10 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             afterData = false;
             if (stop >= size) continue;
             do {
-                store(host);
+                if (escaped)
+                    escape(host);
+                else
+                    store(host);
             } while (bufferAddress != stop);
         } else if (order == 0x12) { // EUA
             if (left < 2) break;
@@ -236,18 +261,24 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             } while (bufferAddress != stop);
         } else if (order == 0x08) { // GE
             if (left < 1) break;
-            store(data[i++]);
+            escape(data[i++]);
             afterData = false;
-        } else if (order == 0x28) { // SA: not supported, skipped
+        } else if (order == 0x28) { // SA: skipped by the basic types
             if (left < 2) break;
+            if (ext.orders) SetCellAttribute(ext.current, data[i], data[i + 1]);
             i += 2;
             afterData = false;
-        } else if (order == 0x29 || order == 0x2C) { // SFE, MF: not supported, one position on
+        } else if (order == 0x29 || order == 0x2C) { // SFE, MF: the basic types move on
             if (left < 1) break;
             const std::size_t pairs = data[i];
             if (left < 1 + 2 * pairs) break;
+            if (ext.orders) {
+                changedFields.push_back(bufferAddress);
+                ExtendedField(order == 0x2C, data + i + 1, pairs);
+            }
+            else
+                bufferAddress = Next(bufferAddress);
             i += 1 + 2 * pairs;
-            bufferAddress = Next(bufferAddress);
             afterData = false;
         } else {
             store(order);
@@ -255,9 +286,9 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
         }
     }
 
-    // Every attribute position shows its field's display class. Nothing
-    // but SF makes one, and its modified bit does not change the class: once
-    // all are set, only the fields started by this write need it.
+    // Every attribute position shows its field's display class. Only SF,
+    // SFE and MF make or change one (its modified bit leaves the class as it
+    // is): once all are set, only the fields of this write need it.
     if (displayClassesStale) {
         for (int p = 0; p < size; ++p)
             if (IsAttribute(p))
@@ -265,12 +296,12 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
                     DisplayClass(attrs[static_cast<std::size_t>(p)]);
         displayClassesStale = false;
     } else {
-        for (const int p : startedFields)
+        for (const int p : changedFields)
             if (IsAttribute(p))
                 chars[static_cast<std::size_t>(p)] =
                     DisplayClass(attrs[static_cast<std::size_t>(p)]);
     }
-    startedFields.clear();
+    changedFields.clear();
     // Restoring the keyboard resets the AID: the host has taken the attention in.
     if (wcc & 0x02) lastAid = 0x60;
 }
@@ -288,36 +319,35 @@ void OracleScreen::ReadBuffer() {
         else if (chars[static_cast<std::size_t>(p)] != 0)
             seen = true;
     }
-    // Room for every byte doubled: AID, cursor, two bytes a position, IAC EOR.
-    const std::size_t room = 4 * static_cast<std::size_t>(size) + 8;
-    if (reply.size() < room) reply.resize(room);
-    std::uint8_t* const out = reply.data();
-    std::size_t length = 0;
-    auto put = [&](std::uint8_t b) {
-        out[length++] = b;
-        if (b == 0xFF) out[length++] = 0xFF;
-    };
-    put(lastAid);
-    put(AddressCode[(cursor >> 6) & 0x3F]);
-    put(AddressCode[cursor & 0x3F]);
+    // A second reply in a TN3270E record would have the next sequence number.
+    if (replyExpected && !replyHeader.empty()) replyUnknown = true;
+    // The body in a buffer kept from reply to reply, so that its room stays.
+    std::vector<std::uint8_t>& body = replyBody;
+    body.assign(replyHeader.begin(), replyHeader.end());
+    body.push_back(lastAid);
+    AppendAddress(body, cursor);
+    ext.announced = {};
     for (int p = 0; p < size; ++p) {
         if (IsAttribute(p)) {
-            put(0x1D);
-            put(AddressCode[attrs[static_cast<std::size_t>(p)] & 0x3F]);
+            AppendFieldStart(body, p); // SF, or SFE in the extended modes
             continue;
         }
         const std::uint8_t c = chars[static_cast<std::size_t>(p)];
         if (c != 0) {
-            put(CodeTables.AsciiToEbcdic[c]);
+            AppendCharacter(body, p, c); // with SA and GE where needed
             continue;
         }
         // A null reads as a blank with that setting on, unless only nulls
         // follow it in its stretch.
-        put(yale && characterFollows[static_cast<std::size_t>(p)] ? 0x40 : 0x00);
+        body.push_back(yale && characterFollows[static_cast<std::size_t>(p)] ? 0x40 : 0x00);
     }
-    out[length++] = 0xFF;
-    out[length++] = 0xEF;
-    replyLength = length;
+    for (std::uint8_t b : body) {
+        reply.push_back(b);
+        if (b == 0xFF) reply.push_back(0xFF);
+    }
+    reply.push_back(0xFF);
+    reply.push_back(0xEF);
+    replyExpected = true;
 }
 
 void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, const char* where) {
@@ -356,16 +386,14 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
         disagree("oracle: buffer address " + std::to_string(Screen.BufferAddress) + ", expected " +
                  std::to_string(bufferAddress));
     if (Screen.LastAid != lastAid) disagree("oracle: AID differs");
-    if (replyExpected) {
-        ReadBuffer();
+    if (const std::string what = CompareExtended(); !what.empty()) disagree(what);
+    if (replyExpected && !replyUnknown) {
         std::size_t same = 0;
-        while (same < replyLength && same < sent.size() && sent[same] == reply[same])
+        while (same < reply.size() && same < sent.size() && sent[same] == reply[same])
             ++same;
-        if (same != replyLength) {
-            reply.resize(replyLength);
+        if (same != reply.size())
             disagree("oracle: Read Buffer reply differs at byte " + std::to_string(same) +
                      ": sent " + Hex(sent, same, 8) + "expected " + Hex(reply, same, 8));
-        }
     }
 }
 

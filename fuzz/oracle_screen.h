@@ -6,8 +6,11 @@
 // reply.
 #pragma once
 
+#include "oracle_extended.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace fuzz {
@@ -34,25 +37,44 @@ class OracleScreen {
     // Whether the field of position p is protected (no field: unprotected).
     bool ProtectedAt(int p) const;
     int Next(int p) const;
+    // One command record: a write, a read or Write Structured Field.
+    void Command(const std::uint8_t* record, std::size_t size);
+
+    // The extended data stream (oracle_extended.cpp).
+    void CopyExtendedFromProgram();
+    void EraseExtended();
+    void SelectSize(bool alternate);
+    void ExtendedField(bool modify, const std::uint8_t* pairs, std::size_t count);
+    void StructuredFields(const std::uint8_t* data, std::size_t size);
+    bool Tn3270eData(const std::uint8_t*& record, std::size_t& size);
+    void AppendAddress(std::vector<std::uint8_t>& body, int p) const;
+    void AppendFieldStart(std::vector<std::uint8_t>& body, int p) const;
+    void AppendCharacter(std::vector<std::uint8_t>& body, int p, std::uint8_t c);
+    // The first disagreement on the extended attributes, or nothing.
+    std::string CompareExtended();
 
     int size = 0;
     std::vector<std::uint8_t> chars, attrs;
     int cursor = 0;
     int bufferAddress = 0;
     std::uint8_t lastAid = 0;
+    OracleExtended ext;
+    std::vector<OracleCell> programCells; // the program's, read for each comparison
 
     std::vector<std::uint8_t> lastRecord;
     bool applied = false;            // a record since the last comparison
     bool comparable = true;          // false: the program did what the oracle leaves out
-    std::vector<std::uint8_t> reply; // the Read Buffer reply expected: its first replyLength bytes
-    std::size_t replyLength = 0;
+    std::vector<std::uint8_t> reply; // the Read Buffer reply expected, if any
     bool replyExpected = false;
+    bool replyUnknown = false;             // a reply asked for that the oracle does not model
+    std::vector<std::uint8_t> replyHeader; // TN3270E: the header of a reply
+    std::vector<std::uint8_t> replyBody;   // a reply before IAC doubling
     // Whether characters at attribute positions may not hold their display
-    // class yet (a screen taken over); else only fields started since need it.
+    // class yet (a screen taken over); else only fields started or changed
+    // since need it.
     bool displayClassesStale = true;
-    std::vector<int> startedFields;
-    // Work buffers, kept from record to record.
-    std::vector<char> characterFollows;
+    std::vector<int> changedFields;
+    std::vector<char> characterFollows; // kept from reply to reply
 };
 
 } // namespace fuzz

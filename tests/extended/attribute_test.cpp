@@ -254,6 +254,12 @@ TEST_F(AttributeTest, KeyboardEditsKeepEachCharacterWithItsAttributes) {
     EXPECT_EQ(Screen.CharBuffer[1], 'a');
     EXPECT_EQ(CellAt(1).foreground, 0xF2);
     EXPECT_EQ(CellAt(3).foreground, 0) << "the freed end of the field";
+    // Shifted past the characters the host wrote, they still go with the next erase.
+    Screen.CursorAddress = 1;
+    TypeChar('z', insert);
+    ASSERT_EQ(CellAt(3).foreground, 0xF2);
+    Feed(Record{EW, 0xC3}.Text("abcd"));
+    EXPECT_TRUE(CellAt(3) == CharacterAttributes{});
 }
 
 // Insert mode shifts a coloured character past the last coloured position:
