@@ -141,5 +141,19 @@ void FillCellAttributes(int p, int count) {
 }
 
 void ResetExtendedState() {
-    Extended = ExtendedScreenState{};
+    // Member by member, as a fresh state: the cells outside their span
+    // already hold the defaults, so only the span is cleared, and no
+    // temporary of the whole state is built and copied.
+    const int from = std::clamp(Extended.cellsFrom, 0, PlaneSize);
+    const int to = std::clamp(Extended.cellsTo, from, PlaneSize);
+    if (Extended.cellsUsed)
+        std::memset(static_cast<void*>(Extended.cells.data() + from), 0,
+                    static_cast<std::size_t>(to - from) * sizeof(CharacterAttributes));
+    std::memset(static_cast<void*>(Extended.fields.data()), 0, sizeof Extended.fields);
+    Extended.current = {};
+    Extended.cellsUsed = false;
+    Extended.cellsFrom = Extended.cellsTo = 0;
+    Extended.replyMode = ReplyMode::Field;
+    Extended.replyTypes = {};
+    Extended.replyTypeCount = 0;
 }
