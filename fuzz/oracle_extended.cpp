@@ -293,9 +293,8 @@ std::string OracleScreen::CompareExtended() {
                        Hex4(programCells[i]) + ", expected " + Hex4(ext.cells[i]);
         }
     }
-    for (int p = 0; p < size; ++p)
-        if (attrs[static_cast<std::size_t>(p)] != 0 &&
-            !(ProgramField(p) == ext.fields[static_cast<std::size_t>(p)]))
+    for (int p = NextAttribute(0); p < size; p = NextAttribute(p + 1))
+        if (!(ProgramField(p) == ext.fields[static_cast<std::size_t>(p)]))
             return "oracle: extended attributes of the field at " + std::to_string(p) + " differ";
     if (static_cast<std::uint8_t>(Extended.replyMode) != ext.replyMode)
         return "oracle: reply mode " + std::to_string(int(Extended.replyMode)) + ", expected " +

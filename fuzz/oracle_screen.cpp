@@ -77,6 +77,17 @@ bool OracleScreen::IsAttribute(int p) const {
     return attrs[static_cast<std::size_t>(p)] != 0;
 }
 
+int OracleScreen::NextAttribute(int p) const {
+    for (; p + 8 <= size; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, attrs.data() + p, sizeof word);
+        if (word != 0) break;
+    }
+    while (p < size && !IsAttribute(p))
+        ++p;
+    return p;
+}
+
 int OracleScreen::Next(int p) const {
     return p + 1 == size ? 0 : p + 1;
 }
@@ -290,10 +301,8 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
     // SFE and MF make or change one (its modified bit leaves the class as it
     // is): once all are set, only the fields of this write need it.
     if (displayClassesStale) {
-        for (int p = 0; p < size; ++p)
-            if (IsAttribute(p))
-                chars[static_cast<std::size_t>(p)] =
-                    DisplayClass(attrs[static_cast<std::size_t>(p)]);
+        for (int p = NextAttribute(0); p < size; p = NextAttribute(p + 1))
+            chars[static_cast<std::size_t>(p)] = DisplayClass(attrs[static_cast<std::size_t>(p)]);
         displayClassesStale = false;
     } else {
         for (const int p : changedFields)

@@ -34,6 +34,9 @@ class OracleScreen {
     void EraseAllUnprotected();
     void ReadBuffer();
     bool IsAttribute(int p) const;
+    // The first attribute position at or after p, or size: zero words of
+    // the attribute plane are passed over eight positions at a time.
+    int NextAttribute(int p) const;
     // Whether the field of position p is protected (no field: unprotected).
     bool ProtectedAt(int p) const;
     int Next(int p) const;
