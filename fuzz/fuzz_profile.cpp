@@ -9,6 +9,9 @@
 // write check), then the INI file.
 #include "core_harness.h"
 
+#include "core/code_pages.h"
+#include "core/code_tables.h"
+#include "core/message_log.h"
 #include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -86,6 +89,7 @@ void CheckSettings() {
 // The keys as the reading in force gives them.
 std::vector<std::string> ReadKeys(const std::string& ini) {
     std::vector<std::string> values;
+    values.reserve(std::size(Keys));
     for (const KeyRef& k : Keys)
         values.push_back(plat::GetPrivateProfileString(k.section, k.key, "\x01", 256, ini));
     return values;
@@ -117,6 +121,30 @@ void CheckWriteLeavesOthers(const std::string& ini, const std::string& text,
         fuzz::Fail("a profile write", "the removed key is still there");
 }
 
+// What the reading of the settings can change, fresh for each input: the
+// settings, the message log, the terminal model and the screen's size, the
+// code page and the tables a language file loads. It reaches no other state
+// (screen contents, telnet, TN3270E, printing), so the whole core is reset
+// only once, before the first input.
+void ResetSettingsState() {
+    static bool coreReset = false;
+    if (!coreReset) {
+        fuzz::ResetCore(24);
+        coreReset = true;
+    }
+    static const std::string iniPath = fuzz::ScratchDirectory() + "/MRX3270.ini";
+    ResetSettings();
+    ResetMessageLog();
+    ResetTerminalState();
+    ResetCodePage();
+    RestoreBuiltInTables();
+    Settings.iniPath = iniPath;
+    Settings.termType = "IBM-3278-2";
+    SetScreenGeometry(24);
+    MessageLog.LinePendingLength = 0;
+    MessageLog.LineInputLength = -1;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -137,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.Take(size, bytes);
     const std::string iniText(reinterpret_cast<const char*>(bytes), data + size - bytes);
 
-    const std::string ini = fuzz::ScratchDirectory() + "/MRX3270.ini";
-    fuzz::ResetCore(24);
+    static const std::string ini = fuzz::ScratchDirectory() + "/MRX3270.ini";
+    ResetSettingsState();
     std::vector<std::string> keys;
     {
         // The INI file as its reading hands it on; the directory as the

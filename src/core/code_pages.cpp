@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -180,19 +181,17 @@ CodePageBuild BuildCodePage(const std::string& number) {
 }
 
 bool SelectCodePage(const std::string& number, std::string& error) {
-    CodePage page;
     if (number == DefaultCodePage) {
-        page = BuiltInPage();
+        State().page = BuiltInPage();
     } else {
         CodePageBuild build = BuildCodePage(number);
         if (!build.built) {
             error = build.error;
             return false;
         }
-        page = build.page;
+        State().page = std::move(build.page);
     }
     State().number = number;
-    State().page = page;
     // A language file in force keeps its own pair.
     if (NamesBuiltInLanguage(Settings.languageFile)) RestoreBuiltInTables();
     return true;

@@ -23,7 +23,7 @@ bool commandLinePort = false;
 // What the command line asks of the session (LU, security, certificates).
 RunOptions commandLineSession;
 
-std::string ReadKey(const char* key, const std::string& defaultValue, int size) {
+std::string ReadKey(const char* key, std::string_view defaultValue, int size) {
     return plat::GetPrivateProfileString(ProgramName, key, defaultValue, size, Settings.iniPath);
 }
 
@@ -31,7 +31,7 @@ int ReadInt(const char* key, int defaultValue) {
     return plat::GetPrivateProfileInt(ProgramName, key, defaultValue, Settings.iniPath);
 }
 
-std::string ReadFontKey(const char* key, const std::string& defaultValue, int size) {
+std::string ReadFontKey(const char* key, std::string_view defaultValue, int size) {
     return plat::GetPrivateProfileString("fontdata", key, defaultValue, size, Settings.iniPath);
 }
 
@@ -57,7 +57,7 @@ bool IniSwitchIsYes(const char* key) {
     return IsYes(ReadKey(key, "no", 4));
 }
 
-long ParseDecimal(const std::string& text) {
+long ParseDecimal(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
         ++i;
@@ -71,22 +71,15 @@ long ParseDecimal(const std::string& text) {
     return negative ? -value : value;
 }
 
-int ParseColourTriple(const std::string& text, plat::Colour& colour) {
-    long red = 0, green = 0;
-    int commas = 0;
-    std::string field;
-    for (char c : text) {
-        if (c == ',') {
-            if (commas == 0) red = ParseDecimal(field);
-            if (commas == 1) green = ParseDecimal(field);
-            field.clear();
-            ++commas;
-        } else {
-            field += c;
-        }
-    }
-    if (commas != 2) return -1;
-    const long blue = ParseDecimal(field);
+int ParseColourTriple(std::string_view text, plat::Colour& colour) {
+    const std::size_t first = text.find(',');
+    if (first == std::string_view::npos) return -1;
+    const std::size_t second = text.find(',', first + 1);
+    if (second == std::string_view::npos || text.find(',', second + 1) != std::string_view::npos)
+        return -1;
+    const long red = ParseDecimal(text.substr(0, first));
+    const long green = ParseDecimal(text.substr(first + 1, second - first - 1));
+    const long blue = ParseDecimal(text.substr(second + 1));
     colour =
         plat::MakeColour(static_cast<unsigned>(red) & 0xFF, static_cast<unsigned>(green) & 0xFF,
                          static_cast<unsigned>(blue) & 0xFF);

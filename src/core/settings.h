@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 inline constexpr const char* ProgramName = "MRX3270";
 
@@ -77,9 +78,9 @@ bool IniSwitchIsYes(const char* key);
 
 // Decimal number as the old atoi read it: leading blanks, optional sign,
 // digits up to the first non-digit; no digits give 0.
-long ParseDecimal(const std::string& text);
+long ParseDecimal(std::string_view text);
 // "r,g,b" into a colour; -1 when the text is not three comma-separated fields.
-int ParseColourTriple(const std::string& text, plat::Colour& colour);
+int ParseColourTriple(std::string_view text, plat::Colour& colour);
 
 // What the command line asks of this run; empty fields leave the INI file's
 // values in force.

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cerrno>
 #include <cstdio>
+#include <forward_list>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -19,40 +21,46 @@ namespace {
 
 // The lines of a profile file as they stand, so that a write keeps every
 // other line (comments, other sections, odd lines) exactly.
-// A piece of one line: where it starts and how long it is.
-struct LinePiece {
-    std::size_t at, length;
-};
-
+// Names and values are views into the lines.
 struct ProfileKey {
-    LinePiece name, value;
+    std::string_view name, value;
     std::size_t line;
 };
 
 // A section as read: its header line, the line after its last non-blank
-// line, and its keys in file order. Names and values are pieces of the lines.
+// line, and its keys in file order (keys[firstKey, keyEnd) of the text).
 struct ProfileSection {
-    LinePiece name;
+    std::string_view name;
     std::size_t header;
     std::size_t lastKeyEnd;
-    std::vector<ProfileKey> keys;
+    std::size_t firstKey, keyEnd;
 };
 
 // Each line is kept as it stands before its LF, a CR of a CRLF included,
-// so that a write gives back every other line byte for byte.
+// so that a write gives back every other line byte for byte. The lines are
+// views into one copy of the file's bytes (a vector: its buffer stays put when
+// the text moves); a line a write makes lives in 'made', whose elements
+// never move either.
 struct ProfileText {
-    std::vector<std::string> lines;
-    std::string lineEnd = "\n"; // "\r\n" when the file holds any
+    ProfileText() = default;
+    ProfileText(ProfileText&&) = default;
+    ProfileText& operator=(ProfileText&&) = default;
+    ProfileText(const ProfileText&) = delete; // the views would point into the original
+    ProfileText& operator=(const ProfileText&) = delete;
+    std::vector<char> bytes;
+    std::forward_list<std::string> made;
+    std::vector<std::string_view> lines;
+    bool crlf = false; // lines end in CRLF when the file holds any
     bool exists = false;
     std::vector<ProfileSection> sections; // as read; a write reads anew
+    std::vector<ProfileKey> keys;         // of all sections, in file order
     bool indexed = true;                  // false once an edit has moved lines
 };
 
 void IndexSections(ProfileText& text);
 
 // A line without the CR of its line end.
-std::string_view Content(const std::string& line) {
-    std::string_view view = line;
+std::string_view Content(std::string_view view) {
     if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
     return view;
 }
@@ -70,20 +78,36 @@ bool WriteWholeFile(const std::string& file, const std::string& all) {
     return ::close(fd) == 0 && done == all.size();
 }
 
+// One pass over the bytes finds the lines and whether any ends in CRLF.
 ProfileText ParseProfileText(std::string_view all) {
     ProfileText text;
     text.exists = true;
-    if (all.find("\r\n") != std::string_view::npos) text.lineEnd = "\r\n";
-    std::size_t start = 0;
-    text.lines.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
-    while (start < all.size()) {
-        std::size_t end = all.find('\n', start);
-        if (end == std::string_view::npos) end = all.size();
-        text.lines.emplace_back(all.substr(start, end - start));
-        start = end + 1;
+    text.bytes.assign(all.begin(), all.end());
+    const char* const begin = text.bytes.data();
+    const char* const end = begin + text.bytes.size();
+    std::size_t lines = 1;
+    for (const char* at = begin; at != end; ++lines) {
+        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        at = found ? static_cast<const char*>(found) + 1 : end;
     }
+    text.lines.reserve(lines);
+    bool crlf = false;
+    const char* start = begin;
+    while (start != end) {
+        const void* found = std::memchr(start, '\n', static_cast<std::size_t>(end - start));
+        const char* stop = found ? static_cast<const char*>(found) : end;
+        if (found && stop != start && stop[-1] == '\r') crlf = true;
+        text.lines.emplace_back(start, static_cast<std::size_t>(stop - start));
+        start = found ? stop + 1 : end;
+    }
+    text.crlf = crlf;
     IndexSections(text);
     return text;
+}
+
+// A line a write makes, kept where the line's view can point to it.
+std::string_view MadeLine(ProfileText& text, std::string line) {
+    return text.made.emplace_front(std::move(line));
 }
 
 ProfileText ReadProfileFile(const std::string& file) {
@@ -94,28 +118,41 @@ ProfileText ReadProfileFile(const std::string& file) {
 
 // The readings of the open ProfileReadScopes.
 int readScopes = 0;
-std::map<std::string, ProfileText> readings;
+std::map<std::string, ProfileText, std::less<>> readings;
+// The reading last asked for: a run of reads mostly asks for one file.
+const std::pair<const std::string, ProfileText>* lastReading = nullptr;
 
-const ProfileText& ReadProfileText(const std::string& file, ProfileText& fresh) {
-    if (readScopes == 0) return fresh = ReadProfileFile(file);
+const ProfileText& ReadProfileText(std::string_view file, std::optional<ProfileText>& fresh) {
+    if (readScopes == 0) return fresh.emplace(ReadProfileFile(std::string(file)));
+    if (lastReading && lastReading->first == file) return lastReading->second;
     auto found = readings.find(file);
-    if (found == readings.end()) found = readings.emplace(file, ReadProfileFile(file)).first;
+    if (found == readings.end())
+        found = readings.emplace(std::string(file), ReadProfileFile(std::string(file))).first;
+    lastReading = &*found;
     return found->second;
 }
 
-std::string_view Trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The bytes from b to e without blanks at either end.
+std::string_view Trim(const char* b, const char* e) {
+    while (b != e && IsBlank(*b))
         ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+    while (e != b && IsBlank(e[-1]))
         --e;
-    return s.substr(b, e - b);
+    return {b, static_cast<std::size_t>(e - b)};
+}
+
+std::string_view Trim(std::string_view s) {
+    return Trim(s.data(), s.data() + s.size());
 }
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return x == y || std::tolower(static_cast<unsigned char>(x)) ==
+                                    std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -123,47 +160,44 @@ bool SameName(std::string_view a, std::string_view b) {
 // Both take the line already trimmed.
 bool SectionName(std::string_view t, std::string_view& name) {
     if (t.size() < 2 || t.front() != '[') return false;
-    const std::size_t close = t.find(']');
-    if (close == std::string_view::npos) return false;
-    name = Trim(t.substr(1, close - 1));
+    const void* close = std::memchr(t.data(), ']', t.size());
+    if (!close) return false;
+    name = Trim(t.data() + 1, static_cast<const char*>(close));
     return true;
 }
 
 bool KeyLine(std::string_view line, std::string_view t, std::string_view& key,
              std::string_view& value) {
     if (t.empty() || t[0] == ';' || t[0] == '#') return false;
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return false;
-    std::string_view v = Trim(line.substr(eq + 1));
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    key = Trim(line.substr(0, eq));
+    const char* const eq = static_cast<const char*>(std::memchr(line.data(), '=', line.size()));
+    if (!eq) return false;
+    std::string_view v = Trim(eq + 1, line.data() + line.size());
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = {v.data() + 1, v.size() - 2};
+    key = Trim(line.data(), eq);
     value = v;
     return !key.empty();
 }
 
 void IndexSections(ProfileText& text) {
+    text.keys.reserve(text.lines.size());
+    text.sections.reserve(8);
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
         std::string_view name, key, value;
         const std::string_view line = Content(text.lines[i]);
         const std::string_view trimmed = Trim(line);
         if (trimmed.empty()) continue; // neither a header nor a key, and blank
-        const auto piece = [&line](std::string_view part) {
-            return LinePiece{static_cast<std::size_t>(part.data() - line.data()), part.size()};
-        };
         if (SectionName(trimmed, name)) {
-            text.sections.push_back({piece(name), i, i + 1, {}});
+            text.sections.push_back({name, i, i + 1, text.keys.size(), text.keys.size()});
             continue;
         }
         if (text.sections.empty()) continue;
         ProfileSection& section = text.sections.back();
         section.lastKeyEnd = i + 1;
-        if (KeyLine(line, trimmed, key, value))
-            section.keys.push_back({piece(key), piece(value), i});
+        if (KeyLine(line, trimmed, key, value)) {
+            text.keys.push_back({key, value, i});
+            section.keyEnd = text.keys.size();
+        }
     }
-}
-
-std::string_view PieceOf(const ProfileText& text, std::size_t line, LinePiece piece) {
-    return std::string_view(text.lines[line]).substr(piece.at, piece.length);
 }
 
 // The first section of that name; header == npos when there is none.
@@ -173,32 +207,34 @@ struct SectionSpan {
     const ProfileSection* section = nullptr;
 };
 
-SectionSpan FindSection(const ProfileText& text, const std::string& section) {
+SectionSpan FindSection(const ProfileText& text, std::string_view section) {
     for (const ProfileSection& s : text.sections)
-        if (SameName(PieceOf(text, s.header, s.name), section)) return {s.header, s.lastKeyEnd, &s};
+        if (SameName(s.name, section)) return {s.header, s.lastKeyEnd, &s};
     return {};
 }
 
 // The first key of that name in the section.
-bool FindKey(const ProfileText& text, const SectionSpan& span, const std::string& key,
+bool FindKey(const ProfileText& text, const SectionSpan& span, std::string_view key,
              std::size_t& index, std::string_view& value) {
     if (!span.section) return false;
-    for (const ProfileKey& k : span.section->keys)
-        if (SameName(PieceOf(text, k.line, k.name), key)) {
+    for (std::size_t i = span.section->firstKey; i < span.section->keyEnd; ++i) {
+        const ProfileKey& k = text.keys[i];
+        if (SameName(k.name, key)) {
             index = k.line;
-            value = PieceOf(text, k.line, k.value);
+            value = k.value;
             return true;
         }
+    }
     return false;
 }
 
 std::string ProfileBytes(const ProfileText& text) {
     std::size_t size = 0;
-    for (const std::string& line : text.lines)
+    for (std::string_view line : text.lines)
         size += line.size() + 1;
     std::string all;
     all.reserve(size);
-    for (const std::string& line : text.lines) {
+    for (std::string_view line : text.lines) {
         all += line;
         all += '\n';
     }
@@ -222,23 +258,23 @@ std::string systemProfilePath;
 
 } // namespace
 
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& defaultValue, int size,
-                                    const std::string& file) {
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, int size,
+                                    std::string_view file) {
     if (size <= 0) return {};
     const std::size_t room = static_cast<std::size_t>(size - 1);
-    ProfileText fresh;
+    std::optional<ProfileText> fresh;
     const ProfileText& text = ReadProfileText(file, fresh);
     SectionSpan span = FindSection(text, section);
     std::size_t index = 0;
     std::string_view value;
     if (!FindKey(text, span, key, index, value)) value = defaultValue;
-    return std::string(value.substr(0, std::min(room, value.size())));
+    return std::string(value.data(), std::min(room, value.size()));
 }
 
-int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
-                         const std::string& file) {
-    ProfileText fresh;
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         std::string_view file) {
+    std::optional<ProfileText> fresh;
     const ProfileText& text = ReadProfileText(file, fresh);
     SectionSpan span = FindSection(text, section);
     std::size_t index = 0;
@@ -262,6 +298,7 @@ namespace {
 // The lines moved: the sections and keys are found anew before the next entry.
 void Reindex(ProfileText& text) {
     text.sections.clear();
+    text.keys.clear();
     IndexSections(text);
     text.indexed = true;
 }
@@ -281,19 +318,19 @@ bool ApplyProfileEntry(ProfileText& text, const std::string& section, const std:
         return true;
     }
     // New lines end as the file's lines do; a changed line keeps its own end.
-    const std::string cr = text.lineEnd == "\r\n" ? "\r" : "";
+    const std::string cr = text.crlf ? "\r" : "";
     const std::string line = key + "=" + value;
     if (found) {
         const bool hadCr = Content(text.lines[index]).size() != text.lines[index].size();
-        text.lines[index] = line + (hadCr ? "\r" : "");
+        text.lines[index] = MadeLine(text, line + (hadCr ? "\r" : ""));
     } else if (span.header != std::string::npos) {
         text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(span.lastKeyEnd),
-                          line + cr);
+                          MadeLine(text, line + cr));
     } else {
         if (!text.lines.empty() && !Trim(Content(text.lines.back())).empty())
-            text.lines.push_back(cr);
-        text.lines.push_back("[" + section + "]" + cr);
-        text.lines.push_back(line + cr);
+            text.lines.push_back(MadeLine(text, cr));
+        text.lines.push_back(MadeLine(text, "[" + section + "]" + cr));
+        text.lines.push_back(MadeLine(text, line + cr));
     }
     text.indexed = false;
     return true;
@@ -303,6 +340,7 @@ bool ApplyProfileEntry(ProfileText& text, const std::string& section, const std:
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const char* value, const std::string& file) {
+    lastReading = nullptr;
     readings.erase(file);
     ProfileText text = ReadProfileFile(file);
     // Nothing to remove: a missing file stays missing.
@@ -327,6 +365,7 @@ bool ApplyProfileEntries(ProfileText& text, const std::string& section,
 
 bool WritePrivateProfileStrings(const std::string& section,
                                 const std::vector<ProfileEntry>& entries, const std::string& file) {
+    lastReading = nullptr;
     readings.erase(file);
     ProfileText text = ReadProfileFile(file);
     return !ApplyProfileEntries(text, section, entries) ||
@@ -346,11 +385,15 @@ ProfileReadScope::ProfileReadScope() {
 
 ProfileReadScope::ProfileReadScope(const std::string& file, std::string_view bytes) {
     ++readScopes;
+    lastReading = nullptr;
     readings.insert_or_assign(file, ParseProfileText(bytes));
 }
 
 ProfileReadScope::~ProfileReadScope() {
-    if (--readScopes == 0) readings.clear();
+    if (--readScopes == 0) {
+        lastReading = nullptr;
+        readings.clear();
+    }
 }
 
 void SetSystemProfilePath(const std::string& path) {
@@ -360,8 +403,8 @@ std::string SystemProfilePath() {
     return systemProfilePath;
 }
 
-std::string GetProfileString(const std::string& section, const std::string& key,
-                             const std::string& defaultValue, int size) {
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue, int size) {
     return GetPrivateProfileString(section, key, defaultValue, size, systemProfilePath);
 }
 

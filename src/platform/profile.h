@@ -10,12 +10,12 @@
 namespace plat {
 
 // Returns at most size - 1 characters (the size counts the terminating NUL).
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& defaultValue, int size,
-                                    const std::string& file);
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, int size,
+                                    std::string_view file);
 // Leading blanks, optional sign, digits; a value without digits gives 0.
-int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
-                         const std::string& file);
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         std::string_view file);
 // A null value removes the key. Returns false when the file could not be written.
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const char* value, const std::string& file);
@@ -50,7 +50,7 @@ class ProfileReadScope {
 // same form; its path is set by start-up.
 void SetSystemProfilePath(const std::string& path);
 std::string SystemProfilePath();
-std::string GetProfileString(const std::string& section, const std::string& key,
-                             const std::string& defaultValue, int size);
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue, int size);
 
 } // namespace plat

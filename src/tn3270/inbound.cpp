@@ -169,11 +169,26 @@ void SetDisplayClasses() {
         if (attrs[p] & 0xC0) chars[p] = static_cast<std::uint8_t>(DisplayClassOf(attrs[p]));
 }
 
+// After an erase every attribute position is one the write started: those
+// are all there is to look at, unless there were more than the cursor kept.
+void SetDisplayClasses(const WriteCursor& c, bool erased) {
+    if (!erased || c.fieldStartCount > WriteCursor::FieldStartRoom) {
+        SetDisplayClasses();
+        return;
+    }
+    const std::uint8_t* attrs = Screen.AttrBuffer.data();
+    std::uint8_t* chars = Screen.CharBuffer.data();
+    for (int i = 0; i < c.fieldStartCount; ++i) {
+        const int p = c.fieldStarts[static_cast<std::size_t>(i)];
+        if (attrs[p] & 0xC0) chars[p] = static_cast<std::uint8_t>(DisplayClassOf(attrs[p]));
+    }
+}
+
 unsigned long hostWrites = 0;
 
-void FinishWrite(std::uint8_t wcc) {
+void FinishWrite(std::uint8_t wcc, const WriteCursor& c, bool erased) {
     ++hostWrites;
-    SetDisplayClasses();
+    SetDisplayClasses(c, erased);
     Screen.ScreenShown = 1;
     if (CaretShown()) View().HideCaret();
     // The indicator shows the keyboard as this write leaves it.
@@ -212,7 +227,8 @@ int ProcessWrite(int socket, std::uint8_t command, std::uint8_t wcc, const std::
     cursor.end = end;
     cursor.extendedOrders = extended;
     InterpretOrders(cursor);
-    FinishWrite(wcc);
+    FinishWrite(wcc, cursor,
+                kind == WriteKind::EraseWrite || kind == WriteKind::EraseWriteAlternate);
     return 0;
 }
 

@@ -61,7 +61,10 @@ void StoreEscapedCharacter(const WriteCursor& c, int p, std::uint8_t host) {
 }
 
 // A field starts at BA with default extended attributes.
-void StartFieldAt(int ba, std::uint8_t attribute) {
+void StartFieldAt(WriteCursor& c, int ba, std::uint8_t attribute) {
+    if (c.fieldStartCount < WriteCursor::FieldStartRoom)
+        c.fieldStarts[static_cast<std::size_t>(c.fieldStartCount)] = ba;
+    ++c.fieldStartCount;
     Attrs()[ba] = static_cast<std::uint8_t>(0xC0 | (attribute & 0x3F));
     Chars()[ba] = 0;
     Extended.fields[static_cast<std::size_t>(ba)] = {};
@@ -104,7 +107,7 @@ bool TakeAddress(WriteCursor& c, int& address) {
 bool StartField(WriteCursor& c) { // SF
     if (!Has(c, 1)) return false;
     const int ba = Screen.BufferAddress;
-    StartFieldAt(ba, *c.next++);
+    StartFieldAt(c, ba, *c.next++);
     Screen.BufferAddress = Advance(ba);
     c.dataCharacter = false;
     return true;
@@ -288,7 +291,7 @@ bool StartFieldExtended(WriteCursor& c) { // SFE
     int pairs = 0;
     if (!TakePairCount(c, pairs)) return false;
     const int ba = Screen.BufferAddress;
-    StartFieldAt(ba, 0x00); // without a C0 pair: unprotected, normal
+    StartFieldAt(c, ba, 0x00); // without a C0 pair: unprotected, normal
     ApplyFieldPairs(c, "SFE", ba, pairs);
     Screen.BufferAddress = Advance(ba);
     c.dataCharacter = false;
@@ -338,92 +341,90 @@ constexpr std::array<bool, 256> MakeOrderBytes() {
 }
 constexpr std::array<bool, 256> IsOrderByte = MakeOrderBytes();
 
-// Every order code lies below 0x40, where text characters seldom are: eight
-// bytes at a time are passed over while none of them is that low.
+// Every order code lies below 0x40, where text characters seldom are: the
+// data loop passes over eight bytes at a time while none of them is that low.
 static_assert(SF < 0x40 && SBA < 0x40 && IC < 0x40 && PT < 0x40 && RA < 0x40 && EUA < 0x40 &&
               GE < 0x40 && SA < 0x40 && SFE < 0x40 && MF < 0x40);
-const std::uint8_t* FindOrderByte(const std::uint8_t* p, const std::uint8_t* end) {
+
+// Bit 7 of byte k is set for the first byte of the word below 0x40 (the
+// bits above it may be borrows); 0 when there is none.
+inline std::uint64_t LowBytes(std::uint64_t word) {
     constexpr std::uint64_t Ones = 0x0101010101010101ull;
     constexpr std::uint64_t Highs = 0x8080808080808080ull;
-    if constexpr (std::endian::native == std::endian::little) {
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            // The lowest bit set marks the first byte below 0x40 exactly
-            // (the bits above it may be borrows).
-            const std::uint64_t low = (word - Ones * 0x40) & ~word & Highs;
-            if (low == 0) {
-                p += 8;
-                continue;
-            }
-            p += std::countr_zero(low) / 8;
-            if (IsOrderByte[*p]) return p;
-            ++p;
-        }
-    }
-    for (; p != end; ++p)
-        if (IsOrderByte[*p]) return p;
-    return end;
+    return (word - Ones * 0x40) & ~word & Highs;
 }
 
-// n host characters into the character plane at 'chars', with the
-// attribute plane at 'attrs' cleared: eight positions per step, each
-// plane written in one wide store.
-void TranslateInto(std::uint8_t* chars, std::uint8_t* attrs, const std::uint8_t* host, int n,
-                   const std::uint8_t* table) {
-    int i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t zero = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t in;
-            std::memcpy(&in, host + i, sizeof in);
-            const auto at = [&](int k) {
-                return std::uint64_t{table[(in >> (8 * k)) & 0xFF]} << (8 * k);
-            };
-            const std::uint64_t out =
-                at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
-            std::memcpy(chars + i, &out, sizeof out);
-            std::memcpy(attrs + i, &zero, sizeof zero);
-        }
-        if (i + 4 <= n) {
-            std::uint32_t in;
-            std::memcpy(&in, host + i, sizeof in);
-            const auto at = [&](int k) {
-                return std::uint32_t{table[(in >> (8 * k)) & 0xFF]} << (8 * k);
-            };
-            const std::uint32_t out = at(0) | at(1) | at(2) | at(3);
-            constexpr std::uint32_t zero4 = 0;
-            std::memcpy(chars + i, &out, sizeof out);
-            std::memcpy(attrs + i, &zero4, sizeof zero4);
-            i += 4;
-        }
-    }
-    for (; i < n; ++i) {
-        chars[i] = table[host[i]];
-        attrs[i] = 0;
-    }
+// Eight host characters translated into one word.
+inline std::uint64_t Translate8(std::uint64_t in, const std::uint8_t* table) {
+    const auto at = [&](int k) {
+        return std::uint64_t{table[(in >> (8 * k)) & 0xFF]} << (8 * k);
+    };
+    return at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
+}
+
+inline void Store64(std::uint8_t* to, std::uint64_t word) {
+    std::memcpy(to, &word, sizeof word);
+}
+inline std::uint64_t Load64(const std::uint8_t* from) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    return word;
 }
 
 // Stores data characters up to the next order byte: the bulk of every write.
-// Each stretch up to the end of the buffer is translated in one tight loop.
+// One pass finds the order byte and translates: eight characters per step,
+// each plane written in one wide store, while neither the record nor the
+// screen ends within the step.
 void StoreDataRun(WriteCursor& c) {
     const std::uint8_t* p = c.next;
-    const std::uint8_t* const runEnd = FindOrderByte(p, c.end);
-    c.next = runEnd;
-    c.dataCharacter = true;
+    const std::uint8_t* const end = c.end;
     const std::uint8_t* const table = CodeTables.EbcdicToAscii.data();
+    std::uint8_t* const chars = Chars();
+    std::uint8_t* const attrs = Attrs();
     const int size = Screen.ScreenSize;
     int ba = Screen.BufferAddress;
-    while (p != runEnd) {
-        const int room = size - ba;
-        const int n = static_cast<int>(std::min<long>(runEnd - p, room));
-        if (n <= 0) break; // BA always lies on the screen
-        TranslateInto(Chars() + ba, Attrs() + ba, p, n, table);
-        FillCellAttributes(ba, n);
-        p += n;
-        ba += n;
-        if (ba >= size) ba = 0;
+    int from = ba; // the cells written since the last wrap start here
+    c.dataCharacter = true;
+    for (;;) {
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end - p >= 8 && ba + 8 <= size) {
+                const std::uint64_t in = Load64(p);
+                const std::uint64_t low = LowBytes(in);
+                if (low == 0) {
+                    Store64(chars + ba, Translate8(in, table));
+                    Store64(attrs + ba, 0);
+                    p += 8;
+                    ba += 8;
+                    continue;
+                }
+                // The k characters before the low byte; the rest of both words stays.
+                const int k = std::countr_zero(low) / 8;
+                if (k > 0) {
+                    const std::uint64_t keep = ~std::uint64_t{0} << (8 * k);
+                    const std::uint64_t out = Translate8(in, table);
+                    Store64(chars + ba, (out & ~keep) | (Load64(chars + ba) & keep));
+                    Store64(attrs + ba, Load64(attrs + ba) & keep);
+                    p += k;
+                    ba += k;
+                }
+                if (IsOrderByte[*p]) goto done;
+                chars[ba] = table[*p++]; // a data character below 0x40
+                attrs[ba++] = 0;
+            }
+        }
+        // The last few characters of the record or of the screen.
+        while (p != end && ba != size && !IsOrderByte[*p]) {
+            chars[ba] = table[*p++];
+            attrs[ba++] = 0;
+        }
+        if (ba != size) break;
+        FillCellAttributes(from, ba - from);
+        ba = from = 0;
+        if (p == end || IsOrderByte[*p]) break;
     }
+done:
+    FillCellAttributes(from, ba - from);
+    c.next = p;
     Screen.BufferAddress = ba;
 }
 

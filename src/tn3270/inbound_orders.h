@@ -1,6 +1,7 @@
 // The orders and data of one 3270 write, interpreted into the screen model.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Where the interpretation of one write stands.
@@ -11,6 +12,11 @@ struct WriteCursor {
     bool badAddressReported = false;    // one message per record is enough
     bool extendedOrders = false;        // SFE, MF and SA are taken, not skipped
     bool unknownTypeReported = false;   // one message per record for unknown attribute types
+    // The positions where this write started fields, so that the end of an
+    // erasing write looks at them only; past the room, just their count grows.
+    static constexpr int FieldStartRoom = 128;
+    int fieldStartCount = 0;
+    std::array<int, FieldStartRoom> fieldStarts;
 };
 
 // Interprets every order and data byte up to the end, or up to an order
