@@ -123,6 +123,10 @@ std::vector<std::uint8_t> TakeSent() {
     return out;
 }
 
+const std::vector<std::uint8_t>& Sent() {
+    return link.sent;
+}
+
 void DropSent() {
     link.sent.clear();
 }

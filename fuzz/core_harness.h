@@ -33,6 +33,8 @@ void NegotiateTn3270e();
 void FeedBlock(const std::uint8_t* data, std::size_t size);
 // Bytes sent to the host since the last call (already checked as Telnet).
 std::vector<std::uint8_t> TakeSent();
+// Bytes sent to the host since the last call of TakeSent or DropSent.
+const std::vector<std::uint8_t>& Sent();
 // Drops what was sent so far.
 void DropSent();
 // What a status tick does in the protocol floors: ends a rested print job.

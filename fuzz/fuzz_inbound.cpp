@@ -47,7 +47,8 @@ struct OracleView final : SilentView {
 OracleView view;
 
 void CompareRecords(const char* where) {
-    oracle.CompareWithProgram(fuzz::TakeSent(), where);
+    oracle.CompareWithProgram(fuzz::Sent(), where);
+    fuzz::DropSent();
 }
 
 // A key reaches the protocol only in 3270 mode, as the window routes it.

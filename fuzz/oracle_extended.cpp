@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace fuzz {
 
@@ -88,8 +89,13 @@ void OracleScreen::CopyExtendedFromProgram() {
 }
 
 void OracleScreen::EraseExtended() {
-    ext.cells.assign(static_cast<std::size_t>(size), OracleCell{});
-    ext.fields.assign(static_cast<std::size_t>(size), OracleField{});
+    // All zero bytes are the defaults of both: cleared in place.
+    static_assert(std::is_trivially_copyable_v<OracleCell> &&
+                  std::is_trivially_copyable_v<OracleField>);
+    ext.cells.resize(static_cast<std::size_t>(size));
+    ext.fields.resize(static_cast<std::size_t>(size));
+    std::memset(static_cast<void*>(ext.cells.data()), 0, ext.cells.size() * sizeof(OracleCell));
+    std::memset(static_cast<void*>(ext.fields.data()), 0, ext.fields.size() * sizeof(OracleField));
     ext.current = {};
 }
 
@@ -276,17 +282,19 @@ std::string Hex4(const OracleCell& c) {
 } // namespace
 
 std::string OracleScreen::CompareExtended() {
-    ReadProgramCells(programCells, size);
-    if (std::memcmp(programCells.data(), ext.cells.data(), ext.cells.size() * sizeof(OracleCell)))
+    // The program's cells are the same bytes: compared where they lie, and
+    // read out only to say where they differ.
+    if (std::memcmp(Extended.cells.data(), ext.cells.data(), ext.cells.size() * sizeof(OracleCell))) {
+        ReadProgramCells(programCells, size);
         for (int p = 0; p < size; ++p) {
             const auto i = static_cast<std::size_t>(p);
             if (!(programCells[i] == ext.cells[i]))
                 return "oracle: character attributes of cell " + std::to_string(p) + " are " +
                        Hex4(programCells[i]) + ", expected " + Hex4(ext.cells[i]);
         }
-    for (int p = 0; p < size; ++p)
-        if (attrs[static_cast<std::size_t>(p)] != 0 &&
-            !(ProgramField(p) == ext.fields[static_cast<std::size_t>(p)]))
+    }
+    for (int p = NextAttribute(0); p < size; p = NextAttribute(p + 1))
+        if (!(ProgramField(p) == ext.fields[static_cast<std::size_t>(p)]))
             return "oracle: extended attributes of the field at " + std::to_string(p) + " differ";
     if (static_cast<std::uint8_t>(Extended.replyMode) != ext.replyMode)
         return "oracle: reply mode " + std::to_string(int(Extended.replyMode)) + ", expected " +

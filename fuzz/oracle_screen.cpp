@@ -49,13 +49,16 @@ std::uint8_t DisplayClass(std::uint8_t attribute) {
 
 void OracleScreen::CopyFromProgram() {
     size = Screen.ScreenSize;
-    chars.assign(Screen.CharBuffer.begin(), Screen.CharBuffer.begin() + size);
-    attrs.assign(Screen.AttrBuffer.begin(), Screen.AttrBuffer.begin() + size);
+    chars.resize(static_cast<std::size_t>(size));
+    attrs.resize(static_cast<std::size_t>(size));
+    std::memcpy(chars.data(), Screen.CharBuffer.data(), chars.size());
+    std::memcpy(attrs.data(), Screen.AttrBuffer.data(), attrs.size());
     cursor = Screen.CursorAddress;
     bufferAddress = Screen.BufferAddress;
     lastAid = Screen.LastAid;
     CopyExtendedFromProgram();
     applied = false;
+    displayClassesStale = true;
 }
 
 void OracleScreen::Entered3270Mode() {
@@ -67,27 +70,34 @@ void OracleScreen::Entered3270Mode() {
     lastAid = 0x60;
     EraseExtended();
     ext.replyMode = 0;
+    displayClassesStale = true;
 }
 
 bool OracleScreen::IsAttribute(int p) const {
     return attrs[static_cast<std::size_t>(p)] != 0;
 }
 
+int OracleScreen::NextAttribute(int p) const {
+    for (; p + 8 <= size; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, attrs.data() + p, sizeof word);
+        if (word != 0) break;
+    }
+    while (p < size && !IsAttribute(p))
+        ++p;
+    return p;
+}
+
 int OracleScreen::Next(int p) const {
     return p + 1 == size ? 0 : p + 1;
 }
 
-std::vector<char> OracleScreen::ProtectedPositions() const {
-    // The field before the first attribute is the one of the last attribute.
-    bool isProtected = false;
-    for (int p = 0; p < size; ++p)
-        if (IsAttribute(p)) isProtected = (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
-    std::vector<char> map(static_cast<std::size_t>(size));
-    for (int p = 0; p < size; ++p) {
-        if (IsAttribute(p)) isProtected = (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
-        map[static_cast<std::size_t>(p)] = isProtected;
-    }
-    return map;
+bool OracleScreen::ProtectedAt(int p) const {
+    // The field of p starts at the nearest attribute at or before it,
+    // wrapping past the start of the screen.
+    for (int n = 0; n < size; ++n, p = p == 0 ? size - 1 : p - 1)
+        if (IsAttribute(p)) return (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
+    return false;
 }
 
 void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
@@ -128,12 +138,14 @@ void OracleScreen::Command(const std::uint8_t* record, std::size_t n) {
 }
 
 void OracleScreen::EraseAllUnprotected() {
-    const std::vector<char> isProtected = ProtectedPositions();
+    // Position 0 lies in the field that runs on from the end of the screen.
+    bool isProtected = ProtectedAt(size - 1);
     for (int p = 0; p < size; ++p) {
         auto& a = attrs[static_cast<std::size_t>(p)];
         if (IsAttribute(p)) {
-            if (!(a & 0x20)) a = static_cast<std::uint8_t>(a & ~0x01);
-        } else if (!isProtected[static_cast<std::size_t>(p)]) {
+            isProtected = (a & 0x20) != 0;
+            if (!isProtected) a = static_cast<std::uint8_t>(a & ~0x01);
+        } else if (!isProtected) {
             chars[static_cast<std::size_t>(p)] = 0;
         }
     }
@@ -203,6 +215,7 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             chars[static_cast<std::size_t>(bufferAddress)] = 0;
             ext.fields[static_cast<std::size_t>(bufferAddress)] = {};
             ext.cells[static_cast<std::size_t>(bufferAddress)] = {};
+            changedFields.push_back(bufferAddress);
             bufferAddress = Next(bufferAddress);
             afterData = false;
         } else if (order == 0x11) { // SBA
@@ -249,10 +262,11 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             i += 2;
             afterData = false;
             if (stop >= size) continue;
-            const std::vector<char> isProtected = ProtectedPositions();
+            bool isProtected = ProtectedAt(bufferAddress);
             do {
-                if (!IsAttribute(bufferAddress) &&
-                    !isProtected[static_cast<std::size_t>(bufferAddress)])
+                if (IsAttribute(bufferAddress))
+                    isProtected = (attrs[static_cast<std::size_t>(bufferAddress)] & 0x20) != 0;
+                else if (!isProtected)
                     chars[static_cast<std::size_t>(bufferAddress)] = 0;
                 bufferAddress = Next(bufferAddress);
             } while (bufferAddress != stop);
@@ -269,8 +283,10 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             if (left < 1) break;
             const std::size_t pairs = data[i];
             if (left < 1 + 2 * pairs) break;
-            if (ext.orders)
+            if (ext.orders) {
+                changedFields.push_back(bufferAddress);
                 ExtendedField(order == 0x2C, data + i + 1, pairs);
+            }
             else
                 bufferAddress = Next(bufferAddress);
             i += 1 + 2 * pairs;
@@ -281,9 +297,20 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
         }
     }
 
-    for (int p = 0; p < size; ++p)
-        if (IsAttribute(p))
+    // Every attribute position shows its field's display class. Only SF,
+    // SFE and MF make or change one (its modified bit leaves the class as it
+    // is): once all are set, only the fields of this write need it.
+    if (displayClassesStale) {
+        for (int p = NextAttribute(0); p < size; p = NextAttribute(p + 1))
             chars[static_cast<std::size_t>(p)] = DisplayClass(attrs[static_cast<std::size_t>(p)]);
+        displayClassesStale = false;
+    } else {
+        for (const int p : changedFields)
+            if (IsAttribute(p))
+                chars[static_cast<std::size_t>(p)] =
+                    DisplayClass(attrs[static_cast<std::size_t>(p)]);
+    }
+    changedFields.clear();
     // Restoring the keyboard resets the AID: the host has taken the attention in.
     if (wcc & 0x02) lastAid = 0x60;
 }
@@ -292,7 +319,7 @@ void OracleScreen::ReadBuffer() {
     const bool yale = IsOn(Settings.yaleNulls);
     // Whether a character follows each position in its stretch (up to the
     // next attribute or the end of the screen).
-    std::vector<char> characterFollows(static_cast<std::size_t>(size));
+    characterFollows.resize(static_cast<std::size_t>(size));
     bool seen = false;
     for (int p = size - 1; p >= 0; --p) {
         characterFollows[static_cast<std::size_t>(p)] = seen;

@@ -34,8 +34,11 @@ class OracleScreen {
     void EraseAllUnprotected();
     void ReadBuffer();
     bool IsAttribute(int p) const;
-    // For each position, whether its field is protected (no field: unprotected).
-    std::vector<char> ProtectedPositions() const;
+    // The first attribute position at or after p, or size: zero words of
+    // the attribute plane are passed over eight positions at a time.
+    int NextAttribute(int p) const;
+    // Whether the field of position p is protected (no field: unprotected).
+    bool ProtectedAt(int p) const;
     int Next(int p) const;
     // One command record: a write, a read or Write Structured Field.
     void Command(const std::uint8_t* record, std::size_t size);
@@ -69,6 +72,12 @@ class OracleScreen {
     bool replyUnknown = false;             // a reply asked for that the oracle does not model
     std::vector<std::uint8_t> replyHeader; // TN3270E: the header of a reply
     std::vector<std::uint8_t> replyBody;   // a reply before IAC doubling
+    // Whether characters at attribute positions may not hold their display
+    // class yet (a screen taken over); else only fields started or changed
+    // since need it.
+    bool displayClassesStale = true;
+    std::vector<int> changedFields;
+    std::vector<char> characterFollows; // kept from reply to reply
 };
 
 } // namespace fuzz

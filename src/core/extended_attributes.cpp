@@ -7,12 +7,13 @@
 ExtendedScreenState Extended;
 
 void ResetExtendedAttributes(bool resetReplyMode) {
-    const auto size = static_cast<std::size_t>(std::clamp(Screen.ScreenSize, 0, PlaneSize));
     // Field attributes count only at attribute positions, and every start of
     // a field resets its own: they need no clearing here. All zero bytes
-    // are the defaults of the cells.
-    const int from = std::min(Extended.cellsFrom, static_cast<int>(size));
-    const int to = std::min(Extended.cellsTo, static_cast<int>(size));
+    // are the defaults of the cells. The whole span, also past the end of a
+    // screen that has just become smaller: the alternate size shows those
+    // cells again.
+    const int from = std::clamp(Extended.cellsFrom, 0, PlaneSize);
+    const int to = std::clamp(Extended.cellsTo, from, PlaneSize);
     if (Extended.cellsUsed && from < to)
         std::memset(static_cast<void*>(Extended.cells.data() + from), 0,
                     static_cast<std::size_t>(to - from) * sizeof(CharacterAttributes));
@@ -141,5 +142,15 @@ void FillCellAttributes(int p, int count) {
 }
 
 void ResetExtendedState() {
-    Extended = ExtendedScreenState{};
+    // Member by member, as a fresh state, without a temporary of the whole
+    // state built and copied. Every cell: an erase of a smaller screen
+    // leaves those past its end as they were.
+    std::memset(static_cast<void*>(Extended.cells.data()), 0, sizeof Extended.cells);
+    std::memset(static_cast<void*>(Extended.fields.data()), 0, sizeof Extended.fields);
+    Extended.current = {};
+    Extended.cellsUsed = false;
+    Extended.cellsFrom = Extended.cellsTo = 0;
+    Extended.replyMode = ReplyMode::Field;
+    Extended.replyTypes = {};
+    Extended.replyTypeCount = 0;
 }

@@ -148,6 +148,34 @@ bool ProgramTab(WriteCursor& c) { // PT
     return true;
 }
 
+// The positions from BA up to 'stop' (the whole screen when they are
+// equal), wrapping at the end of the buffer, as at most two runs: calls
+// visit(from, to) for each in order.
+template <typename Visit> void ForEachRunTo(int ba, int stop, Visit visit) {
+    if (stop > ba) {
+        visit(ba, stop);
+        return;
+    }
+    visit(ba, Screen.ScreenSize);
+    if (stop > 0) visit(0, stop);
+}
+
+// 'host' into the positions from..to-1, as StoreCharacter or
+// StoreEscapedCharacter into each of them.
+void StoreRun(const WriteCursor& c, int from, int to, std::uint8_t host, bool escaped) {
+    const auto n = static_cast<std::size_t>(to - from);
+    std::memset(Chars() + from, CodeTables.EbcdicToAscii[host], n);
+    std::memset(Attrs() + from, 0, n);
+    if (Extended.cellsUsed || Extended.current != CharacterAttributes{})
+        FillCellAttributes(from, to - from);
+    if (!escaped || !c.extendedOrders) return;
+    CharacterAttributes escapedCell = Extended.current;
+    escapedCell.characterSet = CharacterSetApl;
+    std::fill(Extended.cells.begin() + from, Extended.cells.begin() + to, escapedCell);
+    NoteCellAttributes(from);
+    NoteCellAttributes(to - 1);
+}
+
 bool RepeatToAddress(WriteCursor& c) { // RA
     if (!Has(c, 3)) return false;
     const bool escaped = c.next[2] == GE;
@@ -158,15 +186,9 @@ bool RepeatToAddress(WriteCursor& c) { // RA
     c.next += escaped ? 2 : 1;
     c.dataCharacter = false;
     if (!valid) return true;
-    int ba = Screen.BufferAddress;
-    do {
-        if (escaped)
-            StoreEscapedCharacter(c, ba, host);
-        else
-            StoreCharacter(ba, host);
-        ba = Advance(ba);
-    } while (ba != stop);
-    Screen.BufferAddress = ba;
+    ForEachRunTo(Screen.BufferAddress, stop,
+                 [&](int from, int to) { StoreRun(c, from, to, host, escaped); });
+    Screen.BufferAddress = stop;
     return true;
 }
 
@@ -176,22 +198,24 @@ bool EraseUnprotectedToAddress(WriteCursor& c) { // EUA
     const bool valid = TakeAddress(c, stop);
     c.dataCharacter = false;
     if (!valid) return true;
-    int ba = Screen.BufferAddress;
-    // The attribute governing BA; none on the whole screen counts as unprotected.
-    bool isProtected = false;
-    for (int p = ba, n = 0; n < Screen.ScreenSize; p = PreviousAddress(p), ++n)
-        if (IsAttributePosition(p)) {
-            isProtected = Attrs()[p] & ProtectedBit;
-            break;
+    const int size = Screen.ScreenSize;
+    const int ba = Screen.BufferAddress;
+    // The attribute governing BA (the last one before it, wrapping); none
+    // on the whole screen counts as unprotected.
+    int governing = LastAttributeIn(0, ba + 1);
+    if (governing < 0) governing = LastAttributeIn(ba + 1, size);
+    bool isProtected = governing >= 0 && (Attrs()[governing] & ProtectedBit);
+    // Each stretch between attributes is nulled unless its field is protected.
+    ForEachRunTo(ba, stop, [&](int from, int to) {
+        for (int p = from; p < to;) {
+            const int attribute = FirstAttributeIn(p, to);
+            if (!isProtected)
+                std::memset(Chars() + p, 0, static_cast<std::size_t>(attribute - p));
+            if (attribute < to) isProtected = Attrs()[attribute] & ProtectedBit;
+            p = attribute + 1;
         }
-    do {
-        if (IsAttributePosition(ba))
-            isProtected = Attrs()[ba] & ProtectedBit;
-        else if (!isProtected)
-            Chars()[ba] = 0;
-        ba = Advance(ba);
-    } while (ba != stop);
-    Screen.BufferAddress = ba;
+    });
+    Screen.BufferAddress = stop;
     return true;
 }
 
