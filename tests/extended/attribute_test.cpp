@@ -276,6 +276,19 @@ TEST_F(AttributeTest, EraseClearsAttributesThatAShiftCarriedOn) {
         EXPECT_TRUE(CellAt(p) == CharacterAttributes{}) << p;
 }
 
+// An Erase/Write to the smaller default size and back to the alternate one:
+// a reverse-video cell past the default screen does not come back as a
+// reverse-video blank.
+TEST_F(AttributeTest, EraseClearsAttributesPastAScreenThatShrank) {
+    Use("IBM-3279-5-E");
+    constexpr int EWA = 0x7E;
+    Feed(Record{EWA, 0xC3}.SBA(3000).Raw({0x28, 0x41, 0xF2, 0x28, 0x42, 0xF2}).Text("c"));
+    ASSERT_EQ(CellAt(3000).foreground, 0xF2);
+    Feed(Record{EW, 0xC3}.Text("small"));
+    Feed(Record{EWA, 0xC3}.Text("large"));
+    EXPECT_TRUE(CellAt(3000) == CharacterAttributes{});
+}
+
 } // namespace
 
 namespace {
