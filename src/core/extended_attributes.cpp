@@ -39,20 +39,6 @@ constexpr CellMember CellMembers[] = {
     {AttributeType::Background, &CharacterAttributes::background},
 };
 
-struct FieldMember {
-    AttributeType type;
-    std::uint8_t FieldAttributes::*member;
-    std::uint8_t bits; // the value bits that mean something
-};
-constexpr FieldMember FieldMembers[] = {
-    {AttributeType::Highlighting, &FieldAttributes::highlight, 0xFF},
-    {AttributeType::Foreground, &FieldAttributes::foreground, 0xFF},
-    {AttributeType::CharacterSet, &FieldAttributes::characterSet, 0xFF},
-    {AttributeType::Background, &FieldAttributes::background, 0xFF},
-    {AttributeType::Validation, &FieldAttributes::validation, 0x07},
-    {AttributeType::Outlining, &FieldAttributes::outline, 0x0F},
-};
-
 const CellMember* CellMemberOf(std::uint8_t type) {
     for (const CellMember& m : CellMembers)
         if (static_cast<std::uint8_t>(m.type) == type) return &m;
@@ -61,23 +47,53 @@ const CellMember* CellMemberOf(std::uint8_t type) {
 
 } // namespace
 
+// Switches rather than a search of the tables above: an SFE sets several
+// pairs per field, and every SA one.
 bool SetFieldAttribute(FieldAttributes& field, std::uint8_t type, std::uint8_t value) {
-    for (const FieldMember& m : FieldMembers)
-        if (static_cast<std::uint8_t>(m.type) == type) {
-            field.*m.member = value & m.bits;
-            return true;
-        }
-    return false;
+    switch (static_cast<AttributeType>(type)) {
+    case AttributeType::Highlighting:
+        field.highlight = value;
+        return true;
+    case AttributeType::Foreground:
+        field.foreground = value;
+        return true;
+    case AttributeType::CharacterSet:
+        field.characterSet = value;
+        return true;
+    case AttributeType::Background:
+        field.background = value;
+        return true;
+    case AttributeType::Validation:
+        field.validation = value & 0x07;
+        return true;
+    case AttributeType::Outlining:
+        field.outline = value & 0x0F;
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool SetCharacterAttribute(CharacterAttributes& cell, std::uint8_t type, std::uint8_t value) {
-    if (type == static_cast<std::uint8_t>(AttributeType::AllCharacterAttributes)) {
+    switch (static_cast<AttributeType>(type)) {
+    case AttributeType::AllCharacterAttributes:
         cell = {};
         return true;
+    case AttributeType::Highlighting:
+        cell.highlight = value;
+        return true;
+    case AttributeType::Foreground:
+        cell.foreground = value;
+        return true;
+    case AttributeType::CharacterSet:
+        cell.characterSet = value;
+        return true;
+    case AttributeType::Background:
+        cell.background = value;
+        return true;
+    default:
+        return false;
     }
-    const CellMember* m = CellMemberOf(type);
-    if (m) cell.*m->member = value;
-    return m != nullptr;
 }
 
 std::uint8_t CharacterAttributeOf(const CharacterAttributes& cell, std::uint8_t type) {
