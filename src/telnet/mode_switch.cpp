@@ -8,6 +8,7 @@
 #include "core/terminal_type.h"
 #include "core/terminal_view.h"
 #include "resources/strings.h"
+#include "telnet/line_text.h"
 #include "telnet/telnet_reader.h"
 #include "telnet/tn3270e_session.h"
 
@@ -23,6 +24,9 @@ void Open3270View(bool negotiated) {
     Screen.InsertMode = 0;
     ResetToDefaultSize();
     ClearScreenModel();
+    // A line end the line-mode text left pending belongs to that text: the
+    // next block must not carry it out on the 3270 screen.
+    ResetLineText();
     Extended.replyMode = ReplyMode::Field;
     if (negotiated) MessageLogAppend(LoadString(IDS_NEGOTIATION_SUCCESSFUL));
 

@@ -1,6 +1,7 @@
 #include "reader_fixture.h"
 
 #include "core/message_log.h"
+#include "core/screen_model.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "telnet/telnet_reader.h"
@@ -259,4 +260,24 @@ TEST_F(ReaderTest, BinaryAgainAfterNvtDataEndsTheNvtView) {
     Feed(Bytes({0xFF, 0xFE, 0x00, 0xFF, 0xFD, 0x00})); // DONT BINARY, DO BINARY
     EXPECT_EQ(MainWindow.ConnectionState, Mode3270);
     EXPECT_FALSE(Tn3270e.nvtView);
+}
+
+// Under TN3270E, NVT data ending in a line feed leaves that line end
+// pending; a 3270-DATA record in the same block brings the 3270 view back,
+// and the next block must not indent the empty 3270 screen with the line's
+// blanks.
+TEST_F(ReaderTest, ALineEndPendingFromNvtDataStaysOffThe3270Screen) {
+    Feed(Bytes({0xFF, 0xFD, 0x28}));                         // DO TN3270E
+    Feed(Bytes({0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0})); // SEND DEVICE-TYPE
+    Feed(Bytes({0xFF, 0xFA, 0x28, 0x02, 0x04, 'I', 'B', 'M', '-',  '3', '2',
+                '7',  '8',  '-',  '2',  0x01, 'L', 'U', '1', 0xFF, 0xF0})); // IS ... CONNECT LU1
+    Feed(Bytes({0xFF, 0xFA, 0x28, 0x03, 0x04, 0xFF, 0xF0}));                // FUNCTIONS IS (none)
+    ASSERT_TRUE(Tn3270e.active);
+    // NVT-DATA, then in the same block an empty 3270-DATA record.
+    Feed(Bytes({0x05, 0x00, 0x00, 0x00, 0x00, 'm', 'e', 'n', 'u', 0x0A, 0xFF, 0xEF, 0x00, 0x00,
+                0x00, 0x00, 0x01, 0xFF, 0xEF}));
+    ASSERT_EQ(MainWindow.ConnectionState, Mode3270);
+    Feed(Bytes({0x00, 0x00, 0x00, 0x00, 0x02, 0xF1, 0xC3, 0xFF, 0xEF})); // a Write, nothing in it
+    for (int p = 0; p < 8; ++p)
+        EXPECT_EQ(Screen.CharBuffer[static_cast<std::size_t>(p)], 0) << p;
 }
