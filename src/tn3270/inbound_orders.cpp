@@ -385,7 +385,8 @@ void StoreDataRun(WriteCursor& c) {
     int ba = Screen.BufferAddress;
     int from = ba; // the cells written since the last wrap start here
     c.dataCharacter = true;
-    for (;;) {
+    // The wide steps; true when they stopped at an order byte.
+    const auto storeWords = [&]() -> bool {
         if constexpr (std::endian::native == std::endian::little) {
             while (end - p >= 8 && ba + 8 <= size) {
                 const std::uint64_t in = Load64(p);
@@ -407,11 +408,15 @@ void StoreDataRun(WriteCursor& c) {
                     p += k;
                     ba += k;
                 }
-                if (IsOrderByte[*p]) goto done;
+                if (IsOrderByte[*p]) return true;
                 chars[ba] = table[*p++]; // a data character below 0x40
                 attrs[ba++] = 0;
             }
         }
+        return false;
+    };
+    for (;;) {
+        if (storeWords()) break;
         // The last few characters of the record or of the screen.
         while (p != end && ba != size && !IsOrderByte[*p]) {
             chars[ba] = table[*p++];
@@ -422,7 +427,6 @@ void StoreDataRun(WriteCursor& c) {
         ba = from = 0;
         if (p == end || IsOrderByte[*p]) break;
     }
-done:
     FillCellAttributes(from, ba - from);
     c.next = p;
     Screen.BufferAddress = ba;
