@@ -21,6 +21,12 @@ struct Input {
         at += k;
         return k;
     }
+    // The bytes of a block step: 00-7F is a block of op+1 bytes, 80-8F one of
+    // ((op & 15) << 8 | the next byte) + 1.
+    std::size_t Block(std::uint8_t op, const std::uint8_t*& out) {
+        const std::size_t n = op < 0x80 ? op + 1u : ((op & 0x0Fu) << 8 | Byte()) + 1u;
+        return Take(n, out);
+    }
 };
 
 } // namespace fuzz

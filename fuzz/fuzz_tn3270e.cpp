@@ -66,12 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.Done()) {
         const std::uint8_t op = in.Byte();
         const std::uint8_t* bytes = nullptr;
-        if (op < 0x80) {
-            const std::size_t n = in.Take(op + 1u, bytes);
-            fuzz::FeedBlock(bytes, n);
-        } else if (op < 0x90) {
-            const std::size_t length = ((op & 0x0Fu) << 8 | in.Byte()) + 1u;
-            const std::size_t n = in.Take(length, bytes);
+        if (op < 0x90) {
+            const std::size_t n = in.Block(op, bytes);
             fuzz::FeedBlock(bytes, n);
         } else if (op < 0xA0) {
             if (MainWindow.ConnectionState == Mode3270) RunOrQueueKeyAction(KeyActions[op & 15]);

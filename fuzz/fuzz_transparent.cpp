@@ -84,12 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.Done()) {
         const std::uint8_t op = in.Byte();
         const std::uint8_t* bytes = nullptr;
-        if (op < 0x80) {
-            const std::size_t n = in.Take(op + 1u, bytes);
-            Transparent(bytes, n, replyPending, address);
-        } else if (op < 0x90) {
-            const std::size_t length = ((op & 0x0Fu) << 8 | in.Byte()) + 1u;
-            const std::size_t n = in.Take(length, bytes);
+        if (op < 0x90) {
+            const std::size_t n = in.Block(op, bytes);
             Transparent(bytes, n, replyPending, address);
         } else if (op < 0xC0) {
             fuzz::StatusTick();

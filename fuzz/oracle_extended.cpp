@@ -17,7 +17,7 @@
 
 namespace fuzz {
 
-bool SetCellAttribute(OracleCell& cell, std::uint8_t type, std::uint8_t value) {
+bool SetOracleCellAttribute(OracleCell& cell, std::uint8_t type, std::uint8_t value) {
     switch (type) {
     case 0x00:
         cell = {};
@@ -39,7 +39,7 @@ bool SetCellAttribute(OracleCell& cell, std::uint8_t type, std::uint8_t value) {
     }
 }
 
-std::uint8_t CellAttribute(const OracleCell& cell, std::uint8_t type) {
+std::uint8_t OracleCellAttribute(const OracleCell& cell, std::uint8_t type) {
     switch (type) {
     case 0x41:
         return cell.highlight;
@@ -55,7 +55,7 @@ std::uint8_t CellAttribute(const OracleCell& cell, std::uint8_t type) {
 }
 
 // Validation and outlining keep only the bits that mean something.
-bool SetFieldAttribute(OracleField& field, std::uint8_t type, std::uint8_t value) {
+bool SetOracleFieldAttribute(OracleField& field, std::uint8_t type, std::uint8_t value) {
     switch (type) {
     case 0x41:
         field.highlight = value;
@@ -127,7 +127,7 @@ void OracleScreen::ExtendedField(bool modify, const std::uint8_t* pairs, std::si
         if (type == 0xC0)
             attrs[i] = static_cast<std::uint8_t>(0xC0 | (value & 0x3F));
         else
-            SetFieldAttribute(ext.fields[i], type, value); // unknown types are skipped
+            SetOracleFieldAttribute(ext.fields[i], type, value); // unknown types are skipped
     }
     bufferAddress = Next(at);
 }
@@ -261,12 +261,12 @@ void OracleScreen::AppendCharacter(std::vector<std::uint8_t>& body, int p, std::
     if (ext.replyMode == 2)
         for (std::uint8_t type : ext.replyTypes) {
             setReported = setReported || type == 0x43;
-            const std::uint8_t value = CellAttribute(cell, type);
-            if (value == CellAttribute(ext.announced, type)) continue;
+            const std::uint8_t value = OracleCellAttribute(cell, type);
+            if (value == OracleCellAttribute(ext.announced, type)) continue;
             body.push_back(0x28);
             body.push_back(type);
             body.push_back(value);
-            SetCellAttribute(ext.announced, type, value);
+            SetOracleCellAttribute(ext.announced, type, value);
         }
     if (cell.characterSet == 0xF1 && !setReported) body.push_back(0x08);
     body.push_back(CodeTables.AsciiToEbcdic[c]);

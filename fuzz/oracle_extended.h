@@ -9,30 +9,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace fuzz {
 
-// A cell's character attributes: 0 everywhere is "as its field".
-struct OracleCell {
-    std::uint8_t highlight = 0;
-    std::uint8_t foreground = 0;
-    std::uint8_t background = 0;
-    std::uint8_t characterSet = 0;
-    bool operator==(const OracleCell&) const = default;
-};
-
-// A field's extended attributes, meaningful at its attribute position.
-struct OracleField {
-    std::uint8_t highlight = 0;
-    std::uint8_t foreground = 0;
-    std::uint8_t background = 0;
-    std::uint8_t characterSet = 0;
-    std::uint8_t validation = 0;
-    std::uint8_t outline = 0;
-    bool operator==(const OracleField&) const = default;
-};
+// Cells and fields hold the same attributes as the program's: only how
+// they change is modelled here, apart from the program.
+using OracleCell = CharacterAttributes;
+using OracleField = FieldAttributes;
 
 struct OracleExtended {
     bool orders = false; // the terminal takes SA, SFE and MF
@@ -46,41 +30,22 @@ struct OracleExtended {
 
 // SA's types: 41 highlighting, 42 foreground, 43 character set, 45
 // background; 00 resets all four. False for any other type.
-bool SetCellAttribute(OracleCell& cell, std::uint8_t type, std::uint8_t value);
-std::uint8_t CellAttribute(const OracleCell& cell, std::uint8_t type);
+bool SetOracleCellAttribute(OracleCell& cell, std::uint8_t type, std::uint8_t value);
+std::uint8_t OracleCellAttribute(const OracleCell& cell, std::uint8_t type);
 // The types of SFE and MF but the field attribute C0: false for others.
-bool SetFieldAttribute(OracleField& field, std::uint8_t type, std::uint8_t value);
+bool SetOracleFieldAttribute(OracleField& field, std::uint8_t type, std::uint8_t value);
 
 // The program's character attributes of the first 'size' cells and the
-// extended attributes of its fields: the only places that know how the
-// program stores them. A cell or field there is the same bytes in the same
-// order, so they copy as a block.
-static_assert(sizeof(CharacterAttributes) == sizeof(OracleCell) &&
-              offsetof(CharacterAttributes, highlight) == offsetof(OracleCell, highlight) &&
-              offsetof(CharacterAttributes, foreground) == offsetof(OracleCell, foreground) &&
-              offsetof(CharacterAttributes, background) == offsetof(OracleCell, background) &&
-              offsetof(CharacterAttributes, characterSet) == offsetof(OracleCell, characterSet));
+// extended attributes of its fields (all of them, also where no field
+// starts: what stands there means nothing).
 inline void ReadProgramCells(std::vector<OracleCell>& out, int size) {
-    out.resize(static_cast<std::size_t>(size));
-    std::memcpy(static_cast<void*>(out.data()), Extended.cells.data(),
-                static_cast<std::size_t>(size) * sizeof(OracleCell));
+    out.assign(Extended.cells.begin(), Extended.cells.begin() + size);
 }
-static_assert(sizeof(FieldAttributes) == sizeof(OracleField) &&
-              offsetof(FieldAttributes, highlight) == offsetof(OracleField, highlight) &&
-              offsetof(FieldAttributes, foreground) == offsetof(OracleField, foreground) &&
-              offsetof(FieldAttributes, background) == offsetof(OracleField, background) &&
-              offsetof(FieldAttributes, characterSet) == offsetof(OracleField, characterSet) &&
-              offsetof(FieldAttributes, validation) == offsetof(OracleField, validation) &&
-              offsetof(FieldAttributes, outline) == offsetof(OracleField, outline));
-// All of them, also where no field starts (what stands there means nothing).
 inline void ReadProgramFields(std::vector<OracleField>& out, int size) {
-    out.resize(static_cast<std::size_t>(size));
-    std::memcpy(static_cast<void*>(out.data()), Extended.fields.data(),
-                static_cast<std::size_t>(size) * sizeof(OracleField));
+    out.assign(Extended.fields.begin(), Extended.fields.begin() + size);
 }
-inline OracleField ProgramField(int p) {
-    const FieldAttributes& f = Extended.fields[static_cast<std::size_t>(p)];
-    return {f.highlight, f.foreground, f.background, f.characterSet, f.validation, f.outline};
+inline const OracleField& ProgramField(int p) {
+    return Extended.fields[static_cast<std::size_t>(p)];
 }
 
 } // namespace fuzz

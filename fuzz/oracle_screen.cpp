@@ -276,7 +276,7 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             afterData = false;
         } else if (order == 0x28) { // SA: skipped by the basic types
             if (left < 2) break;
-            if (ext.orders) SetCellAttribute(ext.current, data[i], data[i + 1]);
+            if (ext.orders) SetOracleCellAttribute(ext.current, data[i], data[i + 1]);
             i += 2;
             afterData = false;
         } else if (order == 0x29 || order == 0x2C) { // SFE, MF: the basic types move on
