@@ -17,10 +17,10 @@ namespace fuzz {
 
 namespace {
 
-std::string Hex(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t count) {
+std::string Hex(const std::uint8_t* bytes, std::size_t size, std::size_t from, std::size_t count) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
-    for (std::size_t i = from; i < bytes.size() && i < from + count; ++i) {
+    for (std::size_t i = from; i < size && i < from + count; ++i) {
         out += digits[bytes[i] >> 4];
         out += digits[bytes[i] & 15];
         out += ' ';
@@ -46,6 +46,11 @@ std::uint8_t DisplayClass(std::uint8_t attribute) {
 }
 
 } // namespace
+
+void OracleReply::Close(const std::uint8_t* end) {
+    used = static_cast<std::size_t>(end - room.data());
+    if (used > limit) Fail("a Read Buffer reply of the oracle", "past the room made for it");
+}
 
 void OracleScreen::CopyFromProgram() {
     size = Screen.ScreenSize;
@@ -92,21 +97,34 @@ int OracleScreen::Next(int p) const {
     return p + 1 == size ? 0 : p + 1;
 }
 
+int OracleScreen::PreviousAttribute(int p) const {
+    for (; p >= 7; p -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, attrs.data() + p - 7, sizeof word);
+        if (word != 0) break;
+    }
+    while (p >= 0 && !IsAttribute(p))
+        --p;
+    return p;
+}
+
 bool OracleScreen::ProtectedAt(int p) const {
     // The field of p starts at the nearest attribute at or before it,
     // wrapping past the start of the screen.
-    for (int n = 0; n < size; ++n, p = p == 0 ? size - 1 : p - 1)
-        if (IsAttribute(p)) return (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
-    return false;
+    int at = PreviousAttribute(p);
+    if (at < 0) at = PreviousAttribute(size - 1);
+    return at >= 0 && (attrs[static_cast<std::size_t>(at)] & 0x20) != 0;
 }
 
 void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
-    lastRecord.assign(record, record + n);
+    // Copied with memcpy: the sanitizer's memmove moves one byte at a time.
+    lastRecord.resize(n);
+    if (n > 0) std::memcpy(lastRecord.data(), record, n);
     applied = true;
     comparable = true;
     replyExpected = false;
     replyUnknown = false;
-    reply.clear();
+    reply.Clear();
     replyHeader.clear();
     // Keys typed ahead run when a write unlocks the keyboard: not modelled here.
     if (Screen.TypeAheadQueue.writeIndex > Screen.TypeAheadQueue.readIndex) comparable = false;
@@ -139,20 +157,22 @@ void OracleScreen::Command(const std::uint8_t* record, std::size_t n) {
 
 void OracleScreen::EraseAllUnprotected() {
     // Position 0 lies in the field that runs on from the end of the screen.
+    // Field by field: the characters up to the next attribute are nulled
+    // where the field is unprotected, and its modified bit is reset.
     bool isProtected = ProtectedAt(size - 1);
-    for (int p = 0; p < size; ++p) {
-        auto& a = attrs[static_cast<std::size_t>(p)];
-        if (IsAttribute(p)) {
-            isProtected = (a & 0x20) != 0;
-            if (!isProtected) a = static_cast<std::uint8_t>(a & ~0x01);
-        } else if (!isProtected) {
-            chars[static_cast<std::size_t>(p)] = 0;
-        }
+    for (int p = 0; p < size;) {
+        const int a = NextAttribute(p);
+        if (!isProtected) std::fill(chars.begin() + p, chars.begin() + a, 0);
+        if (a == size) break;
+        auto& attribute = attrs[static_cast<std::size_t>(a)];
+        isProtected = (attribute & 0x20) != 0;
+        if (!isProtected) attribute = static_cast<std::uint8_t>(attribute & ~0x01);
+        p = a + 1;
     }
     // The cursor goes to the first position of the first unprotected field.
     cursor = 0;
-    for (int p = 0; p < size; ++p)
-        if (IsAttribute(p) && !(attrs[static_cast<std::size_t>(p)] & 0x20)) {
+    for (int p = NextAttribute(0); p < size; p = NextAttribute(p + 1))
+        if (!(attrs[static_cast<std::size_t>(p)] & 0x20)) {
             cursor = Next(p);
             break;
         }
@@ -169,8 +189,8 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
     if (ext.orders && eraseWrite && (wcc & 0x40)) ext.replyMode = 0;
     ext.current = {}; // SA holds for one write
     if (write && (wcc & 0x01))
-        for (int p = 0; p < size; ++p)
-            if (IsAttribute(p)) attrs[static_cast<std::size_t>(p)] &= 0xFE;
+        for (int p = NextAttribute(0); p < size; p = NextAttribute(p + 1))
+            attrs[static_cast<std::size_t>(p)] &= 0xFE;
     if (write) bufferAddress = cursor;
     if (eraseWrite) {
         SelectSize(command == 0x0D || command == 0x7E);
@@ -230,12 +250,12 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
         } else if (order == 0x05) { // PT
             if (afterData) {
                 // The rest of the field after data is nulled, not past the buffer's end.
-                for (int p = bufferAddress; p < size && !IsAttribute(p); ++p)
-                    chars[static_cast<std::size_t>(p)] = 0;
+                const int end = NextAttribute(bufferAddress);
+                std::fill(chars.begin() + bufferAddress, chars.begin() + end, 0);
             }
             int target = 0;
-            for (int p = bufferAddress; p < size; ++p)
-                if (IsAttribute(p) && !(attrs[static_cast<std::size_t>(p)] & 0x20)) {
+            for (int p = NextAttribute(bufferAddress); p < size; p = NextAttribute(p + 1))
+                if (!(attrs[static_cast<std::size_t>(p)] & 0x20)) {
                     target = Next(p);
                     break;
                 }
@@ -319,43 +339,48 @@ void OracleScreen::ReadBuffer() {
     const bool yale = IsOn(Settings.yaleNulls);
     // Whether a character follows each position in its stretch (up to the
     // next attribute or the end of the screen).
+    // The planes are read through pointers held here: each byte stored
+    // could otherwise be the vectors' own, to be read again.
     characterFollows.resize(static_cast<std::size_t>(size));
+    char* const follows = characterFollows.data();
+    const std::uint8_t* const attribute = attrs.data();
+    const std::uint8_t* const character = chars.data();
     bool seen = false;
     for (int p = size - 1; p >= 0; --p) {
-        characterFollows[static_cast<std::size_t>(p)] = seen;
-        if (IsAttribute(p))
+        follows[p] = seen;
+        if (attribute[p] != 0)
             seen = false;
-        else if (chars[static_cast<std::size_t>(p)] != 0)
+        else if (character[p] != 0)
             seen = true;
     }
     // A second reply in a TN3270E record would have the next sequence number.
     if (replyExpected && !replyHeader.empty()) replyUnknown = true;
-    // The body in a buffer kept from reply to reply, so that its room stays.
-    std::vector<std::uint8_t>& body = replyBody;
-    body.assign(replyHeader.begin(), replyHeader.end());
-    body.push_back(lastAid);
-    AppendAddress(body, cursor);
+    // Room for the most a position can take: an SFE with all six pairs, or
+    // a character after four SA orders and a GE; IAC EOR at the end.
+    std::uint8_t* out = reply.Open(replyHeader.size() + 4 + 16 * static_cast<std::size_t>(size));
+    for (std::uint8_t b : replyHeader)
+        out = PutReplyByte(out, b);
+    out = PutReplyByte(out, lastAid);
+    out = AppendAddress(out, cursor);
     ext.announced = {};
-    for (int p = 0; p < size; ++p) {
-        if (IsAttribute(p)) {
-            AppendFieldStart(body, p); // SF, or SFE in the extended modes
+    const int positions = size;
+    for (int p = 0; p < positions; ++p) {
+        if (attribute[p] != 0) {
+            out = AppendFieldStart(out, p); // SF, or SFE in the extended modes
             continue;
         }
-        const std::uint8_t c = chars[static_cast<std::size_t>(p)];
+        const std::uint8_t c = character[p];
         if (c != 0) {
-            AppendCharacter(body, p, c); // with SA and GE where needed
+            out = AppendCharacter(out, p, c); // with SA and GE where needed
             continue;
         }
         // A null reads as a blank with that setting on, unless only nulls
         // follow it in its stretch.
-        body.push_back(yale && characterFollows[static_cast<std::size_t>(p)] ? 0x40 : 0x00);
+        *out++ = yale && follows[p] ? 0x40 : 0x00;
     }
-    for (std::uint8_t b : body) {
-        reply.push_back(b);
-        if (b == 0xFF) reply.push_back(0xFF);
-    }
-    reply.push_back(0xFF);
-    reply.push_back(0xEF);
+    *out++ = 0xFF; // IAC EOR
+    *out++ = 0xEF;
+    reply.Close(out);
     replyExpected = true;
 }
 
@@ -370,7 +395,7 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
     // The record in the message, so that a disagreement can be read off.
     auto disagree = [&](const std::string& what) {
         const std::string after = std::string(where) + " of " + std::to_string(lastRecord.size()) +
-                                  " bytes: " + Hex(lastRecord, 0, lastRecord.size()) + "\n";
+                                  " bytes: " + Hex(lastRecord.data(), lastRecord.size(), 0, lastRecord.size()) + "\n";
         fuzz::Fail(after.c_str(), what);
     };
     if (Screen.ScreenSize != size) disagree("the screen size changed");
@@ -397,12 +422,17 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
     if (Screen.LastAid != lastAid) disagree("oracle: AID differs");
     if (const std::string what = CompareExtended(); !what.empty()) disagree(what);
     if (replyExpected && !replyUnknown) {
-        std::size_t same = 0;
-        while (same < reply.size() && same < sent.size() && sent[same] == reply[same])
-            ++same;
-        if (same != reply.size())
+        // Compared at once; where they part is looked for only when they do.
+        const bool begins = sent.size() >= reply.size() &&
+                            std::memcmp(sent.data(), reply.data(), reply.size()) == 0;
+        if (!begins) {
+            std::size_t same = 0;
+            while (same < reply.size() && same < sent.size() && sent[same] == reply[same])
+                ++same;
             disagree("oracle: Read Buffer reply differs at byte " + std::to_string(same) +
-                     ": sent " + Hex(sent, same, 8) + "expected " + Hex(reply, same, 8));
+                     ": sent " + Hex(sent.data(), sent.size(), same, 8) + "expected " +
+                     Hex(reply.data(), reply.size(), same, 8));
+        }
     }
 }
 
