@@ -97,6 +97,12 @@ int OracleScreen::Next(int p) const {
     return p + 1 == size ? 0 : p + 1;
 }
 
+int OracleScreen::LastCharacterOfStretch(int p) const {
+    for (int q = NextAttribute(p) - 1; q >= p; --q)
+        if (chars[static_cast<std::size_t>(q)] != 0) return q;
+    return -1;
+}
+
 int OracleScreen::PreviousAttribute(int p) const {
     for (; p >= 7; p -= 8) {
         std::uint64_t word;
@@ -162,7 +168,7 @@ void OracleScreen::EraseAllUnprotected() {
     bool isProtected = ProtectedAt(size - 1);
     for (int p = 0; p < size;) {
         const int a = NextAttribute(p);
-        if (!isProtected) std::fill(chars.begin() + p, chars.begin() + a, 0);
+        if (!isProtected) std::fill(chars.begin() + p, chars.begin() + a, std::uint8_t{0});
         if (a == size) break;
         auto& attribute = attrs[static_cast<std::size_t>(a)];
         isProtected = (attribute & 0x20) != 0;
@@ -211,10 +217,16 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
         return;
     }
 
+    // The planes through pointers held here, so that each byte stored does
+    // not make them be read again (their sizes stay during the orders).
+    std::uint8_t* const charPlane = chars.data();
+    std::uint8_t* const attrPlane = attrs.data();
+    OracleCell* const cellPlane = ext.cells.data();
     auto store = [&](std::uint8_t host) {
-        chars[static_cast<std::size_t>(bufferAddress)] = CodeTables.EbcdicToAscii[host];
-        attrs[static_cast<std::size_t>(bufferAddress)] = 0;
-        ext.cells[static_cast<std::size_t>(bufferAddress)] = ext.current;
+        const auto p = static_cast<std::size_t>(bufferAddress);
+        charPlane[p] = CodeTables.EbcdicToAscii[host];
+        attrPlane[p] = 0;
+        cellPlane[p] = ext.current;
         bufferAddress = Next(bufferAddress);
     };
     // A character of the line-drawing and APL set.
@@ -251,7 +263,7 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             if (afterData) {
                 // The rest of the field after data is nulled, not past the buffer's end.
                 const int end = NextAttribute(bufferAddress);
-                std::fill(chars.begin() + bufferAddress, chars.begin() + end, 0);
+                std::fill(chars.begin() + bufferAddress, chars.begin() + end, std::uint8_t{0});
             }
             int target = 0;
             for (int p = NextAttribute(bufferAddress); p < size; p = NextAttribute(p + 1))
@@ -337,22 +349,10 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
 
 void OracleScreen::ReadBuffer() {
     const bool yale = IsOn(Settings.yaleNulls);
-    // Whether a character follows each position in its stretch (up to the
-    // next attribute or the end of the screen).
     // The planes are read through pointers held here: each byte stored
     // could otherwise be the vectors' own, to be read again.
-    characterFollows.resize(static_cast<std::size_t>(size));
-    char* const follows = characterFollows.data();
     const std::uint8_t* const attribute = attrs.data();
     const std::uint8_t* const character = chars.data();
-    bool seen = false;
-    for (int p = size - 1; p >= 0; --p) {
-        follows[p] = seen;
-        if (attribute[p] != 0)
-            seen = false;
-        else if (character[p] != 0)
-            seen = true;
-    }
     // A second reply in a TN3270E record would have the next sequence number.
     if (replyExpected && !replyHeader.empty()) replyUnknown = true;
     // Room for the most a position can take: an SFE with all six pairs, or
@@ -364,11 +364,18 @@ void OracleScreen::ReadBuffer() {
     out = AppendAddress(out, cursor);
     ext.announced = {};
     const int positions = size;
+    // In the stretch of p (up to the next attribute or the end of the
+    // screen): the last position that holds a character, or -1.
+    int lastCharacter = -1;
+    bool stretchStarts = true;
     for (int p = 0; p < positions; ++p) {
         if (attribute[p] != 0) {
             out = AppendFieldStart(out, p); // SF, or SFE in the extended modes
+            stretchStarts = true;
             continue;
         }
+        if (stretchStarts && yale) lastCharacter = LastCharacterOfStretch(p);
+        stretchStarts = false;
         const std::uint8_t c = character[p];
         if (c != 0) {
             out = AppendCharacter(out, p, c); // with SA and GE where needed
@@ -376,7 +383,7 @@ void OracleScreen::ReadBuffer() {
         }
         // A null reads as a blank with that setting on, unless only nulls
         // follow it in its stretch.
-        *out++ = yale && follows[p] ? 0x40 : 0x00;
+        *out++ = yale && p < lastCharacter ? 0x40 : 0x00;
     }
     *out++ = 0xFF; // IAC EOR
     *out++ = 0xEF;

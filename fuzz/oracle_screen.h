@@ -72,6 +72,9 @@ class OracleScreen {
     // The last attribute position at or before p, or -1, passing over zero
     // words the same way.
     int PreviousAttribute(int p) const;
+    // The last position holding a character from p up to the next
+    // attribute or the end of the screen, or -1.
+    int LastCharacterOfStretch(int p) const;
     // Whether the field of position p is protected (no field: unprotected).
     bool ProtectedAt(int p) const;
     int Next(int p) const;
@@ -112,7 +115,6 @@ class OracleScreen {
     // since need it.
     bool displayClassesStale = true;
     std::vector<int> changedFields;
-    std::vector<char> characterFollows; // kept from reply to reply
 };
 
 } // namespace fuzz
