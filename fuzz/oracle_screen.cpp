@@ -10,6 +10,7 @@
 #include "telnet/tn3270e_session.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -82,13 +83,17 @@ bool OracleScreen::IsAttribute(int p) const {
     return attrs[static_cast<std::size_t>(p)] != 0;
 }
 
+// A word of the attribute plane holds its first position in its lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
 int OracleScreen::NextAttribute(int p) const {
+    const std::uint8_t* const plane = attrs.data();
     for (; p + 8 <= size; p += 8) {
         std::uint64_t word;
-        std::memcpy(&word, attrs.data() + p, sizeof word);
-        if (word != 0) break;
+        std::memcpy(&word, plane + p, sizeof word);
+        if (word != 0) return p + std::countr_zero(word) / 8;
     }
-    while (p < size && !IsAttribute(p))
+    while (p < size && plane[p] == 0)
         ++p;
     return p;
 }
@@ -104,12 +109,13 @@ int OracleScreen::LastCharacterOfStretch(int p) const {
 }
 
 int OracleScreen::PreviousAttribute(int p) const {
+    const std::uint8_t* const plane = attrs.data();
     for (; p >= 7; p -= 8) {
         std::uint64_t word;
-        std::memcpy(&word, attrs.data() + p - 7, sizeof word);
-        if (word != 0) break;
+        std::memcpy(&word, plane + p - 7, sizeof word);
+        if (word != 0) return p - std::countl_zero(word) / 8;
     }
-    while (p >= 0 && !IsAttribute(p))
+    while (p >= 0 && plane[p] == 0)
         --p;
     return p;
 }
@@ -295,13 +301,15 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             afterData = false;
             if (stop >= size) continue;
             bool isProtected = ProtectedAt(bufferAddress);
+            int p = bufferAddress;
             do {
-                if (IsAttribute(bufferAddress))
-                    isProtected = (attrs[static_cast<std::size_t>(bufferAddress)] & 0x20) != 0;
+                if (attrPlane[p] != 0)
+                    isProtected = (attrPlane[p] & 0x20) != 0;
                 else if (!isProtected)
-                    chars[static_cast<std::size_t>(bufferAddress)] = 0;
-                bufferAddress = Next(bufferAddress);
-            } while (bufferAddress != stop);
+                    charPlane[p] = 0;
+                p = Next(p);
+            } while (p != stop);
+            bufferAddress = p;
         } else if (order == 0x08) { // GE
             if (left < 1) break;
             escape(data[i++]);
