@@ -93,10 +93,11 @@ void OracleScreen::EraseExtended() {
     // All zero bytes are the defaults of both: cleared in place.
     static_assert(std::is_trivially_copyable_v<OracleCell> &&
                   std::is_trivially_copyable_v<OracleField>);
-    ext.cells.resize(static_cast<std::size_t>(size));
-    ext.fields.resize(static_cast<std::size_t>(size));
-    std::memset(static_cast<void*>(ext.cells.data()), 0, ext.cells.size() * sizeof(OracleCell));
-    std::memset(static_cast<void*>(ext.fields.data()), 0, ext.fields.size() * sizeof(OracleField));
+    if (ext.cells.size() < PlaneSize) ext.cells.resize(PlaneSize);
+    if (ext.fields.size() < PlaneSize) ext.fields.resize(PlaneSize);
+    const auto n = static_cast<std::size_t>(size);
+    std::memset(static_cast<void*>(ext.cells.data()), 0, n * sizeof(OracleCell));
+    std::memset(static_cast<void*>(ext.fields.data()), 0, n * sizeof(OracleField));
     ext.current = {};
 }
 
@@ -284,7 +285,8 @@ std::string Hex4(const OracleCell& c) {
 std::string OracleScreen::CompareExtended() {
     // The program's cells are the same bytes: compared where they lie, and
     // read out only to say where they differ.
-    if (std::memcmp(Extended.cells.data(), ext.cells.data(), ext.cells.size() * sizeof(OracleCell))) {
+    const auto n = static_cast<std::size_t>(size);
+    if (std::memcmp(Extended.cells.data(), ext.cells.data(), n * sizeof(OracleCell))) {
         ReadProgramCells(programCells, size);
         for (int p = 0; p < size; ++p) {
             const auto i = static_cast<std::size_t>(p);
@@ -295,8 +297,7 @@ std::string OracleScreen::CompareExtended() {
     }
     // Fields count at attribute positions only: where all the records are
     // the same bytes, so are those.
-    if (std::memcmp(Extended.fields.data(), ext.fields.data(),
-                    ext.fields.size() * sizeof(OracleField)))
+    if (std::memcmp(Extended.fields.data(), ext.fields.data(), n * sizeof(OracleField)))
         for (int p = NextAttribute(0); p < size; p = NextAttribute(p + 1))
             if (!(ProgramField(p) == ext.fields[static_cast<std::size_t>(p)]))
                 return "oracle: extended attributes of the field at " + std::to_string(p) +

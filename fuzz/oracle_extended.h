@@ -23,6 +23,7 @@ using OracleField = FieldAttributes;
 
 struct OracleExtended {
     bool orders = false; // the terminal takes SA, SFE and MF
+    // Room for the largest screen; the first 'size' (OracleScreen's) count.
     std::vector<OracleCell> cells;
     std::vector<OracleField> fields;
     OracleCell current;           // what SA has set in the write being applied
@@ -42,12 +43,15 @@ bool SetOracleFieldAttribute(OracleField& field, std::uint8_t type, std::uint8_t
 // extended attributes of its fields (all of them, also where no field
 // starts: what stands there means nothing). Copied with memcpy: the
 // sanitizer's memmove, which vector assignment of plain records reaches,
-// moves one byte at a time.
+// moves one byte at a time. 'out' has room for the largest screen, made
+// once (growing a vector of records builds each one); only the first
+// 'size' records count.
 template <typename T, std::size_t N>
 void ReadProgramPlane(std::vector<T>& out, const std::array<T, N>& plane, int size) {
     static_assert(std::is_trivially_copyable_v<T>);
-    out.resize(static_cast<std::size_t>(size));
-    std::memcpy(static_cast<void*>(out.data()), plane.data(), out.size() * sizeof(T));
+    if (out.size() < N) out.resize(N);
+    std::memcpy(static_cast<void*>(out.data()), plane.data(),
+                static_cast<std::size_t>(size) * sizeof(T));
 }
 inline void ReadProgramCells(std::vector<OracleCell>& out, int size) {
     ReadProgramPlane(out, Extended.cells, size);
