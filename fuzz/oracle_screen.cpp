@@ -300,15 +300,25 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             i += 2;
             afterData = false;
             if (stop >= size) continue;
-            bool isProtected = ProtectedAt(bufferAddress);
+            // Stretch by stretch from BA to the stop (all the screen when
+            // they are the same), wrapping at the screen's end: the
+            // characters up to the next attribute are nulled where the
+            // field is unprotected.
             int p = bufferAddress;
-            do {
-                if (attrPlane[p] != 0)
-                    isProtected = (attrPlane[p] & 0x20) != 0;
-                else if (!isProtected)
-                    charPlane[p] = 0;
-                p = Next(p);
-            } while (p != stop);
+            bool isProtected = ProtectedAt(p);
+            bool started = false;
+            while (!started || p != stop) {
+                started = true;
+                const int limit = p < stop ? stop : size; // reached without a wrap
+                const int attribute = std::min(NextAttribute(p), limit);
+                if (!isProtected) std::fill(charPlane + p, charPlane + attribute, std::uint8_t{0});
+                if (attribute < limit) {
+                    isProtected = (attrPlane[attribute] & 0x20) != 0;
+                    p = Next(attribute);
+                } else {
+                    p = limit == size ? 0 : limit;
+                }
+            }
             bufferAddress = p;
         } else if (order == 0x08) { // GE
             if (left < 1) break;
