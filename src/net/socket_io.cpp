@@ -23,6 +23,8 @@ std::array<std::uint8_t, ReceiveBlockSize + 1> receiveBuffer{};
 // put off until the first one is done.
 bool readInProgress = false;
 bool readPutOff = false;
+// The last read filled its block: the socket may well have more.
+bool lastReadFilled = false;
 
 std::string layerDescription;
 
@@ -30,6 +32,7 @@ std::string layerDescription;
 
 int ReadSocket(int socket) {
     if (socket == -1) return -1;
+    lastReadFilled = false;
     if (readInProgress) {
         readPutOff = true;
         return -1;
@@ -47,7 +50,9 @@ int ReadSocket(int socket) {
         if (readPutOff) {
             readPutOff = false;
             SocketEvents().ReadAgainLater();
+            return 0;
         }
+        lastReadFilled = n == ReceiveBlockSize;
         return 0;
     }
     const int error = plat::LastSocketError();
@@ -56,6 +61,11 @@ int ReadSocket(int socket) {
     LogWinsockError(error);
     plat::KillTimer(MainWindow.window, TIMER_RECEIVE_WATCHDOG);
     return -1;
+}
+
+bool MoreToReadAtOnce(int socket) {
+    return lastReadFilled && socket != -1 && socket == CurrentSocket && !readInProgress &&
+           plat::HasUnreadData(socket);
 }
 
 void ReportLocalHost() {
@@ -88,4 +98,5 @@ void CancelBlockingSocketCall() {
 void ResetSocketIo() {
     readInProgress = false;
     readPutOff = false;
+    lastReadFilled = false;
 }
