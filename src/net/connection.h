@@ -30,6 +30,8 @@ int ReadSocket(int socket);
 // socket, the read was not put off and the session goes on, so the next
 // block may be read at once rather than after another socket event.
 bool MoreToReadAtOnce(int socket);
+// The socket is closed: a run of reads on it ends.
+void EndReadRun();
 int SendData(int socket, const std::uint8_t* bytes, int count);
 // The bytes as they are, around any TLS of the session.
 int SendRawData(int socket, const std::uint8_t* bytes, int count);

@@ -149,11 +149,12 @@ int ReceiveSocket(SocketHandle socket, std::uint8_t* buffer, int size) {
     return static_cast<int>(n);
 }
 
-bool HasUnreadData(SocketHandle socket) {
+int UnreadByteCount(SocketHandle socket) {
     // Asked of the queue, not by a peek: a peek would take a pending error
     // that the socket's close event has to report.
     int count = 0;
-    return socket >= 0 && ::ioctl(socket, FIONREAD, &count) == 0 && count > 0;
+    if (socket < 0 || ::ioctl(socket, FIONREAD, &count) != 0 || count < 0) return 0;
+    return count;
 }
 
 int GetLocalHostName(std::string& name) {
