@@ -159,14 +159,10 @@ void FillCellAttributes(int p, int count) {
 
 void ResetExtendedState() {
     // Member by member, as a fresh state, without a temporary of the whole
-    // state built and copied. Every cell: an erase of a smaller screen
-    // leaves those past its end as they were.
-    std::memset(static_cast<void*>(Extended.cells.data()), 0, sizeof Extended.cells);
+    // state built and copied. The cells are cleared as an erase clears them
+    // (only their span holds any but the defaults, past the end of a smaller
+    // screen too); every field, as no span is kept for them.
+    ResetExtendedAttributes(true);
     std::memset(static_cast<void*>(Extended.fields.data()), 0, sizeof Extended.fields);
-    Extended.current = {};
-    Extended.cellsUsed = false;
-    Extended.cellsFrom = Extended.cellsTo = 0;
-    Extended.replyMode = ReplyMode::Field;
     Extended.replyTypes = {};
-    Extended.replyTypeCount = 0;
 }
