@@ -161,8 +161,11 @@ void ResetExtendedState() {
     // Member by member, as a fresh state, without a temporary of the whole
     // state built and copied. The cells are cleared as an erase clears them
     // (only their span holds any but the defaults, past the end of a smaller
-    // screen too); every field, as no span is kept for them.
+    // screen too); the fields up to the last one an order gave attributes.
     ResetExtendedAttributes(true);
-    std::memset(static_cast<void*>(Extended.fields.data()), 0, sizeof Extended.fields);
+    const int fieldsTo = std::clamp(Extended.fieldsTo, 0, PlaneSize);
+    std::memset(static_cast<void*>(Extended.fields.data()), 0,
+                static_cast<std::size_t>(fieldsTo) * sizeof(FieldAttributes));
+    Extended.fieldsTo = 0;
     Extended.replyTypes = {};
 }
