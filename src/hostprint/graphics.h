@@ -38,11 +38,12 @@ struct VectorDecoderRecord {
     std::uint16_t SkipCount = 0;                 // integers still to skip after ESC T
 };
 
-// One line of the picture in the graphics space, or one point.
+// One line of the picture in the graphics space, or one point. A plain
+// aggregate, so that runs of them are copied as bytes.
 struct PictureStroke {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    plat::Colour pen = 0;
-    bool point = false;
+    int x1, y1, x2, y2;
+    plat::Colour pen;
+    bool point;
 };
 
 struct GraphicsState {
@@ -62,6 +63,10 @@ void BeginGraphics();
 // that ends the block (to be read with the next one), or 'length'.
 std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_t length);
 void DecodeGraphicsByte(std::uint8_t byte);
+// Decodes the bytes from 'start' up to the first control character (below
+// 0x20) or 'length', as DecodeGraphicsByte does each; returns the index
+// where it stopped.
+std::size_t DecodeGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length);
 void DrawVector(int x1, int y1, int x2, int y2);
 // Plots the single point (x, y) of the graphics space.
 void DrawGraphicsPoint(int x, int y);

@@ -26,6 +26,11 @@ void BeginGraphics() {
 std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_t length) {
     for (std::size_t i = start; i < length; ++i) {
         const std::uint8_t byte = data[i] & 0x7F;
+        // Most bytes are no control: ESC and BEL are looked for only among controls.
+        if (byte >= 0x20) {
+            i = DecodeGraphicsText(data, i, length) - 1;
+            continue;
+        }
         if (byte == ESC && i + 1 == length) return i; // held until the next write
         if (byte == ESC && (data[i + 1] & 0x7F) == CAN) {
             Transparent.TransparentDisplayMode = DisplayText;

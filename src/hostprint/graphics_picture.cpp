@@ -7,6 +7,7 @@
 #include "hostprint/graphics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -30,15 +31,19 @@ struct PixelScale {
     int Y(int y) const { return h - h * y / SpaceHeight; }
 };
 
-// MoveTo and LineTo: the end point itself stays unpainted.
-TerminalView::Line PixelLine(const PixelScale& scale, const PictureStroke& stroke) {
-    const int x1 = scale.X(stroke.x1), y1 = scale.Y(stroke.y1);
-    if (stroke.point) return {x1, y1, x1 + 1, y1, stroke.pen};
-    return {x1, y1, scale.X(stroke.x2), scale.Y(stroke.y2), stroke.pen};
+// MoveTo and LineTo: the end point itself stays unpainted. Stored field by
+// field, which a run of thousands does without a copy of each.
+void PixelLine(const PixelScale& scale, const PictureStroke& stroke, TerminalView::Line& line) {
+    line.x1 = scale.X(stroke.x1);
+    line.y1 = scale.Y(stroke.y1);
+    line.x2 = stroke.point ? line.x1 + 1 : scale.X(stroke.x2);
+    line.y2 = stroke.point ? line.y1 : scale.Y(stroke.y2);
+    line.colour = stroke.pen;
 }
 
 void Paint(TerminalView& view, const PixelScale& scale, const PictureStroke& stroke) {
-    const TerminalView::Line line = PixelLine(scale, stroke);
+    TerminalView::Line line;
+    PixelLine(scale, stroke, line);
     view.DrawLine(line.x1, line.y1, line.x2, line.y2, line.colour);
 }
 
@@ -49,20 +54,31 @@ void NoteCut() {
                      " lines: a repaint shows only the first of them");
 }
 
+bool PaintsNothing(const PictureStroke& stroke) {
+    return !stroke.point && stroke.x1 == stroke.x2 && stroke.y1 == stroke.y2;
+}
+
+// A line of text is a few hundred strokes: room for some at once.
+void ReserveStrokes() {
+    if (Graphics.picture.capacity() == 0) Graphics.picture.reserve(1024);
+}
+
 void Keep(const PictureStroke& stroke) {
-    if (!stroke.point && stroke.x1 == stroke.x2 && stroke.y1 == stroke.y2) return; // paints nothing
+    if (PaintsNothing(stroke)) return;
     if (Graphics.picture.size() < MaxKeptStrokes) {
-        // A line of text is a few hundred strokes: room for some at once.
-        if (Graphics.picture.capacity() == 0) Graphics.picture.reserve(1024);
+        ReserveStrokes();
         Graphics.picture.push_back(stroke);
         return;
     }
     NoteCut();
 }
 
+// The strokes of one run that are kept, gathered to be stored at once.
+PictureStroke KeptBatch[MaxBatch];
+
 // The storage a picture of this many strokes leaves for the next one; a
 // larger one gives its memory back.
-constexpr std::size_t KeptCapacity = 16384;
+constexpr std::size_t KeptCapacity = 65536;
 
 void ForgetStrokes() {
     Graphics.picture.clear();
@@ -93,11 +109,33 @@ void AddLines(const GraphicsLine* lines, std::size_t count) {
         }
         return;
     }
+    // Below the limit every stroke that paints something is kept, in one
+    // store for the run. Field by field: what PixelLine and Keep do.
+    const plat::Colour pen = Graphics.pen;
+    std::size_t kept = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const GraphicsLine& line = lines[k];
-        const PictureStroke stroke{line.x1, line.y1, line.x2, line.y2, Graphics.pen, false};
-        Keep(stroke);
-        Batch[k] = PixelLine(scale, stroke);
+        TerminalView::Line& pixels = Batch[k];
+        pixels.x1 = scale.X(line.x1);
+        pixels.y1 = scale.Y(line.y1);
+        pixels.x2 = scale.X(line.x2);
+        pixels.y2 = scale.Y(line.y2);
+        pixels.colour = pen;
+        if (line.x1 == line.x2 && line.y1 == line.y2) continue; // paints nothing
+        PictureStroke& stroke = KeptBatch[kept++];
+        stroke.x1 = line.x1;
+        stroke.y1 = line.y1;
+        stroke.x2 = line.x2;
+        stroke.y2 = line.y2;
+        stroke.pen = pen;
+        stroke.point = false;
+    }
+    if (kept > 0) {
+        ReserveStrokes();
+        // Grown and then copied into: the copy of a plain run is one memcpy.
+        const std::size_t end = Graphics.picture.size();
+        Graphics.picture.resize(end + kept);
+        std::memcpy(Graphics.picture.data() + end, KeptBatch, kept * sizeof(PictureStroke));
     }
     view.DrawLines(Batch, count);
 }
@@ -110,7 +148,7 @@ void RedrawPicture() {
     for (std::size_t start = 0; start < total; start += MaxBatch) {
         const std::size_t count = std::min(MaxBatch, total - start);
         for (std::size_t k = 0; k < count; ++k)
-            Batch[k] = PixelLine(scale, Graphics.picture[start + k]);
+            PixelLine(scale, Graphics.picture[start + k], Batch[k]);
         view.DrawLines(Batch, count);
     }
 }

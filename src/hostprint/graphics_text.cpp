@@ -38,8 +38,11 @@ void DrawStrokes(std::uint8_t character, int x, int y) {
     const int unitX = d.CharWidth / 10, unitY = d.CharHeight / 10;
     for (int k = 0; k < glyph->count; ++k) {
         const GlyphLine& line = glyph->lines[k];
-        Lines[k] = {x + line.x1 * unitX, y + line.y1 * unitY, x + line.x2 * unitX,
-                    y + line.y2 * unitY};
+        GraphicsLine& at = Lines[k];
+        at.x1 = x + line.x1 * unitX;
+        at.y1 = y + line.y1 * unitY;
+        at.x2 = x + line.x2 * unitX;
+        at.y2 = y + line.y2 * unitY;
     }
     AddLines(Lines, static_cast<std::size_t>(glyph->count));
 }

@@ -34,18 +34,34 @@ void DrawPrintNotice() {
                        PrintNoticeColour, Settings.colours.background);
 }
 
-std::string ChoosePrintFileName() {
-    const std::string spooler = plat::GetProfileString("windows", "spooler", "", ProfileValueSize);
-    if (!IsYes(spooler)) return "lpt1";
-    return plat::GetTempFileName("MRX");
+// With the spooler on, a temporary file handed to the print system once
+// the job ends; else the printer port.
+void OpenPrintFile() {
+    const std::string spooler = plat::PrintProfileString("windows", "spooler", ProfileValueSize,
+                                                         plat::SystemProfilePath());
+    if (IsYes(spooler)) {
+        Transparent.PrintFile = plat::CreateTempFile("MRX", Transparent.PrintFileName);
+        return;
+    }
+    Transparent.PrintFileName = "lpt1";
+    Transparent.PrintFile = plat::OpenPrintOutput(Transparent.PrintFileName);
+}
+
+// The printer as ReadDeviceText names it, each profile read again only
+// once it may have changed.
+std::string PrintDeviceText() {
+    std::string text =
+        plat::PrintProfileString(ProgramName, "device", DeviceTextLimit + 1, Settings.iniPath);
+    if (text.empty())
+        text = plat::PrintProfileString("windows", "device", DeviceTextLimit + 1,
+                                        plat::SystemProfilePath());
+    return text;
 }
 
 void StartPrinting() {
     if (Transparent.PrintFile == -1) {
-        Transparent.PrintFileName = ChoosePrintFileName();
         Transparent.printWriteFailed = false;
-        if (!Transparent.PrintFileName.empty())
-            Transparent.PrintFile = plat::OpenPrintOutput(Transparent.PrintFileName);
+        OpenPrintFile();
         if (Transparent.PrintFile == -1) {
             if (Transparent.PrintFileName.empty()) {
                 MessageLogAppend("Cannot create a print file in " + plat::TempDirectory());
@@ -83,7 +99,7 @@ void ClosePrintFile() {
     plat::ClosePrintOutput(file, ProgramName, nullptr);
     // The print system queues the job itself: no empty document is needed
     // to wake it, which would only print a blank page or overwrite a PDF.
-    const DeviceParts printer = SplitDeviceText(ReadDeviceText());
+    const DeviceParts printer = SplitDeviceText(PrintDeviceText());
     plat::SpoolFile(printer.device, printer.port, ProgramName, Transparent.PrintFileName,
                     ReportSpoolFailure);
 }

@@ -98,6 +98,20 @@ void HoldSequence(const std::uint8_t* data, std::size_t i, std::size_t n) {
     std::copy_n(data + i, Transparent.heldCount, Transparent.held.begin());
 }
 
+// A full display line is shown before the next character starts another.
+void WrapFullLine(int columns) {
+    if (Transparent.displayColumn >= columns) {
+        ShowDisplayLine();
+        BlankDisplayLine();
+    }
+}
+
+// A character for the display line.
+void StoreCharacter(std::uint8_t byte) {
+    Transparent.displayLine[static_cast<std::size_t>(Transparent.displayColumn++)] = byte;
+    Transparent.lineUsed = true;
+}
+
 void ProcessBytes(const std::uint8_t* data, std::size_t n) {
     const int columns = Columns();
     std::size_t i = 0;
@@ -110,6 +124,18 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
 
     while (i < n) {
         const bool text = Transparent.TransparentDisplayMode != DisplayGraphics;
+        // A run of printable characters of text, most of the bytes: no
+        // control to look for, and a print job neither starts nor ends in it.
+        if (text && (data[i] & 0x7F) >= 0x20) {
+            const bool printing = Transparent.TransparentSession == SessionPrinting;
+            std::uint8_t byte = data[i] & 0x7F;
+            do {
+                WrapFullLine(columns);
+                if (printing) AddPrintByte(byte);
+                StoreCharacter(byte);
+            } while (++i < n && (byte = data[i] & 0x7F) >= 0x20);
+            continue;
+        }
         // A final ESC may begin ESC [ in text or ESC CAN in graphics.
         if ((data[i] & 0x7F) == ESC && i + 1 == n) {
             HoldSequence(data, i, n);
@@ -135,11 +161,7 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
             View().Beep();
             break;
         }
-        if (Transparent.displayColumn >= columns) {
-            ShowDisplayLine();
-            BlankDisplayLine();
-        }
-        auto& line = Transparent.displayLine;
+        WrapFullLine(columns);
         if (byte == CR && i + 1 < n && (data[i + 1] & 0x7F) == LF) {
             AddPrintByte(CR);
             AddPrintByte(LF);
@@ -153,12 +175,10 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
         } else if (byte == FF) {
             AddPrintByte(FF);
         } else if (byte == 0x00) {
-            line[static_cast<std::size_t>(Transparent.displayColumn++)] = ' ';
-            Transparent.lineUsed = true;
+            StoreCharacter(' ');
         } else {
             AddPrintByte(byte);
-            line[static_cast<std::size_t>(Transparent.displayColumn++)] = byte;
-            Transparent.lineUsed = true;
+            StoreCharacter(byte);
         }
         ++i;
     }

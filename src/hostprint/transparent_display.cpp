@@ -8,15 +8,53 @@
 #include "hostprint/transparent_state.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
+namespace {
+
+// The rows of shown lines, when the text fills whole rows.
+int TextRows(int size, int columns) {
+    if (columns <= 0 || size < columns || size % columns != 0) return 0;
+    return size / columns;
+}
+
+// The rows scrolled in one go: the top rows moved to the bottom.
+std::array<std::uint8_t, PlaneSize> scrolled;
+
+// Brings the rows into order after lines came in at the top of the full
+// screen (see ShowTransparentLine).
+void FinishScrolling() {
+    const int first = Transparent.scrolledRows;
+    if (first == 0) return;
+    Transparent.scrolledRows = 0;
+    const auto columns = static_cast<std::size_t>(Screen.ScreenColumns);
+    const auto size = static_cast<std::size_t>(std::min(Screen.ScreenSize, PlaneSize));
+    const std::size_t top = static_cast<std::size_t>(first) * columns;
+    std::uint8_t* chars = Screen.CharBuffer.data();
+    std::memcpy(scrolled.data(), chars + top, size - top);
+    std::memcpy(scrolled.data() + size - top, chars, top);
+    std::memcpy(chars, scrolled.data(), size);
+}
+
+} // namespace
+
+// Once the screen is full each line scrolls the text up by a row. Row by
+// row that is a move of the whole screen per line; instead the new line
+// takes the place of the row that leaves, and the rows are brought into
+// order once, before the text is drawn (which every write ends with).
 void ShowTransparentLine(const std::uint8_t* line) {
     const int columns = Screen.ScreenColumns;
     const int size = std::min(Screen.ScreenSize, PlaneSize);
     std::uint8_t* chars = Screen.CharBuffer.data();
+    const int rows = TextRows(size, columns);
     if (Transparent.TransparentFill < size) {
         std::memcpy(chars + Transparent.TransparentFill, line, static_cast<std::size_t>(columns));
         Transparent.TransparentFill += columns;
+    } else if (rows > 0) {
+        const int leaving = Transparent.scrolledRows;
+        std::memcpy(chars + leaving * columns, line, static_cast<std::size_t>(columns));
+        Transparent.scrolledRows = (leaving + 1) % rows;
     } else {
         std::memmove(chars, chars + columns, static_cast<std::size_t>(size - columns));
         std::memcpy(chars + size - columns, line, static_cast<std::size_t>(columns));
@@ -25,10 +63,12 @@ void ShowTransparentLine(const std::uint8_t* line) {
 }
 
 void DrawTransparentText() {
+    FinishScrolling();
     if (!Transparent.redrawPending) return;
     Transparent.redrawPending = false;
+    TerminalView& view = View();
     for (int row = 0; row < Screen.ScreenRows; ++row)
-        View().DrawTextRun(1, row * Screen.CellHeight,
+        view.DrawTextRun(1, row * Screen.CellHeight,
                            Screen.CharBuffer.data() + row * Screen.ScreenColumns,
                            static_cast<std::size_t>(Screen.ScreenColumns),
                            Settings.colours.unprotectedDim, Settings.colours.background);

@@ -24,6 +24,7 @@ struct TransparentState {
     std::size_t heldCount = 0;
     bool crPending = false;
     int TransparentFill = 0;    // CharBuffer offset of the next shown line
+    int scrolledRows = 0;       // the full screen's top row, until drawn (0 between writes)
     bool redrawPending = false; // shown lines not drawn yet
     // Print bytes of the current write; written out whenever it fills.
     std::array<std::uint8_t, PrintDataSize> PrintData{};
