@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 enum class DrawModeKind : std::uint8_t {
@@ -46,13 +49,34 @@ struct PictureStroke {
     bool point;
 };
 
+// Stroke storage whose new elements are left as they are, to be written at
+// once: a run of strokes is added with one copy, not one per stroke.
+template <class T>
+struct UnsetElementAllocator : std::allocator<T> {
+    UnsetElementAllocator() = default;
+    template <class U>
+    UnsetElementAllocator(const UnsetElementAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const UnsetElementAllocator&, const UnsetElementAllocator&) {
+        return true;
+    }
+};
+using StrokeStorage = std::vector<PictureStroke, UnsetElementAllocator<PictureStroke>>;
+
 struct GraphicsState {
     VectorDecoderRecord VectorDecoder;
     std::uint8_t DecoderState = 0;
     std::uint8_t SavedState = 0;
     bool drawing = false;               // between BeginGraphics and ESC CAN
     plat::Colour pen = 0;               // fixed when graphics begin
-    std::vector<PictureStroke> picture; // drawn since the last erase
+    StrokeStorage picture;              // drawn since the last erase
     bool pictureCut = false;            // strokes beyond the limit were not kept
 };
 
@@ -71,6 +95,9 @@ void DrawVector(int x1, int y1, int x2, int y2);
 // Plots the single point (x, y) of the graphics space.
 void DrawGraphicsPoint(int x, int y);
 void DrawGraphicsChar(std::uint8_t byte);
+// Draws the run of characters from 'start' up to the first control (below
+// 0x20, the top bit ignored) or 'length'; returns where it stopped.
+std::size_t DrawGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length);
 void GraphicsLineFeed();
 void GraphicsPage();
 int SetCharSize(int k);

@@ -479,18 +479,14 @@ void DecodeGraphicsByte(std::uint8_t byte) {
 std::size_t DecodeGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length) {
     std::size_t i = start;
     while (i < length) {
-        std::uint8_t byte = data[i] & 0x7F;
+        const std::uint8_t byte = data[i] & 0x7F;
         if (byte < 0x20) break;
         const std::uint8_t current = Graphics.DecoderState;
         if ((current == Idle || current == BackToIdle) && D().DrawMode == DrawModeKind::Alpha) {
             // Drawing a character keeps the decoder idle in alpha mode: the
             // rest of the run is text as well.
             Graphics.DecoderState = Idle;
-            do {
-                DrawGraphicsChar(byte);
-                if (++i == length) break;
-                byte = data[i] & 0x7F;
-            } while (byte >= 0x20);
+            i = DrawGraphicsText(data, i, length);
             continue;
         }
         DecodeGraphicsByte(byte);

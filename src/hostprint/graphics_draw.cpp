@@ -63,7 +63,7 @@ void CommitAddress() {
 void ResetGraphics() {
     // The emptied stroke storage stays for the next picture.
     EndPicture();
-    std::vector<PictureStroke> picture = std::move(Graphics.picture);
+    StrokeStorage picture = std::move(Graphics.picture);
     Graphics = GraphicsState{};
     Graphics.picture = std::move(picture);
 }

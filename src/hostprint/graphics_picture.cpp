@@ -132,7 +132,7 @@ void AddLines(const GraphicsLine* lines, std::size_t count) {
     }
     if (kept > 0) {
         ReserveStrokes();
-        // Grown and then copied into: the copy of a plain run is one memcpy.
+        // Grown with the new strokes unset, then copied into at once.
         const std::size_t end = Graphics.picture.size();
         Graphics.picture.resize(end + kept);
         std::memcpy(Graphics.picture.data() + end, KeptBatch, kept * sizeof(PictureStroke));

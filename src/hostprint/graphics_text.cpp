@@ -112,3 +112,13 @@ void DrawGraphicsChar(std::uint8_t byte) {
     d.CurrentX = static_cast<std::int16_t>(x);
     d.CurrentY = static_cast<std::int16_t>(y);
 }
+
+std::size_t DrawGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length) {
+    std::size_t i = start;
+    for (; i < length; ++i) {
+        const std::uint8_t byte = data[i] & 0x7F;
+        if (byte < 0x20) break;
+        DrawGraphicsChar(byte);
+    }
+    return i;
+}

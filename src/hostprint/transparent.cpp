@@ -25,17 +25,6 @@ int Columns() {
     return std::clamp(Screen.ScreenColumns, 1, static_cast<int>(DisplayLineRoom));
 }
 
-void BlankDisplayLine() {
-    Transparent.displayLine.fill(' ');
-    Transparent.displayColumn = 0;
-    Transparent.lineUsed = false;
-}
-
-void ShowDisplayLine() {
-    if (Transparent.TransparentDisplayMode == DisplayText)
-        ShowTransparentLine(Transparent.displayLine.data());
-}
-
 void StartSession() {
     Transparent.TransparentSession = SessionDisplaying;
     std::fill_n(Screen.CharBuffer.begin(), std::min(Screen.ScreenSize, PlaneSize),
@@ -98,20 +87,6 @@ void HoldSequence(const std::uint8_t* data, std::size_t i, std::size_t n) {
     std::copy_n(data + i, Transparent.heldCount, Transparent.held.begin());
 }
 
-// A full display line is shown before the next character starts another.
-void WrapFullLine(int columns) {
-    if (Transparent.displayColumn >= columns) {
-        ShowDisplayLine();
-        BlankDisplayLine();
-    }
-}
-
-// A character for the display line.
-void StoreCharacter(std::uint8_t byte) {
-    Transparent.displayLine[static_cast<std::size_t>(Transparent.displayColumn++)] = byte;
-    Transparent.lineUsed = true;
-}
-
 void ProcessBytes(const std::uint8_t* data, std::size_t n) {
     const int columns = Columns();
     std::size_t i = 0;
@@ -125,15 +100,9 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
     while (i < n) {
         const bool text = Transparent.TransparentDisplayMode != DisplayGraphics;
         // A run of printable characters of text, most of the bytes: no
-        // control to look for, and a print job neither starts nor ends in it.
+        // control to look for in it.
         if (text && (data[i] & 0x7F) >= 0x20) {
-            const bool printing = Transparent.TransparentSession == SessionPrinting;
-            std::uint8_t byte = data[i] & 0x7F;
-            do {
-                WrapFullLine(columns);
-                if (printing) AddPrintByte(byte);
-                StoreCharacter(byte);
-            } while (++i < n && (byte = data[i] & 0x7F) >= 0x20);
+            i = PutTextRun(data, i, n, columns);
             continue;
         }
         // A final ESC may begin ESC [ in text or ESC CAN in graphics.

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/terminal_view.h"
 #include "hostprint/graphics_picture.h"
+#include "hostprint/print_job.h"
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
 
@@ -74,4 +75,42 @@ void DrawTransparentText() {
                            Settings.colours.unprotectedDim, Settings.colours.background);
     // Text shown after ESC CAN lies under the picture, as on a repaint.
     RedrawPicture();
+}
+
+void BlankDisplayLine() {
+    Transparent.displayLine.fill(' ');
+    Transparent.displayColumn = 0;
+    Transparent.lineUsed = false;
+}
+
+void ShowDisplayLine() {
+    if (Transparent.TransparentDisplayMode == DisplayText)
+        ShowTransparentLine(Transparent.displayLine.data());
+}
+
+void WrapFullLine(int columns) {
+    if (Transparent.displayColumn >= columns) {
+        ShowDisplayLine();
+        BlankDisplayLine();
+    }
+}
+
+void StoreCharacter(std::uint8_t byte) {
+    Transparent.displayLine[static_cast<std::size_t>(Transparent.displayColumn++)] = byte;
+    Transparent.lineUsed = true;
+}
+
+// A print job neither starts nor ends inside the run.
+std::size_t PutTextRun(const std::uint8_t* data, std::size_t start, std::size_t length,
+                       int columns) {
+    const bool printing = Transparent.TransparentSession == SessionPrinting;
+    std::size_t i = start;
+    for (; i < length; ++i) {
+        const std::uint8_t byte = data[i] & 0x7F;
+        if (byte < 0x20) break;
+        WrapFullLine(columns);
+        if (printing) AddPrintByte(byte);
+        StoreCharacter(byte);
+    }
+    return i;
 }
