@@ -7,7 +7,6 @@
 #include "hostprint/graphics.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -73,9 +72,6 @@ void Keep(const PictureStroke& stroke) {
     NoteCut();
 }
 
-// The strokes of one run that are kept, gathered to be stored at once.
-PictureStroke KeptBatch[MaxBatch];
-
 // The storage a picture of this many strokes leaves for the next one; a
 // larger one gives its memory back.
 constexpr std::size_t KeptCapacity = 65536;
@@ -99,7 +95,7 @@ void AddLines(const GraphicsLine* lines, std::size_t count) {
     if (!Graphics.drawing) return;
     TerminalView& view = View();
     const PixelScale scale;
-    if (count > MaxBatch || Graphics.picture.size() + count >= MaxKeptStrokes) {
+    if (Graphics.picture.size() + count >= MaxKeptStrokes) {
         // The limit's message comes between the lines it falls between.
         for (std::size_t k = 0; k < count; ++k) {
             const GraphicsLine& line = lines[k];
@@ -109,20 +105,29 @@ void AddLines(const GraphicsLine* lines, std::size_t count) {
         }
         return;
     }
-    // Below the limit every stroke that paints something is kept, in one
-    // store for the run. Field by field: what PixelLine and Keep do.
+    // Below the limit every stroke that paints something is kept: written
+    // straight into room made for all of them, which is then cut to those
+    // kept. Field by field: what PixelLine and Keep do.
     const plat::Colour pen = Graphics.pen;
-    std::size_t kept = 0;
+    ReserveStrokes();
+    const std::size_t end = Graphics.picture.size();
+    Graphics.picture.resize(end + count);
+    PictureStroke* const kept = Graphics.picture.data() + end;
+    std::size_t keptCount = 0, batched = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const GraphicsLine& line = lines[k];
-        TerminalView::Line& pixels = Batch[k];
+        TerminalView::Line& pixels = Batch[batched++];
         pixels.x1 = scale.X(line.x1);
         pixels.y1 = scale.Y(line.y1);
         pixels.x2 = scale.X(line.x2);
         pixels.y2 = scale.Y(line.y2);
         pixels.colour = pen;
+        if (batched == MaxBatch) {
+            view.DrawLines(Batch, batched);
+            batched = 0;
+        }
         if (line.x1 == line.x2 && line.y1 == line.y2) continue; // paints nothing
-        PictureStroke& stroke = KeptBatch[kept++];
+        PictureStroke& stroke = kept[keptCount++];
         stroke.x1 = line.x1;
         stroke.y1 = line.y1;
         stroke.x2 = line.x2;
@@ -130,14 +135,8 @@ void AddLines(const GraphicsLine* lines, std::size_t count) {
         stroke.pen = pen;
         stroke.point = false;
     }
-    if (kept > 0) {
-        ReserveStrokes();
-        // Grown with the new strokes unset, then copied into at once.
-        const std::size_t end = Graphics.picture.size();
-        Graphics.picture.resize(end + kept);
-        std::memcpy(Graphics.picture.data() + end, KeptBatch, kept * sizeof(PictureStroke));
-    }
-    view.DrawLines(Batch, count);
+    Graphics.picture.resize(end + keptCount);
+    if (batched > 0) view.DrawLines(Batch, batched);
 }
 
 void RedrawPicture() {

@@ -27,24 +27,34 @@ constexpr std::array<CharacterSize, 6> CharacterSizes = {{
     {168, 264},
 }};
 
-// The lines of the character being drawn (kept off the stack, which would
-// be set up again for every character).
-GraphicsLine Lines[MaxGlyphLines];
+// The lines of the characters being drawn, handed to the picture once for
+// a run of text (kept off the stack, which would be set up again for every
+// character).
+constexpr std::size_t RunLines = 1024;
+GraphicsLine Lines[RunLines];
+std::size_t lineCount = 0;
+
+void DrawLinesOfRun() {
+    if (lineCount == 0) return;
+    AddLines(Lines, lineCount);
+    lineCount = 0;
+}
 
 void DrawStrokes(std::uint8_t character, int x, int y) {
     const Glyph* glyph = GlyphOf(character);
     if (!glyph) return;
+    const auto count = static_cast<std::size_t>(glyph->count);
+    if (lineCount + count > RunLines) DrawLinesOfRun();
     const VectorDecoderRecord& d = Graphics.VectorDecoder;
     const int unitX = d.CharWidth / 10, unitY = d.CharHeight / 10;
-    for (int k = 0; k < glyph->count; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         const GlyphLine& line = glyph->lines[k];
-        GraphicsLine& at = Lines[k];
+        GraphicsLine& at = Lines[lineCount++];
         at.x1 = x + line.x1 * unitX;
         at.y1 = y + line.y1 * unitY;
         at.x2 = x + line.x2 * unitX;
         at.y2 = y + line.y2 * unitY;
     }
-    AddLines(Lines, static_cast<std::size_t>(glyph->count));
 }
 
 } // namespace
@@ -82,7 +92,10 @@ void GraphicsPage() {
     d.CurrentY = 3071;
 }
 
-void DrawGraphicsChar(std::uint8_t byte) {
+namespace {
+
+// A character of text; its lines wait in the run.
+void DrawCharacter(std::uint8_t byte) {
     VectorDecoderRecord& d = Graphics.VectorDecoder;
     if (byte == LF) {
         GraphicsLineFeed();
@@ -113,12 +126,22 @@ void DrawGraphicsChar(std::uint8_t byte) {
     d.CurrentY = static_cast<std::int16_t>(y);
 }
 
+} // namespace
+
+void DrawGraphicsChar(std::uint8_t byte) {
+    DrawCharacter(byte);
+    DrawLinesOfRun();
+}
+
+// Only characters are drawn during the run: its lines go to the picture
+// together, in their order, at its end.
 std::size_t DrawGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length) {
     std::size_t i = start;
     for (; i < length; ++i) {
         const std::uint8_t byte = data[i] & 0x7F;
         if (byte < 0x20) break;
-        DrawGraphicsChar(byte);
+        DrawCharacter(byte);
     }
+    DrawLinesOfRun();
     return i;
 }

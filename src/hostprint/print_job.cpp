@@ -13,6 +13,7 @@
 #include "platform/temp_files.h"
 #include "resources/strings.h"
 
+#include <array>
 #include <string>
 
 namespace {
@@ -22,6 +23,8 @@ namespace {
 constexpr int PrintJobRestTicks = 5;
 constexpr int ProfileValueSize = 64;
 constexpr plat::Colour PrintNoticeColour = plat::MakeColour(255, 0, 255);
+// The print bytes of the current write, Transparent.printCount of them.
+std::array<std::uint8_t, 4096> printData;
 
 void ReportSpoolFailure(const std::string& text) {
     MessageLogAppend(text);
@@ -110,14 +113,14 @@ void AddPrintByte(std::uint8_t byte) {
     // Only bytes of a running job go to paper: text before ESC [ 5 i or
     // after ESC [ 4 i in the same write is display text.
     if (Transparent.TransparentSession != SessionPrinting) return;
-    if (Transparent.printCount == Transparent.PrintData.size()) FlushPrintData();
-    Transparent.PrintData[Transparent.printCount++] = byte;
+    if (Transparent.printCount == printData.size()) FlushPrintData();
+    printData[Transparent.printCount++] = byte;
 }
 
 void FlushPrintData() {
     if (Transparent.printCount > 0 && Transparent.PrintFile != -1) {
         const int written = plat::WritePrintOutput(
-            Transparent.PrintFile, Transparent.PrintData.data(), Transparent.printCount);
+            Transparent.PrintFile, printData.data(), Transparent.printCount);
         if (written < 0 && !Transparent.printWriteFailed) {
             Transparent.printWriteFailed = true;
             MessageLogAppend("Error writing print file " + Transparent.PrintFileName);
