@@ -31,11 +31,13 @@ std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_
             i = DecodeGraphicsText(data, i, length) - 1;
             continue;
         }
-        if (byte == ESC && i + 1 == length) return i; // held until the next write
-        if (byte == ESC && (data[i + 1] & 0x7F) == CAN) {
-            Transparent.TransparentDisplayMode = DisplayText;
-            Graphics.drawing = false;
-            return i + 2;
+        if (byte == ESC) {
+            if (i + 1 == length) return i; // held until the next write
+            if ((data[i + 1] & 0x7F) == CAN) {
+                Transparent.TransparentDisplayMode = DisplayText;
+                Graphics.drawing = false;
+                return i + 2;
+            }
         }
         if (byte == BEL)
             View().Beep();
