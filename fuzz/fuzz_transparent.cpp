@@ -21,6 +21,7 @@
 #include "tn3270/type_ahead.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -35,8 +36,18 @@ constexpr int Models[4] = {24, 32, 43, 24};
 void Transparent(const std::uint8_t* bytes, std::size_t n, bool replyPending, int address) {
     // As the inbound interpreter hands it over: top bits cleared, in SendBuffer.
     if (n > static_cast<std::size_t>(SendBufferSize)) n = SendBufferSize;
-    for (std::size_t i = 0; i < n; ++i)
-        Screen.SendBuffer[i] = bytes[i] & 0x7F;
+    // Eight bytes at a time, then the rest.
+    constexpr std::uint64_t TopBits = 0x8080808080808080u;
+    std::uint8_t* to = Screen.SendBuffer.data();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        word &= ~TopBits;
+        std::memcpy(to + i, &word, 8);
+    }
+    for (; i < n; ++i)
+        to[i] = bytes[i] & 0x7F;
     Screen.SendLength = static_cast<int>(n);
     if (replyPending) Screen.TransparentReplyPending = 1;
     ProcessTransparentData(CurrentSocket, address);

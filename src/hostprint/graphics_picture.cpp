@@ -20,6 +20,7 @@ constexpr std::size_t MaxKeptStrokes = 500000;
 // this size would be set up again for every character.
 constexpr std::size_t MaxBatch = 64;
 TerminalView::Line Batch[MaxBatch];
+std::size_t batched = 0; // lines of text in Batch, not drawn yet
 
 // The scale of the graphics space onto the window, taken once for a run of
 // strokes.
@@ -91,15 +92,25 @@ void AddStroke(int x1, int y1, int x2, int y2, bool point) {
     Paint(View(), PixelScale{}, stroke);
 }
 
-void AddLines(const GraphicsLine* lines, std::size_t count) {
+void DrawWaitingLines() {
+    if (batched == 0) return;
+    View().DrawLines(Batch, batched);
+    batched = 0;
+}
+
+void AddGlyphLines(const GlyphLine* lines, std::size_t count, int x, int y, int unitX,
+                   int unitY) {
     if (!Graphics.drawing) return;
-    TerminalView& view = View();
     const PixelScale scale;
     if (Graphics.picture.size() + count >= MaxKeptStrokes) {
         // The limit's message comes between the lines it falls between.
+        DrawWaitingLines();
+        TerminalView& view = View();
         for (std::size_t k = 0; k < count; ++k) {
-            const GraphicsLine& line = lines[k];
-            const PictureStroke stroke{line.x1, line.y1, line.x2, line.y2, Graphics.pen, false};
+            const GlyphLine& line = lines[k];
+            const PictureStroke stroke{x + line.x1 * unitX, y + line.y1 * unitY,
+                                       x + line.x2 * unitX, y + line.y2 * unitY, Graphics.pen,
+                                       false};
             Keep(stroke);
             Paint(view, scale, stroke);
         }
@@ -113,30 +124,28 @@ void AddLines(const GraphicsLine* lines, std::size_t count) {
     const std::size_t end = Graphics.picture.size();
     Graphics.picture.resize(end + count);
     PictureStroke* const kept = Graphics.picture.data() + end;
-    std::size_t keptCount = 0, batched = 0;
+    std::size_t keptCount = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        const GraphicsLine& line = lines[k];
+        const GlyphLine& line = lines[k];
+        const int x1 = x + line.x1 * unitX, y1 = y + line.y1 * unitY;
+        const int x2 = x + line.x2 * unitX, y2 = y + line.y2 * unitY;
+        if (batched == MaxBatch) DrawWaitingLines();
         TerminalView::Line& pixels = Batch[batched++];
-        pixels.x1 = scale.X(line.x1);
-        pixels.y1 = scale.Y(line.y1);
-        pixels.x2 = scale.X(line.x2);
-        pixels.y2 = scale.Y(line.y2);
+        pixels.x1 = scale.X(x1);
+        pixels.y1 = scale.Y(y1);
+        pixels.x2 = scale.X(x2);
+        pixels.y2 = scale.Y(y2);
         pixels.colour = pen;
-        if (batched == MaxBatch) {
-            view.DrawLines(Batch, batched);
-            batched = 0;
-        }
-        if (line.x1 == line.x2 && line.y1 == line.y2) continue; // paints nothing
+        if (x1 == x2 && y1 == y2) continue; // paints nothing
         PictureStroke& stroke = kept[keptCount++];
-        stroke.x1 = line.x1;
-        stroke.y1 = line.y1;
-        stroke.x2 = line.x2;
-        stroke.y2 = line.y2;
+        stroke.x1 = x1;
+        stroke.y1 = y1;
+        stroke.x2 = x2;
+        stroke.y2 = y2;
         stroke.pen = pen;
         stroke.point = false;
     }
     Graphics.picture.resize(end + keptCount);
-    if (batched > 0) view.DrawLines(Batch, batched);
 }
 
 void RedrawPicture() {

@@ -27,34 +27,12 @@ constexpr std::array<CharacterSize, 6> CharacterSizes = {{
     {168, 264},
 }};
 
-// The lines of the characters being drawn, handed to the picture once for
-// a run of text (kept off the stack, which would be set up again for every
-// character).
-constexpr std::size_t RunLines = 1024;
-GraphicsLine Lines[RunLines];
-std::size_t lineCount = 0;
-
-void DrawLinesOfRun() {
-    if (lineCount == 0) return;
-    AddLines(Lines, lineCount);
-    lineCount = 0;
-}
-
 void DrawStrokes(std::uint8_t character, int x, int y) {
     const Glyph* glyph = GlyphOf(character);
     if (!glyph) return;
-    const auto count = static_cast<std::size_t>(glyph->count);
-    if (lineCount + count > RunLines) DrawLinesOfRun();
     const VectorDecoderRecord& d = Graphics.VectorDecoder;
-    const int unitX = d.CharWidth / 10, unitY = d.CharHeight / 10;
-    for (std::size_t k = 0; k < count; ++k) {
-        const GlyphLine& line = glyph->lines[k];
-        GraphicsLine& at = Lines[lineCount++];
-        at.x1 = x + line.x1 * unitX;
-        at.y1 = y + line.y1 * unitY;
-        at.x2 = x + line.x2 * unitX;
-        at.y2 = y + line.y2 * unitY;
-    }
+    AddGlyphLines(glyph->lines, static_cast<std::size_t>(glyph->count), x, y, d.CharWidth / 10,
+                  d.CharHeight / 10);
 }
 
 } // namespace
@@ -130,7 +108,7 @@ void DrawCharacter(std::uint8_t byte) {
 
 void DrawGraphicsChar(std::uint8_t byte) {
     DrawCharacter(byte);
-    DrawLinesOfRun();
+    DrawWaitingLines();
 }
 
 // Only characters are drawn during the run: its lines go to the picture
@@ -142,6 +120,6 @@ std::size_t DrawGraphicsText(const std::uint8_t* data, std::size_t start, std::s
         if (byte < 0x20) break;
         DrawCharacter(byte);
     }
-    DrawLinesOfRun();
+    DrawWaitingLines();
     return i;
 }
