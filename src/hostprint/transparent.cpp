@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <memory>
 
 TransparentState Transparent;
 
@@ -170,12 +170,13 @@ int ProcessTransparentData(int socket, int bufferAddress, const std::uint8_t* da
     if (Transparent.TransparentSession == SessionNone) StartSession();
     BlankDisplayLine();
     if (Transparent.heldCount > 0) {
-        std::vector<std::uint8_t> joined(Transparent.held.begin(),
-                                         Transparent.held.begin() +
-                                             static_cast<std::ptrdiff_t>(Transparent.heldCount));
-        joined.insert(joined.end(), data, data + n);
+        // Exactly the joined bytes, made at once: a read past them is caught.
+        const std::size_t held = Transparent.heldCount;
+        const auto joined = std::make_unique_for_overwrite<std::uint8_t[]>(held + n);
+        std::copy_n(Transparent.held.begin(), held, joined.get());
+        std::copy_n(data, n, joined.get() + held);
         Transparent.heldCount = 0;
-        ProcessBytes(joined.data(), joined.size());
+        ProcessBytes(joined.get(), held + n);
     } else {
         ProcessBytes(data, n);
     }
