@@ -120,9 +120,12 @@ void AddGlyphLines(const GlyphLine* lines, std::size_t count, int x, int y, int 
     // straight into room made for all of them, which is then cut to those
     // kept. Field by field: what PixelLine and Keep do.
     const plat::Colour pen = Graphics.pen;
+    // Without a character size every line is a point that paints nothing:
+    // none is kept, and no room is made.
+    const bool keeps = unitX != 0 || unitY != 0;
     ReserveStrokes();
     const std::size_t end = Graphics.picture.size();
-    Graphics.picture.resize(end + count);
+    if (keeps) Graphics.picture.resize(end + count);
     PictureStroke* const kept = Graphics.picture.data() + end;
     std::size_t keptCount = 0;
     for (std::size_t k = 0; k < count; ++k) {
@@ -136,7 +139,7 @@ void AddGlyphLines(const GlyphLine* lines, std::size_t count, int x, int y, int 
         pixels.x2 = scale.X(x2);
         pixels.y2 = scale.Y(y2);
         pixels.colour = pen;
-        if (x1 == x2 && y1 == y2) continue; // paints nothing
+        if (!keeps || (x1 == x2 && y1 == y2)) continue; // paints nothing
         PictureStroke& stroke = kept[keptCount++];
         stroke.x1 = x1;
         stroke.y1 = y1;
@@ -145,7 +148,7 @@ void AddGlyphLines(const GlyphLine* lines, std::size_t count, int x, int y, int 
         stroke.pen = pen;
         stroke.point = false;
     }
-    Graphics.picture.resize(end + keptCount);
+    if (keeps) Graphics.picture.resize(end + keptCount);
 }
 
 void RedrawPicture() {
