@@ -129,7 +129,7 @@ void AddGlyphLines(const GlyphLine* lines, std::size_t count, int x, int y, int 
     PictureStroke* const kept = Graphics.picture.data() + end;
     std::size_t keptCount = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        const GlyphLine& line = lines[k];
+        const GlyphLine line = lines[k]; // one load of its four bytes
         const int x1 = x + line.x1 * unitX, y1 = y + line.y1 * unitY;
         const int x2 = x + line.x2 * unitX, y2 = y + line.y2 * unitY;
         if (batched == MaxBatch) DrawWaitingLines();
