@@ -67,7 +67,8 @@ void StoreBlock(std::uint8_t* at, const Block& block) {
 }
 bool AnyBits(const Block& block) {
     std::uint64_t bits = 0;
-    for (int i = 0; i < BlockSize / 8; ++i) bits |= block[i];
+    for (int i = 0; i < BlockSize / 8; ++i)
+        bits |= block[i];
     return bits != 0;
 }
 
@@ -176,6 +177,10 @@ bool KeysChangedTheHostScreen() {
     const std::uint8_t* kept = hostScreen.kept.data();
     const std::uint8_t* attributes = Screen.AttrBuffer.data();
     const std::uint8_t* characters = Screen.CharBuffer.data();
+    // Most keyboard steps leave the screen as the host wrote it.
+    if (std::memcmp(wasAttributes, attributes, size) == 0 &&
+        std::memcmp(wasCharacters, characters, size) == 0)
+        return false;
     constexpr std::uint64_t NotMdt = 0xFEFEFEFEFEFEFEFEull;
     Block changedBlocks{};
     std::size_t p = 0;

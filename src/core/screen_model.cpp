@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 ScreenModel Screen;
 
@@ -47,8 +48,7 @@ constexpr int BlockSize = PlaneBlockSize;
 std::uint64_t WordAt(const std::uint8_t* plane, int p) {
     std::uint64_t word;
     std::memcpy(&word, plane + p, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
+    return InPositionOrder(word);
 }
 
 // Of a word with some bits set, the first and the last position that has
@@ -60,13 +60,35 @@ int LastByteWithBits(std::uint64_t bits) {
     return 7 - std::countl_zero(bits) / 8;
 }
 
+// The first and the last position of the block at p with any of the bits
+// of 'mask' (repeated in each byte), or -1: found in the block as read, not
+// word by word again.
+int FirstInBlock(const std::uint8_t* plane, int p, std::uint64_t mask) {
+    PlaneBlock block;
+    LoadPlaneBlock(block, plane, p);
+    if ((OrOfLanes(block) & mask) == 0) return -1;
+    for (int i = 0; i < PlaneBlockSize / 8; ++i)
+        if (const std::uint64_t bits = InPositionOrder(block[i]) & mask)
+            return p + 8 * i + FirstByteWithBits(bits);
+    return -1;
+}
+int LastInBlock(const std::uint8_t* plane, int p, std::uint64_t mask) {
+    PlaneBlock block;
+    LoadPlaneBlock(block, plane, p);
+    if ((OrOfLanes(block) & mask) == 0) return -1;
+    for (int i = PlaneBlockSize / 8 - 1; i >= 0; --i)
+        if (const std::uint64_t bits = InPositionOrder(block[i]) & mask)
+            return p + 8 * i + LastByteWithBits(bits);
+    return -1;
+}
+
 } // namespace
 
 int LastAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = to;
     for (; p - BlockSize >= from; p -= BlockSize)
-        if (PlaneBlockBits(attrs, p - BlockSize) & AttributeBits) break;
+        if (const int q = LastInBlock(attrs, p - BlockSize, AttributeBits); q >= 0) return q;
     for (; p - 8 >= from; p -= 8)
         if (const std::uint64_t bits = WordAt(attrs, p - 8) & AttributeBits)
             return p - 8 + LastByteWithBits(bits);
@@ -79,7 +101,7 @@ int FirstAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = from;
     for (; p + BlockSize <= to; p += BlockSize)
-        if (PlaneBlockBits(attrs, p) & AttributeBits) break;
+        if (const int q = FirstInBlock(attrs, p, AttributeBits); q >= 0) return q;
     for (; p + 8 <= to; p += 8)
         if (const std::uint64_t bits = WordAt(attrs, p) & AttributeBits)
             return p + FirstByteWithBits(bits);
@@ -92,7 +114,7 @@ int FirstCharacterIn(int from, int to) {
     const std::uint8_t* chars = Screen.CharBuffer.data();
     int p = from;
     for (; p + BlockSize <= to; p += BlockSize)
-        if (PlaneBlockBits(chars, p) != 0) break;
+        if (const int q = FirstInBlock(chars, p, ~std::uint64_t{0}); q >= 0) return q;
     for (; p + 8 <= to; p += 8)
         if (const std::uint64_t bits = WordAt(chars, p)) return p + FirstByteWithBits(bits);
     for (; p < to; ++p)
@@ -175,5 +197,6 @@ unsigned long ErrorBeepCount() {
 }
 
 void ResetScreenModel() {
-    Screen = ScreenModel{};
+    // In place: no fresh model of some 64 KB built beside it and copied over.
+    std::construct_at(&Screen);
 }

@@ -79,9 +79,7 @@ bool CaretShown() {
 }
 
 void ResetAllMdts() {
-    const int size = Screen.ScreenSize;
-    for (int p = FirstAttributeIn(0, size); p < size; p = FirstAttributeIn(p + 1, size))
-        Screen.AttrBuffer[static_cast<std::size_t>(p)] &= 0xFE;
+    ForEachAttributePosition([](int p) { Screen.AttrBuffer[static_cast<std::size_t>(p)] &= 0xFE; });
 }
 
 void EraseAllUnprotected() {
@@ -151,9 +149,8 @@ void HandOverTransparentData(int socket, const Signature& signature, const std::
 void SetDisplayClasses() {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     std::uint8_t* chars = Screen.CharBuffer.data();
-    const int size = Screen.ScreenSize;
-    for (int p = FirstAttributeIn(0, size); p < size; p = FirstAttributeIn(p + 1, size))
-        chars[p] = static_cast<std::uint8_t>(DisplayClassOf(attrs[p]));
+    ForEachAttributePosition(
+        [=](int p) { chars[p] = static_cast<std::uint8_t>(DisplayClassOf(attrs[p])); });
 }
 
 // After an erase every attribute position is one the write started: those
