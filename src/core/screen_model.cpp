@@ -48,7 +48,8 @@ constexpr int BlockSize = PlaneBlockSize;
 std::uint64_t WordAt(const std::uint8_t* plane, int p) {
     std::uint64_t word;
     std::memcpy(&word, plane + p, sizeof word);
-    return InPositionOrder(word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
 }
 
 // Of a word with some bits set, the first and the last position that has
@@ -60,35 +61,13 @@ int LastByteWithBits(std::uint64_t bits) {
     return 7 - std::countl_zero(bits) / 8;
 }
 
-// The first and the last position of the block at p with any of the bits
-// of 'mask' (repeated in each byte), or -1: found in the block as read, not
-// word by word again.
-int FirstInBlock(const std::uint8_t* plane, int p, std::uint64_t mask) {
-    PlaneBlock block;
-    LoadPlaneBlock(block, plane, p);
-    if ((OrOfLanes(block) & mask) == 0) return -1;
-    for (int i = 0; i < PlaneBlockSize / 8; ++i)
-        if (const std::uint64_t bits = InPositionOrder(block[i]) & mask)
-            return p + 8 * i + FirstByteWithBits(bits);
-    return -1;
-}
-int LastInBlock(const std::uint8_t* plane, int p, std::uint64_t mask) {
-    PlaneBlock block;
-    LoadPlaneBlock(block, plane, p);
-    if ((OrOfLanes(block) & mask) == 0) return -1;
-    for (int i = PlaneBlockSize / 8 - 1; i >= 0; --i)
-        if (const std::uint64_t bits = InPositionOrder(block[i]) & mask)
-            return p + 8 * i + LastByteWithBits(bits);
-    return -1;
-}
-
 } // namespace
 
 int LastAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = to;
     for (; p - BlockSize >= from; p -= BlockSize)
-        if (const int q = LastInBlock(attrs, p - BlockSize, AttributeBits); q >= 0) return q;
+        if (PlaneBlockBits(attrs, p - BlockSize) & AttributeBits) break;
     for (; p - 8 >= from; p -= 8)
         if (const std::uint64_t bits = WordAt(attrs, p - 8) & AttributeBits)
             return p - 8 + LastByteWithBits(bits);
@@ -101,7 +80,7 @@ int FirstAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = from;
     for (; p + BlockSize <= to; p += BlockSize)
-        if (const int q = FirstInBlock(attrs, p, AttributeBits); q >= 0) return q;
+        if (PlaneBlockBits(attrs, p) & AttributeBits) break;
     for (; p + 8 <= to; p += 8)
         if (const std::uint64_t bits = WordAt(attrs, p) & AttributeBits)
             return p + FirstByteWithBits(bits);
@@ -114,7 +93,7 @@ int FirstCharacterIn(int from, int to) {
     const std::uint8_t* chars = Screen.CharBuffer.data();
     int p = from;
     for (; p + BlockSize <= to; p += BlockSize)
-        if (const int q = FirstInBlock(chars, p, ~std::uint64_t{0}); q >= 0) return q;
+        if (PlaneBlockBits(chars, p) != 0) break;
     for (; p + 8 <= to; p += 8)
         if (const std::uint64_t bits = WordAt(chars, p)) return p + FirstByteWithBits(bits);
     for (; p < to; ++p)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -105,45 +104,13 @@ bool IsFormatted();
 // eight positions to a word, read as one value (a checking build then tests
 // the span once instead of each word of it).
 inline constexpr int PlaneBlockSize = 64;
-using PlaneBlock = std::uint64_t __attribute__((vector_size(PlaneBlockSize)));
-inline void LoadPlaneBlock(PlaneBlock& block, const std::uint8_t* plane, int p) {
-    std::memcpy(&block, plane + p, sizeof block);
-}
-inline std::uint64_t OrOfLanes(const PlaneBlock& block) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < PlaneBlockSize / 8; ++i)
-        bits |= block[i];
-    return bits;
-}
 inline std::uint64_t PlaneBlockBits(const std::uint8_t* plane, int p) {
-    PlaneBlock block;
-    LoadPlaneBlock(block, plane, p);
-    return OrOfLanes(block);
-}
-// A word of a plane in the order of its positions, the first lowest.
-inline std::uint64_t InPositionOrder(std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
-}
-// Calls visit(p) for every attribute position p of the screen in order, a
-// block at a time (most hold none). visit may change the character plane
-// and the attribute bytes except in their attribute bits.
-template <typename Visit> void ForEachAttributePosition(Visit visit) {
-    constexpr std::uint64_t AttributeBits = 0xC0C0C0C0C0C0C0C0ull;
-    const std::uint8_t* attrs = Screen.AttrBuffer.data();
-    const int size = Screen.ScreenSize;
-    int p = 0;
-    for (; p + PlaneBlockSize <= size; p += PlaneBlockSize) {
-        PlaneBlock block;
-        LoadPlaneBlock(block, attrs, p);
-        block &= AttributeBits;
-        if (OrOfLanes(block) == 0) continue;
-        for (int i = 0; i < PlaneBlockSize / 8; ++i)
-            for (std::uint64_t bits = InPositionOrder(block[i]); bits != 0; bits &= bits - 1)
-                visit(p + 8 * i + std::countr_zero(bits) / 8);
-    }
-    for (; p < size; ++p)
-        if (attrs[p] & 0xC0) visit(p);
+    using Block = std::uint64_t __attribute__((vector_size(PlaneBlockSize)));
+    Block block;
+    std::memcpy(&block, plane + p, sizeof block);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < PlaneBlockSize / 8; ++i) bits |= block[i];
+    return bits;
 }
 // The first attribute position in from..to-1 (within the planes), or to.
 int FirstAttributeIn(int from, int to);

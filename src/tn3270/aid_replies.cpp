@@ -35,29 +35,28 @@ bool YaleNulls() {
 }
 
 // The first attribute position in from..to-1 with the MDT bit set, or to.
-// Only attribute positions carry the bit; a block, then eight positions at
-// a time, each byte's attribute bits folded onto its MDT bit.
+// Only attribute positions carry the bit; eight positions at a time, each
+// byte's attribute bits folded onto its MDT bit.
 int FirstModifiedIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     constexpr std::uint64_t Lowest = 0x0101010101010101ull;
-    auto inPositionOrder = [](std::uint64_t word) {
-        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-        return word;
-    };
-    int p = from;
-    for (; p + PlaneBlockSize <= to; p += PlaneBlockSize) {
-        PlaneBlock block;
-        LoadPlaneBlock(block, attrs, p);
-        const PlaneBlock hits = ((block >> 6) | (block >> 7)) & block & Lowest;
-        for (int i = 0; i < PlaneBlockSize / 8; ++i)
-            if (hits[i]) return p + 8 * i + std::countr_zero(inPositionOrder(hits[i])) / 8;
-    }
-    for (; p + 8 <= to; p += 8) {
+    auto hitsAt = [attrs](int p) {
         std::uint64_t word;
         std::memcpy(&word, attrs + p, sizeof word);
-        if (const std::uint64_t hits = ((word >> 6) | (word >> 7)) & word & Lowest)
-            return p + std::countr_zero(inPositionOrder(hits)) / 8;
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        return ((word >> 6) | (word >> 7)) & word & Lowest;
+    };
+    int p = from;
+    // A block at a time where no position has the MDT bit or none is an
+    // attribute position; the words of any other block one by one.
+    for (; p + PlaneBlockSize <= to; p += PlaneBlockSize) {
+        const std::uint64_t bits = PlaneBlockBits(attrs, p);
+        if (!(bits & Lowest) || !(bits & 0xC0C0C0C0C0C0C0C0ull)) continue;
+        for (int q = p; q < p + PlaneBlockSize; q += 8)
+            if (const std::uint64_t hits = hitsAt(q)) return q + std::countr_zero(hits) / 8;
     }
+    for (; p + 8 <= to; p += 8)
+        if (const std::uint64_t hits = hitsAt(p)) return p + std::countr_zero(hits) / 8;
     for (; p < to; ++p)
         if ((attrs[p] & 0xC0) && (attrs[p] & 0x01)) return p;
     return to;

@@ -79,7 +79,9 @@ bool CaretShown() {
 }
 
 void ResetAllMdts() {
-    ForEachAttributePosition([](int p) { Screen.AttrBuffer[static_cast<std::size_t>(p)] &= 0xFE; });
+    const int size = Screen.ScreenSize;
+    for (int p = FirstAttributeIn(0, size); p < size; p = FirstAttributeIn(p + 1, size))
+        Screen.AttrBuffer[static_cast<std::size_t>(p)] &= 0xFE;
 }
 
 void EraseAllUnprotected() {
@@ -149,8 +151,9 @@ void HandOverTransparentData(int socket, const Signature& signature, const std::
 void SetDisplayClasses() {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     std::uint8_t* chars = Screen.CharBuffer.data();
-    ForEachAttributePosition(
-        [=](int p) { chars[p] = static_cast<std::uint8_t>(DisplayClassOf(attrs[p])); });
+    const int size = Screen.ScreenSize;
+    for (int p = FirstAttributeIn(0, size); p < size; p = FirstAttributeIn(p + 1, size))
+        chars[p] = static_cast<std::uint8_t>(DisplayClassOf(attrs[p]));
 }
 
 // After an erase every attribute position is one the write started: those
