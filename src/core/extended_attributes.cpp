@@ -159,14 +159,13 @@ void FillCellAttributes(int p, int count) {
 
 void ResetExtendedState() {
     // Member by member, as a fresh state, without a temporary of the whole
-    // state built and copied. Every cell: an erase of a smaller screen
-    // leaves those past its end as they were.
-    std::memset(static_cast<void*>(Extended.cells.data()), 0, sizeof Extended.cells);
-    std::memset(static_cast<void*>(Extended.fields.data()), 0, sizeof Extended.fields);
-    Extended.current = {};
-    Extended.cellsUsed = false;
-    Extended.cellsFrom = Extended.cellsTo = 0;
-    Extended.replyMode = ReplyMode::Field;
+    // state built and copied. The cells are cleared as an erase clears them
+    // (only their span holds any but the defaults, past the end of a smaller
+    // screen too); the fields up to the last one an order gave attributes.
+    ResetExtendedAttributes(true);
+    const int fieldsTo = std::clamp(Extended.fieldsTo, 0, PlaneSize);
+    std::memset(static_cast<void*>(Extended.fields.data()), 0,
+                static_cast<std::size_t>(fieldsTo) * sizeof(FieldAttributes));
+    Extended.fieldsTo = 0;
     Extended.replyTypes = {};
-    Extended.replyTypeCount = 0;
 }

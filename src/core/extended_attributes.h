@@ -61,6 +61,8 @@ struct ExtendedScreenState {
     std::array<CharacterAttributes, PlaneSize> cells{};
     // Meaningful at attribute positions only: each start of a field resets its own.
     std::array<FieldAttributes, PlaneSize> fields{};
+    // Fields from here on hold the defaults (until the next reset).
+    int fieldsTo = 0;
     // The SA attributes of the write being interpreted.
     CharacterAttributes current{};
     // Some cell carries character attributes (until the next reset): a
@@ -78,6 +80,11 @@ extern ExtendedScreenState Extended;
 // Erase/Write, Clear and Erase/Reset: every cell and field back to default.
 // The reply mode stays; 'resetReplyMode' also returns it to field mode.
 void ResetExtendedAttributes(bool resetReplyMode);
+
+// The field at 'at' is given attributes (an SFE or MF).
+inline void NoteFieldAttributes(int at) {
+    if (at >= Extended.fieldsTo) Extended.fieldsTo = at + 1;
+}
 
 // Sets one attribute of a field; false for a type that fields do not carry
 // (the field attribute C0 is the caller's, as it lives in the attribute plane).

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 
 inline constexpr int MessageLogCapacity = 75;
 // Room of the typed line: the blank line that opens it.
@@ -20,9 +21,9 @@ struct MessageLogState {
 extern MessageLogState MessageLog;
 
 // Adds a line and lets the view show it.
-void MessageLogAppend(const std::string& text);
+void MessageLogAppend(std::string_view text);
 // Adds a line without showing it yet.
-void MessageLogAppendQuiet(const std::string& text);
+void MessageLogAppendQuiet(std::string_view text);
 void MessageLogFree();
 // Lines added since the start, so that the line editor notices when its
 // input line is no longer the last line of the log.

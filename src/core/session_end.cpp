@@ -2,6 +2,8 @@
 
 #include <utility>
 
+bool SessionEndPending = false;
+
 namespace {
 SessionEndRequest pending;
 } // namespace
@@ -9,16 +11,14 @@ SessionEndRequest pending;
 void RequestSessionEnd(const std::string& reason, std::function<void()> report) {
     if (pending.requested) return;
     pending.requested = true;
+    SessionEndPending = true;
     pending.reason = reason;
     pending.report = std::move(report);
-}
-
-bool SessionEndRequested() {
-    return pending.requested;
 }
 
 SessionEndRequest TakeSessionEndRequest() {
     SessionEndRequest taken = std::move(pending);
     pending = SessionEndRequest{};
+    SessionEndPending = false;
     return taken;
 }

@@ -10,7 +10,13 @@
 // The first request of a read stands. Without 'report' the reason is shown
 // in a message box after the close; with it, 'report' runs instead.
 void RequestSessionEnd(const std::string& reason, std::function<void()> report = {});
-bool SessionEndRequested();
+
+// Set while a request waits; only the functions here change it. Read
+// inline: the reader asks before every byte it hands on.
+extern bool SessionEndPending;
+inline bool SessionEndRequested() {
+    return SessionEndPending;
+}
 
 struct SessionEndRequest {
     bool requested = false;

@@ -313,7 +313,10 @@ void ReadAllSettings(const std::string& commandLine) {
 }
 
 void ResetSettings() {
-    Settings = SettingsRecord{};
+    // Copied from defaults kept for it: the strings keep their room instead
+    // of a fresh record's allocations being moved in.
+    static const SettingsRecord defaults;
+    Settings = defaults;
     commandLinePort = false;
     commandLineSession = RunOptions{};
     WindowCaption.clear();

@@ -5,7 +5,7 @@
 #include "core/terminal_view.h"
 
 #include <algorithm>
-#include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,8 +26,8 @@ int& Column() {
 
 void AppendLine() {
     const int n = std::clamp(Column(), 0, LineBufferSize);
-    MessageLogAppend(std::string(reinterpret_cast<const char*>(Screen.CharBuffer.data()),
-                                 static_cast<std::size_t>(n)));
+    MessageLogAppend(std::string_view(reinterpret_cast<const char*>(Screen.CharBuffer.data()),
+                                      static_cast<std::size_t>(n)));
 }
 
 // A line longer than the buffer goes to the log in pieces of the buffer's

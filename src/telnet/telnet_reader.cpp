@@ -68,8 +68,10 @@ void EndOfRecord(int socket) {
 
 // IAC SB TTYPE IS name IAC SE (RFC 1091). False when it could not be sent.
 bool SendTerminalType(int socket) {
-    std::string reply = {static_cast<char>(IAC), static_cast<char>(SB),
-                         static_cast<char>(OPT_TTYPE), static_cast<char>(TTYPE_IS)};
+    std::string reply;
+    reply.reserve(6 + 2 * Settings.termType.size()); // every byte doubled at most
+    reply = {static_cast<char>(IAC), static_cast<char>(SB), static_cast<char>(OPT_TTYPE),
+             static_cast<char>(TTYPE_IS)};
     for (char c : Settings.termType) {
         reply += c;
         if (static_cast<std::uint8_t>(c) == IAC) reply += c; // a data byte 0xFF is doubled

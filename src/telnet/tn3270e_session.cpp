@@ -69,8 +69,10 @@ void EndSessionWith(const std::string& reason) {
 }
 
 std::vector<std::uint8_t> Record(DataType type, std::uint8_t responseFlag, std::uint16_t sequence,
-                                 const std::vector<std::uint8_t>& data) {
+                                 const std::uint8_t* data, std::size_t length) {
     std::vector<std::uint8_t> out;
+    // Room for every byte doubled and IAC EOR: one allocation.
+    out.reserve(2 * (HeaderLength + length) + 2);
     Header h;
     h.type = type;
     h.responseFlag = responseFlag;
@@ -83,8 +85,8 @@ std::vector<std::uint8_t> Record(DataType type, std::uint8_t responseFlag, std::
     };
     for (std::uint8_t b : header)
         add(b);
-    for (std::uint8_t b : data)
-        add(b);
+    for (std::size_t i = 0; i < length; ++i)
+        add(data[i]);
     out.push_back(telnet::IAC);
     out.push_back(telnet::EOR);
     return out;
@@ -117,7 +119,7 @@ void Answer(int socket, const Header& h, bool ok, ResponseStatus status) {
     const std::uint8_t kind =
         static_cast<std::uint8_t>(ok ? ResponseKind::Positive : ResponseKind::Negative);
     const std::uint8_t data = static_cast<std::uint8_t>(ok ? ResponseStatus::DeviceEnd : status);
-    SendBytes(socket, Record(DataType::Response, kind, h.sequence, {data}));
+    SendBytes(socket, Record(DataType::Response, kind, h.sequence, &data, 1));
     if (!ok) {
         char text[96];
         std::snprintf(text, sizeof text, "TN3270E: record %u refused (%s)", h.sequence,
@@ -165,7 +167,10 @@ void SscpData(int socket, const std::uint8_t* start, const std::uint8_t* end) {
     if (row * columns + lines * columns > size) erase = true;
     if (erase) row = 0;
 
-    std::vector<std::uint8_t> write = {erase ? CommandEraseWrite : CommandWrite, WccRestore};
+    std::vector<std::uint8_t> write;
+    // At most the command, WCC, an SBA per byte and the IC: one allocation.
+    write.reserve(static_cast<std::size_t>(end - start) * 3 + 6);
+    write = {erase ? CommandEraseWrite : CommandWrite, WccRestore};
     const auto setAddress = [&write](int address) {
         write.push_back(OrderSba);
         write.push_back(AddressCode[static_cast<std::size_t>((address >> 6) & 0x3F)]);
@@ -331,8 +336,10 @@ void Tn3270eRecord(int socket, const std::uint8_t* start, const std::uint8_t* en
     case DataType::Unbind:
         return Unbind(data, end);
     default:
-        MessageLogAppend("TN3270E: " + DataTypeName(static_cast<std::uint8_t>(h.type)) +
-                         " record ignored");
+        char text[64];
+        std::snprintf(text, sizeof text, "TN3270E: %s record ignored",
+                      DataTypeName(static_cast<std::uint8_t>(h.type)).c_str());
+        MessageLogAppend(text);
         return;
     }
 }
@@ -367,8 +374,9 @@ bool SendTn3270eSysReq(int socket) {
 }
 
 int SendNvtRecord(int socket, const std::string& line) {
-    const std::vector<std::uint8_t> data(line.begin(), line.end());
-    const std::vector<std::uint8_t> bytes = Record(DataType::NvtData, 0, 0, data);
+    const std::vector<std::uint8_t> bytes =
+        Record(DataType::NvtData, 0, 0, reinterpret_cast<const std::uint8_t*>(line.data()),
+               line.size());
     return SendData(socket, bytes.data(), static_cast<int>(bytes.size()));
 }
 

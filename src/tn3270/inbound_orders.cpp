@@ -268,6 +268,7 @@ bool SkipExtendedField(WriteCursor& c, const char* name) {
 // Applies the pairs of an SFE or MF to the field whose attribute is at 'at'.
 void ApplyFieldPairs(WriteCursor& c, const char* order, int at, int pairs) {
     FieldAttributes& field = Extended.fields[static_cast<std::size_t>(at)];
+    NoteFieldAttributes(at);
     for (int i = 0; i < pairs; ++i, c.next += 2) {
         const std::uint8_t type = c.next[0], value = c.next[1];
         if (type == static_cast<std::uint8_t>(AttributeType::FieldAttribute))
