@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <forward_list>
-#include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -78,9 +78,24 @@ bool WriteWholeFile(const std::string& file, const std::string& all) {
     return ::close(fd) == 0 && done == all.size();
 }
 
-// One pass over the bytes finds the lines and whether any ends in CRLF.
-ProfileText ParseProfileText(std::string_view all) {
-    ProfileText text;
+void AddLine(ProfileText& text, std::size_t index, const char* start, const char* stop);
+
+// Empty, as a missing file reads, keeping the buffers for the next reading.
+void Clear(ProfileText& text) {
+    text.bytes.clear();
+    text.made.clear();
+    text.lines.clear();
+    text.crlf = false;
+    text.exists = false;
+    text.sections.clear();
+    text.keys.clear();
+    text.indexed = true;
+}
+
+// One pass over the bytes finds the lines, whether any ends in CRLF, and
+// the sections and keys among them. The text's buffers are reused.
+void ParseProfileTextInto(ProfileText& text, std::string_view all) {
+    Clear(text);
     text.exists = true;
     text.bytes.assign(all.begin(), all.end());
     const char* const begin = text.bytes.data();
@@ -91,18 +106,18 @@ ProfileText ParseProfileText(std::string_view all) {
         at = found ? static_cast<const char*>(found) + 1 : end;
     }
     text.lines.reserve(lines);
+    text.keys.reserve(lines);
+    text.sections.reserve(8);
     bool crlf = false;
     const char* start = begin;
     while (start != end) {
         const void* found = std::memchr(start, '\n', static_cast<std::size_t>(end - start));
         const char* stop = found ? static_cast<const char*>(found) : end;
         if (found && stop != start && stop[-1] == '\r') crlf = true;
-        text.lines.emplace_back(start, static_cast<std::size_t>(stop - start));
+        AddLine(text, text.lines.size(), start, stop);
         start = found ? stop + 1 : end;
     }
     text.crlf = crlf;
-    IndexSections(text);
-    return text;
 }
 
 // A line a write makes, kept where the line's view can point to it.
@@ -110,26 +125,69 @@ std::string_view MadeLine(ProfileText& text, std::string line) {
     return text.made.emplace_front(std::move(line));
 }
 
-ProfileText ReadProfileFile(const std::string& file) {
+void ReadProfileFileInto(ProfileText& text, const std::string& file) {
     const std::optional<std::string> all = ReadFileBytes(file);
-    if (!all) return {};
-    return ParseProfileText(*all);
+    if (all)
+        ParseProfileTextInto(text, *all);
+    else
+        Clear(text);
 }
 
-// The readings of the open ProfileReadScopes.
+ProfileText ReadProfileFile(const std::string& file) {
+    ProfileText text;
+    ReadProfileFileInto(text, file);
+    return text;
+}
+
+// The readings of the open ProfileReadScopes: the first readingsInUse of
+// the store. A reading stays put (the store holds pointers) and keeps its
+// buffers when the last scope closes, so that the next run of reads of a
+// file of no greater size allocates nothing.
+struct Reading {
+    std::string file;
+    ProfileText text;
+};
 int readScopes = 0;
-std::map<std::string, ProfileText, std::less<>> readings;
+std::vector<std::unique_ptr<Reading>> readings;
+std::size_t readingsInUse = 0;
 // The reading last asked for: a run of reads mostly asks for one file.
-const std::pair<const std::string, ProfileText>* lastReading = nullptr;
+Reading* lastReading = nullptr;
+// Buffers larger than this are given back when the last scope closes.
+constexpr std::size_t KeptReadingBytes = 64 * 1024;
+
+Reading* FindReading(std::string_view file) {
+    for (std::size_t i = 0; i < readingsInUse; ++i)
+        if (readings[i]->file == file) return readings[i].get();
+    return nullptr;
+}
+
+Reading& NewReading(std::string_view file) {
+    if (readingsInUse == readings.size()) readings.push_back(std::make_unique<Reading>());
+    Reading& reading = *readings[readingsInUse++];
+    reading.file.assign(file);
+    return reading;
+}
+
+// A write reads the file anew: its reading is dropped.
+void DropReading(std::string_view file) {
+    lastReading = nullptr;
+    for (std::size_t i = 0; i < readingsInUse; ++i)
+        if (readings[i]->file == file) {
+            std::swap(readings[i], readings[--readingsInUse]);
+            return;
+        }
+}
 
 const ProfileText& ReadProfileText(std::string_view file, std::optional<ProfileText>& fresh) {
     if (readScopes == 0) return fresh.emplace(ReadProfileFile(std::string(file)));
-    if (lastReading && lastReading->first == file) return lastReading->second;
-    auto found = readings.find(file);
-    if (found == readings.end())
-        found = readings.emplace(std::string(file), ReadProfileFile(std::string(file))).first;
-    lastReading = &*found;
-    return found->second;
+    if (lastReading && lastReading->file == file) return lastReading->text;
+    Reading* found = FindReading(file);
+    if (!found) {
+        found = &NewReading(file);
+        ReadProfileFileInto(found->text, found->file);
+    }
+    lastReading = found;
+    return found->text;
 }
 
 bool IsBlank(char c) {
@@ -156,48 +214,50 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
-// "[name]" gives name; anything else is not a section header.
-// Both take the line already trimmed.
-bool SectionName(std::string_view t, std::string_view& name) {
-    if (t.size() < 2 || t.front() != '[') return false;
-    const void* close = std::memchr(t.data(), ']', t.size());
-    if (!close) return false;
-    name = Trim(t.data() + 1, static_cast<const char*>(close));
-    return true;
-}
-
-bool KeyLine(std::string_view line, std::string_view t, std::string_view& key,
-             std::string_view& value) {
-    if (t.empty() || t[0] == ';' || t[0] == '#') return false;
-    const char* const eq = static_cast<const char*>(std::memchr(line.data(), '=', line.size()));
-    if (!eq) return false;
-    std::string_view v = Trim(eq + 1, line.data() + line.size());
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = {v.data() + 1, v.size() - 2};
-    key = Trim(line.data(), eq);
-    value = v;
-    return !key.empty();
+// Line 'index' as it stands from start to stop (a CR of its line end
+// included): kept, and entered as a section header or a key of the section
+// before it. A blank line is neither; any other line in a section, a
+// comment too, extends the section to it.
+void AddLine(ProfileText& text, std::size_t index, const char* start, const char* stop) {
+    text.lines.emplace_back(start, static_cast<std::size_t>(stop - start));
+    const char* end = stop;
+    if (end != start && end[-1] == '\r') --end;
+    const char* first = start;
+    while (first != end && IsBlank(*first))
+        ++first;
+    if (first == end) return;
+    // "[name]": no blank is a bracket, so the search may run to the end.
+    if (*first == '[') {
+        const auto* close = static_cast<const char*>(
+            std::memchr(first + 1, ']', static_cast<std::size_t>(end - first - 1)));
+        if (close) {
+            text.sections.push_back({Trim(first + 1, close), index, index + 1,
+                                     text.keys.size(), text.keys.size()});
+            return;
+        }
+    }
+    if (text.sections.empty()) return;
+    ProfileSection& section = text.sections.back();
+    section.lastKeyEnd = index + 1;
+    if (*first == ';' || *first == '#') return;
+    // "key=value"; no blank is '=', and a key needs a character before it.
+    const auto* eq =
+        static_cast<const char*>(std::memchr(first, '=', static_cast<std::size_t>(end - first)));
+    if (!eq || eq == first) return;
+    std::string_view value = Trim(eq + 1, end);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = {value.data() + 1, value.size() - 2};
+    text.keys.push_back({Trim(first, eq), value, index});
+    section.keyEnd = text.keys.size();
 }
 
 void IndexSections(ProfileText& text) {
-    text.keys.reserve(text.lines.size());
-    text.sections.reserve(8);
-    for (std::size_t i = 0; i < text.lines.size(); ++i) {
-        std::string_view name, key, value;
-        const std::string_view line = Content(text.lines[i]);
-        const std::string_view trimmed = Trim(line);
-        if (trimmed.empty()) continue; // neither a header nor a key, and blank
-        if (SectionName(trimmed, name)) {
-            text.sections.push_back({name, i, i + 1, text.keys.size(), text.keys.size()});
-            continue;
-        }
-        if (text.sections.empty()) continue;
-        ProfileSection& section = text.sections.back();
-        section.lastKeyEnd = i + 1;
-        if (KeyLine(line, trimmed, key, value)) {
-            text.keys.push_back({key, value, i});
-            section.keyEnd = text.keys.size();
-        }
-    }
+    std::vector<std::string_view> lines = std::move(text.lines);
+    text.lines.clear();
+    text.lines.reserve(lines.size());
+    text.keys.reserve(lines.size());
+    for (std::string_view line : lines)
+        AddLine(text, text.lines.size(), line.data(), line.data() + line.size());
 }
 
 // The first section of that name; header == npos when there is none.
@@ -340,8 +400,7 @@ bool ApplyProfileEntry(ProfileText& text, const std::string& section, const std:
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const char* value, const std::string& file) {
-    lastReading = nullptr;
-    readings.erase(file);
+    DropReading(file);
     ProfileText text = ReadProfileFile(file);
     // Nothing to remove: a missing file stays missing.
     if (!ApplyProfileEntry(text, section, key, value)) return true;
@@ -365,16 +424,49 @@ bool ApplyProfileEntries(ProfileText& text, const std::string& section,
 
 bool WritePrivateProfileStrings(const std::string& section,
                                 const std::vector<ProfileEntry>& entries, const std::string& file) {
-    lastReading = nullptr;
-    readings.erase(file);
+    DropReading(file);
     ProfileText text = ReadProfileFile(file);
     return !ApplyProfileEntries(text, section, entries) ||
            WriteAtomically(file, ProfileBytes(text));
 }
 
+namespace {
+
+// The reading an open ProfileReadScope holds of exactly these bytes, if any.
+const ProfileText* ReadingOfBytes(std::string_view bytes) {
+    const auto same = [bytes](const ProfileText& text) {
+        return text.exists && text.bytes.size() == bytes.size() &&
+               (bytes.empty() || std::memcmp(text.bytes.data(), bytes.data(), bytes.size()) == 0);
+    };
+    if (readScopes == 0) return nullptr;
+    if (lastReading && same(lastReading->text)) return &lastReading->text;
+    for (std::size_t i = 0; i < readingsInUse; ++i)
+        if (same(readings[i]->text)) return &readings[i]->text;
+    return nullptr;
+}
+
+// The same bytes parse to the same lines, sections and keys: an edit may
+// start from a reading of them. The views stay in the reading's bytes, so
+// the copy is used only while the reading lives.
+void BorrowText(ProfileText& text, const ProfileText& reading) {
+    Clear(text);
+    text.exists = true;
+    text.lines.assign(reading.lines.begin(), reading.lines.end());
+    text.crlf = reading.crlf;
+    text.sections.assign(reading.sections.begin(), reading.sections.end());
+    text.keys.assign(reading.keys.begin(), reading.keys.end());
+}
+
+} // namespace
+
 std::optional<std::string> EditedProfileBytes(std::string_view bytes, const std::string& section,
                                               const std::vector<ProfileEntry>& entries) {
-    ProfileText text = ParseProfileText(bytes);
+    // The text edited last, for its buffers; its views are stale between edits.
+    static ProfileText text;
+    if (const ProfileText* reading = ReadingOfBytes(bytes))
+        BorrowText(text, *reading);
+    else
+        ParseProfileTextInto(text, bytes);
     if (!ApplyProfileEntries(text, section, entries)) return std::nullopt;
     return ProfileBytes(text);
 }
@@ -386,13 +478,17 @@ ProfileReadScope::ProfileReadScope() {
 ProfileReadScope::ProfileReadScope(const std::string& file, std::string_view bytes) {
     ++readScopes;
     lastReading = nullptr;
-    readings.insert_or_assign(file, ParseProfileText(bytes));
+    Reading* reading = FindReading(file);
+    if (!reading) reading = &NewReading(file);
+    ParseProfileTextInto(reading->text, bytes);
 }
 
 ProfileReadScope::~ProfileReadScope() {
     if (--readScopes == 0) {
         lastReading = nullptr;
-        readings.clear();
+        readingsInUse = 0;
+        for (std::unique_ptr<Reading>& reading : readings)
+            if (reading->text.bytes.capacity() > KeptReadingBytes) reading->text = ProfileText{};
     }
 }
 
