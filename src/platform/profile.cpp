@@ -178,8 +178,8 @@ void DropReading(std::string_view file) {
         }
 }
 
-const ProfileText& ReadProfileText(std::string_view file, std::optional<ProfileText>& fresh) {
-    if (readScopes == 0) return fresh.emplace(ReadProfileFile(std::string(file)));
+// The reading of the open scopes, read now if this is the file's first read.
+const ProfileText& ScopeReading(std::string_view file) {
     if (lastReading && lastReading->file == file) return lastReading->text;
     Reading* found = FindReading(file);
     if (!found) {
@@ -318,28 +318,33 @@ std::string systemProfilePath;
 
 } // namespace
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue, int size,
-                                    std::string_view file) {
-    if (size <= 0) return {};
-    const std::size_t room = static_cast<std::size_t>(size - 1);
-    std::optional<ProfileText> fresh;
-    const ProfileText& text = ReadProfileText(file, fresh);
-    SectionSpan span = FindSection(text, section);
-    std::size_t index = 0;
-    std::string_view value;
-    if (!FindKey(text, span, key, index, value)) value = defaultValue;
+namespace {
+
+// The value of the first key of that name in the first section of that
+// name; null when there is none.
+const std::string_view* FindValue(const ProfileText& text, std::string_view section,
+                                  std::string_view key) {
+    for (const ProfileSection& s : text.sections) {
+        if (!SameName(s.name, section)) continue;
+        for (std::size_t i = s.firstKey; i < s.keyEnd; ++i)
+            if (SameName(text.keys[i].name, key)) return &text.keys[i].value;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+std::string StringValue(const ProfileText& text, std::string_view section, std::string_view key,
+                        std::string_view defaultValue, std::size_t room) {
+    const std::string_view* found = FindValue(text, section, key);
+    const std::string_view value = found ? *found : defaultValue;
     return std::string(value.data(), std::min(room, value.size()));
 }
 
-int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
-                         std::string_view file) {
-    std::optional<ProfileText> fresh;
-    const ProfileText& text = ReadProfileText(file, fresh);
-    SectionSpan span = FindSection(text, section);
-    std::size_t index = 0;
-    std::string_view value;
-    if (!FindKey(text, span, key, index, value)) return defaultValue;
+int IntValue(const ProfileText& text, std::string_view section, std::string_view key,
+             int defaultValue) {
+    const std::string_view* found = FindValue(text, section, key);
+    if (!found) return defaultValue;
+    const std::string_view value = *found;
     std::size_t i = 0;
     while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
         ++i;
@@ -351,6 +356,38 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
         if (number > 0x7FFFFFFFLL) number = 0x7FFFFFFFLL; // saturate, never overflow
     }
     return static_cast<int>(negative ? -number : number);
+}
+
+// Outside a scope every read reads the file; kept apart so that the reads
+// within one carry no text of their own.
+[[gnu::noinline]] std::string StringFromFile(std::string_view section, std::string_view key,
+                                             std::string_view defaultValue, std::size_t room,
+                                             std::string_view file) {
+    const ProfileText text = ReadProfileFile(std::string(file));
+    return StringValue(text, section, key, defaultValue, room);
+}
+
+[[gnu::noinline]] int IntFromFile(std::string_view section, std::string_view key,
+                                  int defaultValue, std::string_view file) {
+    const ProfileText text = ReadProfileFile(std::string(file));
+    return IntValue(text, section, key, defaultValue);
+}
+
+} // namespace
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, int size,
+                                    std::string_view file) {
+    if (size <= 0) return {};
+    const std::size_t room = static_cast<std::size_t>(size - 1);
+    if (readScopes == 0) return StringFromFile(section, key, defaultValue, room, file);
+    return StringValue(ScopeReading(file), section, key, defaultValue, room);
+}
+
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         std::string_view file) {
+    if (readScopes == 0) return IntFromFile(section, key, defaultValue, file);
+    return IntValue(ScopeReading(file), section, key, defaultValue);
 }
 
 namespace {
