@@ -25,8 +25,8 @@
 namespace {
 
 struct KeyRef {
-    const char* section;
-    const char* key;
+    std::string_view section;
+    std::string_view key;
 };
 constexpr KeyRef Keys[] = {
     {"MRX3270", "HOSTNAME"},   {"MRX3270", "PORT"},    {"MRX3270", "termtype"},
@@ -100,8 +100,10 @@ void ReadKeys(const std::string& ini, std::vector<std::string>& values) {
 void CheckWriteLeavesOthers(const std::string& ini, std::string_view text,
                             const std::vector<std::string>& before) {
     static std::vector<std::string> after;
-    const std::optional<std::string> written =
-        plat::EditedProfileBytes(text, "MRX3270", {{"FUZZPROBE", "value 17"}});
+    static const std::vector<plat::ProfileEntry> probe = {{"FUZZPROBE", "value 17"}};
+    static const std::vector<plat::ProfileEntry> removal = {{"FUZZPROBE", std::nullopt}};
+    static const std::string section = "MRX3270";
+    const std::optional<std::string> written = plat::EditedProfileBytes(text, section, probe);
     if (!written) fuzz::Fail("a profile write", "setting a new key changed nothing");
     std::optional<std::string> removed;
     {
@@ -111,10 +113,10 @@ void CheckWriteLeavesOthers(const std::string& ini, std::string_view text,
         ReadKeys(ini, after);
         for (std::size_t i = 0; i < std::size(Keys); ++i)
             if (after[i] != before[i])
-                fuzz::Fail("a profile write", std::string("key ") + Keys[i].key +
+                fuzz::Fail("a profile write", "key " + std::string(Keys[i].key) +
                                                   " changed from \"" + before[i] + "\" to \"" +
                                                   after[i] + "\"");
-        removed = plat::EditedProfileBytes(*written, "MRX3270", {{"FUZZPROBE", std::nullopt}});
+        removed = plat::EditedProfileBytes(*written, section, removal);
     }
     if (!removed) fuzz::Fail("a profile write", "removing the key changed nothing");
     const plat::ProfileReadScope fromMemory(ini, *removed);

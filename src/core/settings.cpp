@@ -23,15 +23,15 @@ bool commandLinePort = false;
 // What the command line asks of the session (LU, security, certificates).
 RunOptions commandLineSession;
 
-std::string ReadKey(const char* key, std::string_view defaultValue, int size) {
+std::string ReadKey(std::string_view key, std::string_view defaultValue, int size) {
     return plat::GetPrivateProfileString(ProgramName, key, defaultValue, size, Settings.iniPath);
 }
 
-int ReadInt(const char* key, int defaultValue) {
+int ReadInt(std::string_view key, int defaultValue) {
     return plat::GetPrivateProfileInt(ProgramName, key, defaultValue, Settings.iniPath);
 }
 
-std::string ReadFontKey(const char* key, std::string_view defaultValue, int size) {
+std::string ReadFontKey(std::string_view key, std::string_view defaultValue, int size) {
     return plat::GetPrivateProfileString("fontdata", key, defaultValue, size, Settings.iniPath);
 }
 
@@ -190,7 +190,7 @@ TerminalModel ModelOfTermType(std::string& termType) {
 void ReadColours() {
     Settings.colours = ColourSet{};
     const struct {
-        const char* key;
+        std::string_view key;
         plat::Colour ColourSet::*member;
     } keys[] = {
         {"BACKGROUND", &ColourSet::background},

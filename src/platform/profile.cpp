@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <cerrno>
 #include <cstdio>
@@ -55,6 +56,11 @@ struct ProfileText {
     std::vector<ProfileSection> sections; // as read; a write reads anew
     std::vector<ProfileKey> keys;         // of all sections, in file order
     bool indexed = true;                  // false once an edit has moved lines
+    // The section a read asked for last, as asked, and the first section of
+    // that name (null: none): a run of reads mostly asks for one section.
+    mutable std::string askedSection;
+    mutable const ProfileSection* askedFound = nullptr;
+    mutable bool asked = false;
 };
 
 void IndexSections(ProfileText& text);
@@ -90,6 +96,7 @@ void Clear(ProfileText& text) {
     text.sections.clear();
     text.keys.clear();
     text.indexed = true;
+    text.asked = false;
 }
 
 // One pass over the bytes finds the lines, whether any ends in CRLF, and
@@ -155,9 +162,14 @@ Reading* lastReading = nullptr;
 // Buffers larger than this are given back when the last scope closes.
 constexpr std::size_t KeptReadingBytes = 64 * 1024;
 
+bool NamesReading(const Reading& reading, std::string_view file) {
+    return reading.file.size() == file.size() &&
+           std::memcmp(reading.file.data(), file.data(), file.size()) == 0;
+}
+
 Reading* FindReading(std::string_view file) {
     for (std::size_t i = 0; i < readingsInUse; ++i)
-        if (readings[i]->file == file) return readings[i].get();
+        if (NamesReading(*readings[i], file)) return readings[i].get();
     return nullptr;
 }
 
@@ -172,7 +184,7 @@ Reading& NewReading(std::string_view file) {
 void DropReading(std::string_view file) {
     lastReading = nullptr;
     for (std::size_t i = 0; i < readingsInUse; ++i)
-        if (readings[i]->file == file) {
+        if (NamesReading(*readings[i], file)) {
             std::swap(readings[i], readings[--readingsInUse]);
             return;
         }
@@ -180,7 +192,7 @@ void DropReading(std::string_view file) {
 
 // The reading of the open scopes, read now if this is the file's first read.
 const ProfileText& ScopeReading(std::string_view file) {
-    if (lastReading && lastReading->file == file) return lastReading->text;
+    if (lastReading && NamesReading(*lastReading, file)) return lastReading->text;
     Reading* found = FindReading(file);
     if (!found) {
         found = &NewReading(file);
@@ -252,6 +264,7 @@ void AddLine(ProfileText& text, std::size_t index, const char* start, const char
 }
 
 void IndexSections(ProfileText& text) {
+    text.asked = false;
     std::vector<std::string_view> lines = std::move(text.lines);
     text.lines.clear();
     text.lines.reserve(lines.size());
@@ -292,11 +305,11 @@ std::string ProfileBytes(const ProfileText& text) {
     std::size_t size = 0;
     for (std::string_view line : text.lines)
         size += line.size() + 1;
-    std::string all;
-    all.reserve(size);
+    std::string all(size, '\n');
+    char* at = all.data();
     for (std::string_view line : text.lines) {
-        all += line;
-        all += '\n';
+        if (!line.empty()) std::memcpy(at, line.data(), line.size());
+        at += line.size() + 1; // past the line's LF
     }
     return all;
 }
@@ -322,14 +335,29 @@ namespace {
 
 // The value of the first key of that name in the first section of that
 // name; null when there is none.
+const ProfileSection* AskedSection(const ProfileText& text, std::string_view section) {
+    if (text.asked && text.askedSection.size() == section.size() &&
+        (section.empty() ||
+         std::memcmp(text.askedSection.data(), section.data(), section.size()) == 0))
+        return text.askedFound;
+    const ProfileSection* found = nullptr;
+    for (const ProfileSection& s : text.sections)
+        if (SameName(s.name, section)) {
+            found = &s;
+            break;
+        }
+    text.askedSection.assign(section);
+    text.askedFound = found;
+    text.asked = true;
+    return found;
+}
+
 const std::string_view* FindValue(const ProfileText& text, std::string_view section,
                                   std::string_view key) {
-    for (const ProfileSection& s : text.sections) {
-        if (!SameName(s.name, section)) continue;
-        for (std::size_t i = s.firstKey; i < s.keyEnd; ++i)
-            if (SameName(text.keys[i].name, key)) return &text.keys[i].value;
-        return nullptr;
-    }
+    const ProfileSection* s = AskedSection(text, section);
+    if (!s) return nullptr;
+    for (std::size_t i = s->firstKey; i < s->keyEnd; ++i)
+        if (SameName(text.keys[i].name, key)) return &text.keys[i].value;
     return nullptr;
 }
 
