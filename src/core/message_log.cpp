@@ -32,6 +32,11 @@ unsigned long MessageLogAppendCount() {
 }
 
 void ResetMessageLog() {
-    MessageLog = MessageLogState{};
+    // Field by field: a fresh deque would allocate its storage anew, while
+    // clear() keeps it for the next lines.
+    MessageLog.lines.clear();
+    MessageLog.LogTopLine = 0;
+    MessageLog.LinePendingLength = 0;
+    MessageLog.LineInputLength = -1;
     appendSerial = 0;
 }

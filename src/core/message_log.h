@@ -10,6 +10,8 @@ inline constexpr int MessageLogCapacity = 75;
 // Room of the typed line: the blank line that opens it.
 inline constexpr int LineInputRoom = 80;
 
+// ResetMessageLog() sets each field back to its start value: a new field
+// needs a line there.
 struct MessageLogState {
     std::deque<std::string> lines; // oldest first, at most 75
     unsigned LogTopLine = 0;       // index of the line on the first row of the view

@@ -45,8 +45,8 @@ bool MatchesWord(const std::string& text, const char* word, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const char w = word[i];
         const char t = i < text.size() ? text[i] : '\0';
-        if (std::tolower(static_cast<unsigned char>(t)) !=
-            std::tolower(static_cast<unsigned char>(w)))
+        if (t != w && std::tolower(static_cast<unsigned char>(t)) !=
+                          std::tolower(static_cast<unsigned char>(w)))
             return false;
         if (w == '\0') return true;
     }

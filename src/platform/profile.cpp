@@ -100,21 +100,14 @@ void Clear(ProfileText& text) {
 }
 
 // One pass over the bytes finds the lines, whether any ends in CRLF, and
-// the sections and keys among them. The text's buffers are reused.
+// the sections and keys among them. The text's buffers are reused, so
+// that they mostly have room already.
 void ParseProfileTextInto(ProfileText& text, std::string_view all) {
     Clear(text);
     text.exists = true;
     text.bytes.assign(all.begin(), all.end());
     const char* const begin = text.bytes.data();
     const char* const end = begin + text.bytes.size();
-    std::size_t lines = 1;
-    for (const char* at = begin; at != end; ++lines) {
-        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        at = found ? static_cast<const char*>(found) + 1 : end;
-    }
-    text.lines.reserve(lines);
-    text.keys.reserve(lines);
-    text.sections.reserve(8);
     bool crlf = false;
     const char* start = begin;
     while (start != end) {
