@@ -3,6 +3,7 @@
 #include "platform/file_bytes.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -26,15 +27,24 @@ namespace {
 struct ProfileKey {
     std::string_view name, value;
     std::size_t line;
+    // The next key of the section whose name has as many characters modulo
+    // NameBuckets, as its index + 1 (0: none), in file order.
+    std::uint32_t nextLike = 0;
 };
 
+// A read looks at the keys of its name's length only: a run of reads does
+// not compare every name of the section with every name asked for.
+constexpr std::size_t NameBuckets = 16;
+
 // A section as read: its header line, the line after its last non-blank
-// line, and its keys in file order (keys[firstKey, keyEnd) of the text).
+// line, and its keys in file order (keys[firstKey, keyEnd) of the text),
+// with the first key of each name length (modulo NameBuckets) as its index + 1.
 struct ProfileSection {
     std::string_view name;
     std::size_t header;
     std::size_t lastKeyEnd;
     std::size_t firstKey, keyEnd;
+    std::array<std::uint32_t, NameBuckets> firstLike{};
 };
 
 // Each line is kept as it stands before its LF, a CR of a CRLF included,
@@ -55,6 +65,8 @@ struct ProfileText {
     bool exists = false;
     std::vector<ProfileSection> sections; // as read; a write reads anew
     std::vector<ProfileKey> keys;         // of all sections, in file order
+    // While reading: the last key of each name length in the last section.
+    std::array<std::uint32_t, NameBuckets> lastLike{};
     bool indexed = true;                  // false once an edit has moved lines
     // The section a read asked for last, as asked, and the first section of
     // that name (null: none): a run of reads mostly asks for one section.
@@ -237,7 +249,8 @@ void AddLine(ProfileText& text, std::size_t index, const char* start, const char
             std::memchr(first + 1, ']', static_cast<std::size_t>(end - first - 1)));
         if (close) {
             text.sections.push_back({Trim(first + 1, close), index, index + 1,
-                                     text.keys.size(), text.keys.size()});
+                                     text.keys.size(), text.keys.size(), {}});
+            text.lastLike = {};
             return;
         }
     }
@@ -252,8 +265,16 @@ void AddLine(ProfileText& text, std::size_t index, const char* start, const char
     std::string_view value = Trim(eq + 1, end);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = {value.data() + 1, value.size() - 2};
-    text.keys.push_back({Trim(first, eq), value, index});
+    const std::string_view name = Trim(first, eq);
+    text.keys.push_back({name, value, index, 0});
     section.keyEnd = text.keys.size();
+    const auto number = static_cast<std::uint32_t>(text.keys.size());
+    std::uint32_t& last = text.lastLike[name.size() % NameBuckets];
+    if (last == 0)
+        section.firstLike[name.size() % NameBuckets] = number;
+    else
+        text.keys[last - 1].nextLike = number;
+    last = number;
 }
 
 void IndexSections(ProfileText& text) {
@@ -349,8 +370,9 @@ const std::string_view* FindValue(const ProfileText& text, std::string_view sect
                                   std::string_view key) {
     const ProfileSection* s = AskedSection(text, section);
     if (!s) return nullptr;
-    for (std::size_t i = s->firstKey; i < s->keyEnd; ++i)
-        if (SameName(text.keys[i].name, key)) return &text.keys[i].value;
+    for (std::uint32_t k = s->firstLike[key.size() % NameBuckets]; k != 0;
+         k = text.keys[k - 1].nextLike)
+        if (SameName(text.keys[k - 1].name, key)) return &text.keys[k - 1].value;
     return nullptr;
 }
 
