@@ -25,6 +25,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -55,6 +57,10 @@ struct HostResult {
     bool replied = false;
     bool lastScreenShown = false;
     double seconds = 0;
+    // CPU time of the program's thread and of the host's over the timed part:
+    // a program thread short of the wall time waited for the kernel or the
+    // scheduler.
+    double programCpu = 0, hostCpu = 0;
     std::size_t bytesSent = 0;
     std::string failure;
 };
@@ -166,6 +172,14 @@ SSL* Accept(SSL_CTX* context, int fd) {
     return nullptr;
 }
 
+// The CPU time a thread has used so far, in seconds.
+double CpuSeconds(pthread_t thread) {
+    clockid_t clock;
+    timespec t{};
+    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 bool Contains(const std::vector<std::uint8_t>& haystack, const std::vector<std::uint8_t>& needle) {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
            haystack.end();
@@ -177,7 +191,7 @@ std::string Label(int screen) {
     return text;
 }
 
-void RunHost(int listener, int screens, SSL_CTX* tls, HostResult& result) {
+void RunHost(int listener, int screens, SSL_CTX* tls, pthread_t program, HostResult& result) {
     pollfd p{listener, POLLIN, 0};
     if (::poll(&p, 1, TimeoutMs) <= 0) {
         result.failure = "the program did not connect";
@@ -226,12 +240,15 @@ void RunHost(int listener, int screens, SSL_CTX* tls, HostResult& result) {
     result.bytesSent = stream.size();
 
     in.clear();
+    const double programStart = CpuSeconds(program), hostStart = CpuSeconds(pthread_self());
     const auto start = Clock::now();
     const std::vector<std::uint8_t> endOfRecord{0xFF, 0xEF};
     result.replied = link.Exchange(stream, in, [&](const std::vector<std::uint8_t>& got) {
         return Contains(got, endOfRecord);
     });
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.programCpu = CpuSeconds(program) - programStart;
+    result.hostCpu = CpuSeconds(pthread_self()) - hostStart;
     if (!result.replied) result.failure = "no Read Buffer reply";
     result.lastScreenShown = Contains(in, Ebcdic(Label(screens)));
 }
@@ -269,8 +286,10 @@ int main(int argc, char** argv) {
 
     HostResult result;
     std::atomic<bool> hostDone{false};
+    const pthread_t program = pthread_self();
     std::thread host([&] {
-        RunHost(listener, screens, useTls ? tls.context : nullptr, result);
+        pthread_setname_np(pthread_self(), "bench-host"); // told apart in profiles
+        RunHost(listener, screens, useTls ? tls.context : nullptr, program, result);
         hostDone = true;
     });
 
@@ -300,6 +319,9 @@ int main(int argc, char** argv) {
     if (result.replied)
         std::printf("Read Buffer reply after %.3f s: %.0f screens per second\n", result.seconds,
                     screens / result.seconds);
+    if (result.replied)
+        std::printf("CPU in that time: program %.3f s, host %.3f s\n", result.programCpu,
+                    result.hostCpu);
     std::printf("reply shows the last screen: %s\n", result.lastScreenShown ? "yes" : "no");
     std::printf("target %.1f s: %s\n", TargetSeconds, inTime ? "met" : "missed");
     if (!result.failure.empty()) std::printf("failure: %s\n", result.failure.c_str());

@@ -14,11 +14,24 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+
+// The sanitizer's manual poisoning, when it is linked in (the fuzz build);
+// without it there is nothing to check a read against.
+extern "C" void __asan_poison_memory_region(const volatile void* addr, std::size_t size)
+    __attribute__((weak));
+extern "C" void __asan_unpoison_memory_region(const volatile void* addr, std::size_t size)
+    __attribute__((weak));
 
 namespace fuzz {
 
 namespace {
+
+void PoisonMemory(const void* at, std::size_t size) {
+    if (__asan_poison_memory_region) __asan_poison_memory_region(at, size);
+}
+void UnpoisonMemory(const void* at, std::size_t size) {
+    if (__asan_unpoison_memory_region) __asan_unpoison_memory_region(at, size);
+}
 
 // The session's socket as the protocol code sees it; nothing is opened:
 // every send goes to the link below.
@@ -109,12 +122,21 @@ void NegotiateTn3270e() {
 
 void FeedBlock(const std::uint8_t* data, std::size_t size) {
     if (size > static_cast<std::size_t>(ReceiveBlockSize)) size = ReceiveBlockSize;
-    // Exactly the block and the 0 behind it, so that the sanitizer sees any
-    // read past the end (the program's own receive buffer is larger).
-    const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(size + 1);
-    if (size > 0) std::memcpy(block.get(), data, size);
+    // Exactly the block and the 0 behind it may be read, so that the
+    // sanitizer sees any read past the end (the program's own receive buffer
+    // is larger): the rest of a buffer kept for all blocks is poisoned, as
+    // the room around an allocation of that size would be, and all of it
+    // once the block is read, as if freed.
+    constexpr std::size_t guard = 64;
+    alignas(guard) static std::uint8_t room[guard + ReceiveBlockSize + 1 + guard];
+    std::uint8_t* const block = room + guard;
+    PoisonMemory(room, sizeof room);
+    UnpoisonMemory(block, size + 1);
+    if (size > 0) std::memcpy(block, data, size);
     block[size] = 0;
-    TelnetReader(CurrentSocket, block.get(), static_cast<int>(size));
+    TelnetReader(CurrentSocket, block, static_cast<int>(size));
+    // Afterwards the block is gone, as if freed.
+    PoisonMemory(block, size + 1);
 }
 
 std::vector<std::uint8_t> TakeSent() {

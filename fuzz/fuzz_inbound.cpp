@@ -93,8 +93,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (setup & 4)
         fuzz::Negotiate3270();
 
+    // Keys are the keys target's to check: after them the oracle takes the
+    // program's screen over, once, before the next step that can bring a
+    // record (nothing else changes the screen in between).
+    bool takeOver = false;
     while (!in.Done()) {
         const std::uint8_t op = in.Byte();
+        const bool recordStep = op < 0x90 || (op >= 0xC0 && op < 0xD0);
+        if (recordStep && takeOver) {
+            oracle.CopyFromProgram();
+            takeOver = false;
+        }
         const std::uint8_t* bytes = nullptr;
         if (op < 0x90) {
             const std::size_t n = in.Block(op, bytes);
@@ -117,10 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::DropSent();
         }
         fuzz::CheckModelInvariants("a step of the inbound fuzzer");
-        if (op < 0x90 || (op >= 0xC0 && op < 0xD0)) {
+        if (recordStep) {
             CompareRecords("the last record of a block (oracle)");
         } else {
-            oracle.CopyFromProgram(); // keys are the keys target's to check
+            takeOver = true;
             fuzz::DropSent();
         }
     }

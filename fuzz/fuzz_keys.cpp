@@ -52,16 +52,42 @@ constexpr std::uint16_t ButtonActions[12] = {
     KA_Dup,   KA_FieldMark, KA_EraseInput, KA_Attn, KA_NewLine, KA_Space,
 };
 
+// Sixty-four positions of a plane as one value: the sanitizer checks a
+// block's first and last byte once, where words of eight cost it two checks
+// each, and the harness's scans of whole screens ran mostly in those checks.
+using Block = std::uint64_t __attribute__((vector_size(64)));
+constexpr int BlockSize = sizeof(Block);
+constexpr std::uint64_t AttributeBits = 0xC0C0C0C0C0C0C0C0ull;
+
+void LoadBlock(Block& block, const std::uint8_t* at) {
+    std::memcpy(&block, at, sizeof block);
+}
+void StoreBlock(std::uint8_t* at, const Block& block) {
+    std::memcpy(at, &block, sizeof block);
+}
+bool AnyBits(const Block& block) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < BlockSize / 8; ++i)
+        bits |= block[i];
+    return bits != 0;
+}
+
 // The harness's own search, so that its scans of the screen stay out of
 // the program's coverage and cost: the first attribute position in
-// from..to-1, or to, eight positions at a time (most of a screen holds none).
+// from..to-1, or to, a block at a time (most of a screen holds none), then
+// eight positions at a time.
 int NextField(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = from;
+    for (; p + BlockSize <= to; p += BlockSize) {
+        Block block;
+        LoadBlock(block, attrs + p);
+        if (AnyBits(block & AttributeBits)) break;
+    }
     for (; p + 8 <= to; p += 8) {
         std::uint64_t word;
         std::memcpy(&word, attrs + p, sizeof word);
-        if (word & 0xC0C0C0C0C0C0C0C0ull) break;
+        if (word & AttributeBits) break;
     }
     for (; p < to; ++p)
         if (attrs[p] & 0xC0) return p;
@@ -71,8 +97,8 @@ int NextField(int from, int to) {
 // What the host put on the screen, as the keys must leave it. Both masks
 // are 0xFF where they hold: 'kept' where the character must stay, the
 // display class byte of an attribute position and every protected position.
-// Rounded up to whole words of eight positions.
-constexpr std::size_t SnapshotSize = (MaxScreenSize + 7) / 8 * 8;
+// Rounded up to whole blocks; past the screen all four are 0.
+constexpr std::size_t SnapshotSize = (MaxScreenSize + BlockSize - 1) / BlockSize * BlockSize;
 struct Snapshot {
     std::array<std::uint8_t, SnapshotSize> attributes{};
     std::array<std::uint8_t, SnapshotSize> characters{};
@@ -84,11 +110,30 @@ Snapshot hostScreen;
 // The size of the screen the snapshot holds (the rest of it is 0).
 std::size_t snapshotScreenSize = 0;
 
+// Eight positions at a time, in each lane of a block: the top bit of each
+// byte of 'nonzero' is set where the attribute byte is not 0, and the byte
+// becomes 0xFF.
+void ComputeKept() {
+    const std::uint8_t* attributes = hostScreen.attributes.data();
+    const std::uint8_t* protectedData = hostScreen.protectedData.data();
+    std::uint8_t* kept = hostScreen.kept.data();
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full, Top = 0x8080808080808080ull;
+    for (std::size_t p = 0; p < SnapshotSize; p += BlockSize) {
+        Block attribute, isProtected;
+        LoadBlock(attribute, attributes + p);
+        LoadBlock(isProtected, protectedData + p);
+        const Block nonzero = (((attribute & Low7) + Low7) | attribute) & Top;
+        const Block keep = (nonzero - (nonzero >> 7)) | nonzero | isProtected;
+        StoreBlock(kept + p, keep);
+    }
+}
+
 void TakeSnapshot() {
     const auto size = static_cast<std::size_t>(Screen.ScreenSize);
     const std::size_t rest = SnapshotSize - size;
     std::memcpy(hostScreen.characters.data(), Screen.CharBuffer.data(), size);
-    std::memset(hostScreen.characters.data() + size, 0, rest);
+    // Past the screen all stays 0 while its size stays.
+    if (size != snapshotScreenSize) std::memset(hostScreen.characters.data() + size, 0, rest);
     // The masks follow from the attributes alone: most writes leave them.
     if (size == snapshotScreenSize &&
         std::memcmp(hostScreen.attributes.data(), Screen.AttrBuffer.data(), size) == 0)
@@ -111,19 +156,7 @@ void TakeSnapshot() {
         }
         a = next;
     }
-    const std::uint8_t* attributes = hostScreen.attributes.data();
-    std::uint8_t* kept = hostScreen.kept.data();
-    // Eight positions at a time: the top bit of each byte of 'nonzero' is
-    // set where the attribute byte is not 0.
-    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full, Top = 0x8080808080808080ull;
-    for (std::size_t p = 0; p < SnapshotSize; p += 8) {
-        std::uint64_t attribute, isProtected;
-        std::memcpy(&attribute, attributes + p, 8);
-        std::memcpy(&isProtected, protectedData + p, 8);
-        const std::uint64_t nonzero = (((attribute & Low7) + Low7) | attribute) & Top;
-        const std::uint64_t keep = (nonzero >> 7) * 0xFF | isProtected;
-        std::memcpy(kept + p, &keep, 8);
-    }
+    ComputeKept();
 }
 
 bool ScreenCleared() {
@@ -134,8 +167,9 @@ bool ScreenCleared() {
 }
 
 // Whether the screen differs from the snapshot where the keys must leave
-// it: an attribute other than in its MDT bit, or a kept character. Eight
-// positions at a time; the caller names the position.
+// it: an attribute other than in its MDT bit, or a kept character. A block
+// at a time, the rest eight positions at a time; the caller names the
+// position.
 bool KeysChangedTheHostScreen() {
     const std::size_t size = static_cast<std::size_t>(Screen.ScreenSize);
     const std::uint8_t* wasAttributes = hostScreen.attributes.data();
@@ -143,8 +177,23 @@ bool KeysChangedTheHostScreen() {
     const std::uint8_t* kept = hostScreen.kept.data();
     const std::uint8_t* attributes = Screen.AttrBuffer.data();
     const std::uint8_t* characters = Screen.CharBuffer.data();
-    std::uint64_t changed = 0;
+    // Most keyboard steps leave the screen as the host wrote it.
+    if (std::memcmp(wasAttributes, attributes, size) == 0 &&
+        std::memcmp(wasCharacters, characters, size) == 0)
+        return false;
+    constexpr std::uint64_t NotMdt = 0xFEFEFEFEFEFEFEFEull;
+    Block changedBlocks{};
     std::size_t p = 0;
+    for (; p + BlockSize <= size; p += BlockSize) {
+        Block was, now, wasChars, chars, keep;
+        LoadBlock(was, wasAttributes + p);
+        LoadBlock(now, attributes + p);
+        LoadBlock(wasChars, wasCharacters + p);
+        LoadBlock(chars, characters + p);
+        LoadBlock(keep, kept + p);
+        changedBlocks |= ((was ^ now) & NotMdt) | ((wasChars ^ chars) & keep);
+    }
+    std::uint64_t changed = AnyBits(changedBlocks);
     for (; p + 8 <= size; p += 8) {
         std::uint64_t was, now, wasChars, chars, keep;
         std::memcpy(&was, wasAttributes + p, 8);
@@ -152,7 +201,7 @@ bool KeysChangedTheHostScreen() {
         std::memcpy(&wasChars, wasCharacters + p, 8);
         std::memcpy(&chars, characters + p, 8);
         std::memcpy(&keep, kept + p, 8);
-        changed |= ((was ^ now) & 0xFEFEFEFEFEFEFEFEull) | ((wasChars ^ chars) & keep);
+        changed |= ((was ^ now) & NotMdt) | ((wasChars ^ chars) & keep);
     }
     for (; p < size; ++p)
         changed |= ((wasAttributes[p] ^ attributes[p]) & 0xFEu) |

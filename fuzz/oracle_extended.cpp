@@ -10,6 +10,7 @@
 #include "core/terminal_model.h"
 #include "telnet/tn3270e_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -92,10 +93,11 @@ void OracleScreen::EraseExtended() {
     // All zero bytes are the defaults of both: cleared in place.
     static_assert(std::is_trivially_copyable_v<OracleCell> &&
                   std::is_trivially_copyable_v<OracleField>);
-    ext.cells.resize(static_cast<std::size_t>(size));
-    ext.fields.resize(static_cast<std::size_t>(size));
-    std::memset(static_cast<void*>(ext.cells.data()), 0, ext.cells.size() * sizeof(OracleCell));
-    std::memset(static_cast<void*>(ext.fields.data()), 0, ext.fields.size() * sizeof(OracleField));
+    if (ext.cells.size() < PlaneSize) ext.cells.resize(PlaneSize);
+    if (ext.fields.size() < PlaneSize) ext.fields.resize(PlaneSize);
+    const auto n = static_cast<std::size_t>(size);
+    std::memset(static_cast<void*>(ext.cells.data()), 0, n * sizeof(OracleCell));
+    std::memset(static_cast<void*>(ext.fields.data()), 0, n * sizeof(OracleField));
     ext.current = {};
 }
 
@@ -214,25 +216,23 @@ bool OracleScreen::Tn3270eData(const std::uint8_t*& record, std::size_t& n) {
     return true;
 }
 
-void OracleScreen::AppendAddress(std::vector<std::uint8_t>& body, int p) const {
+std::uint8_t* OracleScreen::AppendAddress(std::uint8_t* out, int p) const {
     // Screens beyond 4096 positions are addressed in 14-bit binary.
     if (size > 4096) {
-        body.push_back(static_cast<std::uint8_t>(p >> 8 & 0x3F));
-        body.push_back(static_cast<std::uint8_t>(p & 0xFF));
-        return;
+        out = PutReplyByte(out, static_cast<std::uint8_t>(p >> 8 & 0x3F));
+        return PutReplyByte(out, static_cast<std::uint8_t>(p & 0xFF));
     }
-    body.push_back(AddressCode[(p >> 6) & 0x3F]);
-    body.push_back(AddressCode[p & 0x3F]);
+    out = PutReplyByte(out, AddressCode[(p >> 6) & 0x3F]);
+    return PutReplyByte(out, AddressCode[p & 0x3F]);
 }
 
 // Field mode sends SF and the field attribute; the extended modes send SFE
 // with the field attribute and every extended attribute not at its default.
-void OracleScreen::AppendFieldStart(std::vector<std::uint8_t>& body, int p) const {
+std::uint8_t* OracleScreen::AppendFieldStart(std::uint8_t* out, int p) const {
     const std::uint8_t attribute = AddressCode[attrs[static_cast<std::size_t>(p)] & 0x3F];
     if (ext.replyMode == 0) {
-        body.push_back(0x1D);
-        body.push_back(attribute);
-        return;
+        out = PutReplyByte(out, 0x1D);
+        return PutReplyByte(out, attribute);
     }
     const OracleField& f = ext.fields[static_cast<std::size_t>(p)];
     const std::uint8_t pairs[6][2] = {{0x41, f.highlight},  {0x42, f.foreground},
@@ -241,21 +241,22 @@ void OracleScreen::AppendFieldStart(std::vector<std::uint8_t>& body, int p) cons
     std::uint8_t count = 1;
     for (const auto& pair : pairs)
         if (pair[1] != 0) ++count;
-    body.push_back(0x29);
-    body.push_back(count);
-    body.push_back(0xC0);
-    body.push_back(attribute);
+    out = PutReplyByte(out, 0x29);
+    out = PutReplyByte(out, count);
+    out = PutReplyByte(out, 0xC0);
+    out = PutReplyByte(out, attribute);
     for (const auto& pair : pairs)
         if (pair[1] != 0) {
-            body.push_back(pair[0]);
-            body.push_back(pair[1]);
+            out = PutReplyByte(out, pair[0]);
+            out = PutReplyByte(out, pair[1]);
         }
+    return out;
 }
 
 // A character: in character mode first an SA for each listed type whose
 // value differs from the last one said (nulls say nothing); GE before a
 // character of the APL set unless character mode reports the set.
-void OracleScreen::AppendCharacter(std::vector<std::uint8_t>& body, int p, std::uint8_t c) {
+std::uint8_t* OracleScreen::AppendCharacter(std::uint8_t* out, int p, std::uint8_t c) {
     const OracleCell& cell = ext.cells[static_cast<std::size_t>(p)];
     bool setReported = false;
     if (ext.replyMode == 2)
@@ -263,13 +264,13 @@ void OracleScreen::AppendCharacter(std::vector<std::uint8_t>& body, int p, std::
             setReported = setReported || type == 0x43;
             const std::uint8_t value = OracleCellAttribute(cell, type);
             if (value == OracleCellAttribute(ext.announced, type)) continue;
-            body.push_back(0x28);
-            body.push_back(type);
-            body.push_back(value);
+            out = PutReplyByte(out, 0x28);
+            out = PutReplyByte(out, type);
+            out = PutReplyByte(out, value);
             SetOracleCellAttribute(ext.announced, type, value);
         }
-    if (cell.characterSet == 0xF1 && !setReported) body.push_back(0x08);
-    body.push_back(CodeTables.AsciiToEbcdic[c]);
+    if (cell.characterSet == 0xF1 && !setReported) out = PutReplyByte(out, 0x08);
+    return PutReplyByte(out, CodeTables.AsciiToEbcdic[c]);
 }
 
 namespace {
@@ -284,7 +285,8 @@ std::string Hex4(const OracleCell& c) {
 std::string OracleScreen::CompareExtended() {
     // The program's cells are the same bytes: compared where they lie, and
     // read out only to say where they differ.
-    if (std::memcmp(Extended.cells.data(), ext.cells.data(), ext.cells.size() * sizeof(OracleCell))) {
+    const auto n = static_cast<std::size_t>(size);
+    if (std::memcmp(Extended.cells.data(), ext.cells.data(), n * sizeof(OracleCell))) {
         ReadProgramCells(programCells, size);
         for (int p = 0; p < size; ++p) {
             const auto i = static_cast<std::size_t>(p);
@@ -293,16 +295,20 @@ std::string OracleScreen::CompareExtended() {
                        Hex4(programCells[i]) + ", expected " + Hex4(ext.cells[i]);
         }
     }
-    for (int p = NextAttribute(0); p < size; p = NextAttribute(p + 1))
-        if (!(ProgramField(p) == ext.fields[static_cast<std::size_t>(p)]))
-            return "oracle: extended attributes of the field at " + std::to_string(p) + " differ";
+    // Fields count at attribute positions only: where all the records are
+    // the same bytes, so are those.
+    if (std::memcmp(Extended.fields.data(), ext.fields.data(), n * sizeof(OracleField)))
+        for (int p = NextAttribute(0); p < size; p = NextAttribute(p + 1))
+            if (!(ProgramField(p) == ext.fields[static_cast<std::size_t>(p)]))
+                return "oracle: extended attributes of the field at " + std::to_string(p) +
+                       " differ";
     if (static_cast<std::uint8_t>(Extended.replyMode) != ext.replyMode)
         return "oracle: reply mode " + std::to_string(int(Extended.replyMode)) + ", expected " +
                std::to_string(ext.replyMode);
     if (ext.replyMode == 2 &&
-        std::vector<std::uint8_t>(Extended.replyTypes.begin(),
-                                  Extended.replyTypes.begin() + Extended.replyTypeCount) !=
-            ext.replyTypes)
+        !std::equal(Extended.replyTypes.begin(),
+                    Extended.replyTypes.begin() + Extended.replyTypeCount,
+                    ext.replyTypes.begin(), ext.replyTypes.end()))
         return "oracle: the character mode's attribute types differ";
     return {};
 }

@@ -7,8 +7,11 @@
 
 #include "core/extended_attributes.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace fuzz {
@@ -20,6 +23,7 @@ using OracleField = FieldAttributes;
 
 struct OracleExtended {
     bool orders = false; // the terminal takes SA, SFE and MF
+    // Room for the largest screen; the first 'size' (OracleScreen's) count.
     std::vector<OracleCell> cells;
     std::vector<OracleField> fields;
     OracleCell current;           // what SA has set in the write being applied
@@ -37,12 +41,23 @@ bool SetOracleFieldAttribute(OracleField& field, std::uint8_t type, std::uint8_t
 
 // The program's character attributes of the first 'size' cells and the
 // extended attributes of its fields (all of them, also where no field
-// starts: what stands there means nothing).
+// starts: what stands there means nothing). Copied with memcpy: the
+// sanitizer's memmove, which vector assignment of plain records reaches,
+// moves one byte at a time. 'out' has room for the largest screen, made
+// once (growing a vector of records builds each one); only the first
+// 'size' records count.
+template <typename T, std::size_t N>
+void ReadProgramPlane(std::vector<T>& out, const std::array<T, N>& plane, int size) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (out.size() < N) out.resize(N);
+    std::memcpy(static_cast<void*>(out.data()), plane.data(),
+                static_cast<std::size_t>(size) * sizeof(T));
+}
 inline void ReadProgramCells(std::vector<OracleCell>& out, int size) {
-    out.assign(Extended.cells.begin(), Extended.cells.begin() + size);
+    ReadProgramPlane(out, Extended.cells, size);
 }
 inline void ReadProgramFields(std::vector<OracleField>& out, int size) {
-    out.assign(Extended.fields.begin(), Extended.fields.begin() + size);
+    ReadProgramPlane(out, Extended.fields, size);
 }
 inline const OracleField& ProgramField(int p) {
     return Extended.fields[static_cast<std::size_t>(p)];

@@ -10,6 +10,7 @@
 #include "telnet/tn3270e_session.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -17,10 +18,10 @@ namespace fuzz {
 
 namespace {
 
-std::string Hex(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t count) {
+std::string Hex(const std::uint8_t* bytes, std::size_t size, std::size_t from, std::size_t count) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
-    for (std::size_t i = from; i < bytes.size() && i < from + count; ++i) {
+    for (std::size_t i = from; i < size && i < from + count; ++i) {
         out += digits[bytes[i] >> 4];
         out += digits[bytes[i] & 15];
         out += ' ';
@@ -46,6 +47,11 @@ std::uint8_t DisplayClass(std::uint8_t attribute) {
 }
 
 } // namespace
+
+void OracleReply::Close(const std::uint8_t* end) {
+    used = static_cast<std::size_t>(end - room.data());
+    if (used > limit) Fail("a Read Buffer reply of the oracle", "past the room made for it");
+}
 
 void OracleScreen::CopyFromProgram() {
     size = Screen.ScreenSize;
@@ -77,13 +83,17 @@ bool OracleScreen::IsAttribute(int p) const {
     return attrs[static_cast<std::size_t>(p)] != 0;
 }
 
+// A word of the attribute plane holds its first position in its lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
 int OracleScreen::NextAttribute(int p) const {
+    const std::uint8_t* const plane = attrs.data();
     for (; p + 8 <= size; p += 8) {
         std::uint64_t word;
-        std::memcpy(&word, attrs.data() + p, sizeof word);
-        if (word != 0) break;
+        std::memcpy(&word, plane + p, sizeof word);
+        if (word != 0) return p + std::countr_zero(word) / 8;
     }
-    while (p < size && !IsAttribute(p))
+    while (p < size && plane[p] == 0)
         ++p;
     return p;
 }
@@ -92,21 +102,41 @@ int OracleScreen::Next(int p) const {
     return p + 1 == size ? 0 : p + 1;
 }
 
+int OracleScreen::LastCharacterOfStretch(int p) const {
+    for (int q = NextAttribute(p) - 1; q >= p; --q)
+        if (chars[static_cast<std::size_t>(q)] != 0) return q;
+    return -1;
+}
+
+int OracleScreen::PreviousAttribute(int p) const {
+    const std::uint8_t* const plane = attrs.data();
+    for (; p >= 7; p -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, plane + p - 7, sizeof word);
+        if (word != 0) return p - std::countl_zero(word) / 8;
+    }
+    while (p >= 0 && plane[p] == 0)
+        --p;
+    return p;
+}
+
 bool OracleScreen::ProtectedAt(int p) const {
     // The field of p starts at the nearest attribute at or before it,
     // wrapping past the start of the screen.
-    for (int n = 0; n < size; ++n, p = p == 0 ? size - 1 : p - 1)
-        if (IsAttribute(p)) return (attrs[static_cast<std::size_t>(p)] & 0x20) != 0;
-    return false;
+    int at = PreviousAttribute(p);
+    if (at < 0) at = PreviousAttribute(size - 1);
+    return at >= 0 && (attrs[static_cast<std::size_t>(at)] & 0x20) != 0;
 }
 
 void OracleScreen::Apply(const std::uint8_t* record, std::size_t n) {
-    lastRecord.assign(record, record + n);
+    // Copied with memcpy: the sanitizer's memmove moves one byte at a time.
+    lastRecord.resize(n);
+    if (n > 0) std::memcpy(lastRecord.data(), record, n);
     applied = true;
     comparable = true;
     replyExpected = false;
     replyUnknown = false;
-    reply.clear();
+    reply.Clear();
     replyHeader.clear();
     // Keys typed ahead run when a write unlocks the keyboard: not modelled here.
     if (Screen.TypeAheadQueue.writeIndex > Screen.TypeAheadQueue.readIndex) comparable = false;
@@ -139,20 +169,22 @@ void OracleScreen::Command(const std::uint8_t* record, std::size_t n) {
 
 void OracleScreen::EraseAllUnprotected() {
     // Position 0 lies in the field that runs on from the end of the screen.
+    // Field by field: the characters up to the next attribute are nulled
+    // where the field is unprotected, and its modified bit is reset.
     bool isProtected = ProtectedAt(size - 1);
-    for (int p = 0; p < size; ++p) {
-        auto& a = attrs[static_cast<std::size_t>(p)];
-        if (IsAttribute(p)) {
-            isProtected = (a & 0x20) != 0;
-            if (!isProtected) a = static_cast<std::uint8_t>(a & ~0x01);
-        } else if (!isProtected) {
-            chars[static_cast<std::size_t>(p)] = 0;
-        }
+    for (int p = 0; p < size;) {
+        const int a = NextAttribute(p);
+        if (!isProtected) std::fill(chars.begin() + p, chars.begin() + a, std::uint8_t{0});
+        if (a == size) break;
+        auto& attribute = attrs[static_cast<std::size_t>(a)];
+        isProtected = (attribute & 0x20) != 0;
+        if (!isProtected) attribute = static_cast<std::uint8_t>(attribute & ~0x01);
+        p = a + 1;
     }
     // The cursor goes to the first position of the first unprotected field.
     cursor = 0;
-    for (int p = 0; p < size; ++p)
-        if (IsAttribute(p) && !(attrs[static_cast<std::size_t>(p)] & 0x20)) {
+    for (int p = NextAttribute(0); p < size; p = NextAttribute(p + 1))
+        if (!(attrs[static_cast<std::size_t>(p)] & 0x20)) {
             cursor = Next(p);
             break;
         }
@@ -169,8 +201,8 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
     if (ext.orders && eraseWrite && (wcc & 0x40)) ext.replyMode = 0;
     ext.current = {}; // SA holds for one write
     if (write && (wcc & 0x01))
-        for (int p = 0; p < size; ++p)
-            if (IsAttribute(p)) attrs[static_cast<std::size_t>(p)] &= 0xFE;
+        for (int p = NextAttribute(0); p < size; p = NextAttribute(p + 1))
+            attrs[static_cast<std::size_t>(p)] &= 0xFE;
     if (write) bufferAddress = cursor;
     if (eraseWrite) {
         SelectSize(command == 0x0D || command == 0x7E);
@@ -191,10 +223,16 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
         return;
     }
 
+    // The planes through pointers held here, so that each byte stored does
+    // not make them be read again (their sizes stay during the orders).
+    std::uint8_t* const charPlane = chars.data();
+    std::uint8_t* const attrPlane = attrs.data();
+    OracleCell* const cellPlane = ext.cells.data();
     auto store = [&](std::uint8_t host) {
-        chars[static_cast<std::size_t>(bufferAddress)] = CodeTables.EbcdicToAscii[host];
-        attrs[static_cast<std::size_t>(bufferAddress)] = 0;
-        ext.cells[static_cast<std::size_t>(bufferAddress)] = ext.current;
+        const auto p = static_cast<std::size_t>(bufferAddress);
+        charPlane[p] = CodeTables.EbcdicToAscii[host];
+        attrPlane[p] = 0;
+        cellPlane[p] = ext.current;
         bufferAddress = Next(bufferAddress);
     };
     // A character of the line-drawing and APL set.
@@ -230,12 +268,12 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
         } else if (order == 0x05) { // PT
             if (afterData) {
                 // The rest of the field after data is nulled, not past the buffer's end.
-                for (int p = bufferAddress; p < size && !IsAttribute(p); ++p)
-                    chars[static_cast<std::size_t>(p)] = 0;
+                const int end = NextAttribute(bufferAddress);
+                std::fill(chars.begin() + bufferAddress, chars.begin() + end, std::uint8_t{0});
             }
             int target = 0;
-            for (int p = bufferAddress; p < size; ++p)
-                if (IsAttribute(p) && !(attrs[static_cast<std::size_t>(p)] & 0x20)) {
+            for (int p = NextAttribute(bufferAddress); p < size; p = NextAttribute(p + 1))
+                if (!(attrs[static_cast<std::size_t>(p)] & 0x20)) {
                     target = Next(p);
                     break;
                 }
@@ -262,14 +300,26 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
             i += 2;
             afterData = false;
             if (stop >= size) continue;
-            bool isProtected = ProtectedAt(bufferAddress);
-            do {
-                if (IsAttribute(bufferAddress))
-                    isProtected = (attrs[static_cast<std::size_t>(bufferAddress)] & 0x20) != 0;
-                else if (!isProtected)
-                    chars[static_cast<std::size_t>(bufferAddress)] = 0;
-                bufferAddress = Next(bufferAddress);
-            } while (bufferAddress != stop);
+            // Stretch by stretch from BA to the stop (all the screen when
+            // they are the same), wrapping at the screen's end: the
+            // characters up to the next attribute are nulled where the
+            // field is unprotected.
+            int p = bufferAddress;
+            bool isProtected = ProtectedAt(p);
+            bool started = false;
+            while (!started || p != stop) {
+                started = true;
+                const int limit = p < stop ? stop : size; // reached without a wrap
+                const int attribute = std::min(NextAttribute(p), limit);
+                if (!isProtected) std::fill(charPlane + p, charPlane + attribute, std::uint8_t{0});
+                if (attribute < limit) {
+                    isProtected = (attrPlane[attribute] & 0x20) != 0;
+                    p = Next(attribute);
+                } else {
+                    p = limit == size ? 0 : limit;
+                }
+            }
+            bufferAddress = p;
         } else if (order == 0x08) { // GE
             if (left < 1) break;
             escape(data[i++]);
@@ -317,45 +367,45 @@ void OracleScreen::Write(std::uint8_t command, std::uint8_t wcc, const std::uint
 
 void OracleScreen::ReadBuffer() {
     const bool yale = IsOn(Settings.yaleNulls);
-    // Whether a character follows each position in its stretch (up to the
-    // next attribute or the end of the screen).
-    characterFollows.resize(static_cast<std::size_t>(size));
-    bool seen = false;
-    for (int p = size - 1; p >= 0; --p) {
-        characterFollows[static_cast<std::size_t>(p)] = seen;
-        if (IsAttribute(p))
-            seen = false;
-        else if (chars[static_cast<std::size_t>(p)] != 0)
-            seen = true;
-    }
+    // The planes are read through pointers held here: each byte stored
+    // could otherwise be the vectors' own, to be read again.
+    const std::uint8_t* const attribute = attrs.data();
+    const std::uint8_t* const character = chars.data();
     // A second reply in a TN3270E record would have the next sequence number.
     if (replyExpected && !replyHeader.empty()) replyUnknown = true;
-    // The body in a buffer kept from reply to reply, so that its room stays.
-    std::vector<std::uint8_t>& body = replyBody;
-    body.assign(replyHeader.begin(), replyHeader.end());
-    body.push_back(lastAid);
-    AppendAddress(body, cursor);
+    // Room for the most a position can take: an SFE with all six pairs, or
+    // a character after four SA orders and a GE; IAC EOR at the end.
+    std::uint8_t* out = reply.Open(replyHeader.size() + 4 + 16 * static_cast<std::size_t>(size));
+    for (std::uint8_t b : replyHeader)
+        out = PutReplyByte(out, b);
+    out = PutReplyByte(out, lastAid);
+    out = AppendAddress(out, cursor);
     ext.announced = {};
-    for (int p = 0; p < size; ++p) {
-        if (IsAttribute(p)) {
-            AppendFieldStart(body, p); // SF, or SFE in the extended modes
+    const int positions = size;
+    // In the stretch of p (up to the next attribute or the end of the
+    // screen): the last position that holds a character, or -1.
+    int lastCharacter = -1;
+    bool stretchStarts = true;
+    for (int p = 0; p < positions; ++p) {
+        if (attribute[p] != 0) {
+            out = AppendFieldStart(out, p); // SF, or SFE in the extended modes
+            stretchStarts = true;
             continue;
         }
-        const std::uint8_t c = chars[static_cast<std::size_t>(p)];
+        if (stretchStarts && yale) lastCharacter = LastCharacterOfStretch(p);
+        stretchStarts = false;
+        const std::uint8_t c = character[p];
         if (c != 0) {
-            AppendCharacter(body, p, c); // with SA and GE where needed
+            out = AppendCharacter(out, p, c); // with SA and GE where needed
             continue;
         }
         // A null reads as a blank with that setting on, unless only nulls
         // follow it in its stretch.
-        body.push_back(yale && characterFollows[static_cast<std::size_t>(p)] ? 0x40 : 0x00);
+        *out++ = yale && p < lastCharacter ? 0x40 : 0x00;
     }
-    for (std::uint8_t b : body) {
-        reply.push_back(b);
-        if (b == 0xFF) reply.push_back(0xFF);
-    }
-    reply.push_back(0xFF);
-    reply.push_back(0xEF);
+    *out++ = 0xFF; // IAC EOR
+    *out++ = 0xEF;
+    reply.Close(out);
     replyExpected = true;
 }
 
@@ -370,7 +420,7 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
     // The record in the message, so that a disagreement can be read off.
     auto disagree = [&](const std::string& what) {
         const std::string after = std::string(where) + " of " + std::to_string(lastRecord.size()) +
-                                  " bytes: " + Hex(lastRecord, 0, lastRecord.size()) + "\n";
+                                  " bytes: " + Hex(lastRecord.data(), lastRecord.size(), 0, lastRecord.size()) + "\n";
         fuzz::Fail(after.c_str(), what);
     };
     if (Screen.ScreenSize != size) disagree("the screen size changed");
@@ -397,12 +447,17 @@ void OracleScreen::CompareWithProgram(const std::vector<std::uint8_t>& sent, con
     if (Screen.LastAid != lastAid) disagree("oracle: AID differs");
     if (const std::string what = CompareExtended(); !what.empty()) disagree(what);
     if (replyExpected && !replyUnknown) {
-        std::size_t same = 0;
-        while (same < reply.size() && same < sent.size() && sent[same] == reply[same])
-            ++same;
-        if (same != reply.size())
+        // Compared at once; where they part is looked for only when they do.
+        const bool begins = sent.size() >= reply.size() &&
+                            std::memcmp(sent.data(), reply.data(), reply.size()) == 0;
+        if (!begins) {
+            std::size_t same = 0;
+            while (same < reply.size() && same < sent.size() && sent[same] == reply[same])
+                ++same;
             disagree("oracle: Read Buffer reply differs at byte " + std::to_string(same) +
-                     ": sent " + Hex(sent, same, 8) + "expected " + Hex(reply, same, 8));
+                     ": sent " + Hex(sent.data(), sent.size(), same, 8) + "expected " +
+                     Hex(reply.data(), reply.size(), same, 8));
+        }
     }
 }
 

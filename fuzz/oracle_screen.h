@@ -15,6 +15,38 @@
 
 namespace fuzz {
 
+// One data byte of a reply at 'out': 0xFF goes out doubled, as IAC IAC.
+// Returns where the next byte goes.
+inline std::uint8_t* PutReplyByte(std::uint8_t* out, std::uint8_t b) {
+    *out++ = b;
+    if (b == 0xFF) *out++ = 0xFF;
+    return out;
+}
+
+// A reply as it goes to the host, in room kept from reply to reply: each
+// reply is written one byte at a time between Open, which makes room for
+// the most it can take, and Close.
+class OracleReply {
+  public:
+    // Where the next byte goes, with room for 'most' data bytes, each doubled.
+    std::uint8_t* Open(std::size_t most) {
+        if (room.size() < used + 2 * most) room.resize(used + 2 * most);
+        limit = used + 2 * most;
+        return room.data() + used;
+    }
+    // The bytes up to 'end' are the reply's.
+    void Close(const std::uint8_t* end);
+    void Clear() { used = 0; }
+    std::size_t size() const { return used; }
+    const std::uint8_t* data() const { return room.data(); }
+    std::uint8_t operator[](std::size_t i) const { return room[i]; }
+
+  private:
+    std::vector<std::uint8_t> room;
+    std::size_t used = 0;
+    std::size_t limit = 0;
+};
+
 class OracleScreen {
   public:
     // Takes over the program's screen as it stands (after keys, at the start).
@@ -37,6 +69,12 @@ class OracleScreen {
     // The first attribute position at or after p, or size: zero words of
     // the attribute plane are passed over eight positions at a time.
     int NextAttribute(int p) const;
+    // The last attribute position at or before p, or -1, passing over zero
+    // words the same way.
+    int PreviousAttribute(int p) const;
+    // The last position holding a character from p up to the next
+    // attribute or the end of the screen, or -1.
+    int LastCharacterOfStretch(int p) const;
     // Whether the field of position p is protected (no field: unprotected).
     bool ProtectedAt(int p) const;
     int Next(int p) const;
@@ -50,9 +88,10 @@ class OracleScreen {
     void ExtendedField(bool modify, const std::uint8_t* pairs, std::size_t count);
     void StructuredFields(const std::uint8_t* data, std::size_t size);
     bool Tn3270eData(const std::uint8_t*& record, std::size_t& size);
-    void AppendAddress(std::vector<std::uint8_t>& body, int p) const;
-    void AppendFieldStart(std::vector<std::uint8_t>& body, int p) const;
-    void AppendCharacter(std::vector<std::uint8_t>& body, int p, std::uint8_t c);
+    // Each writes one part of a reply at 'out' and returns where it ends.
+    std::uint8_t* AppendAddress(std::uint8_t* out, int p) const;
+    std::uint8_t* AppendFieldStart(std::uint8_t* out, int p) const;
+    std::uint8_t* AppendCharacter(std::uint8_t* out, int p, std::uint8_t c);
     // The first disagreement on the extended attributes, or nothing.
     std::string CompareExtended();
 
@@ -67,17 +106,15 @@ class OracleScreen {
     std::vector<std::uint8_t> lastRecord;
     bool applied = false;            // a record since the last comparison
     bool comparable = true;          // false: the program did what the oracle leaves out
-    std::vector<std::uint8_t> reply; // the Read Buffer reply expected, if any
+    OracleReply reply; // the Read Buffer reply expected, if any
     bool replyExpected = false;
     bool replyUnknown = false;             // a reply asked for that the oracle does not model
     std::vector<std::uint8_t> replyHeader; // TN3270E: the header of a reply
-    std::vector<std::uint8_t> replyBody;   // a reply before IAC doubling
     // Whether characters at attribute positions may not hold their display
     // class yet (a screen taken over); else only fields started or changed
     // since need it.
     bool displayClassesStale = true;
     std::vector<int> changedFields;
-    std::vector<char> characterFollows; // kept from reply to reply
 };
 
 } // namespace fuzz

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 ScreenModel Screen;
 
@@ -41,20 +42,7 @@ void SetKeyboardIndicator(bool locked, bool insert) {
 namespace {
 
 constexpr std::uint64_t AttributeBits = 0xC0C0C0C0C0C0C0C0ull;
-// Most of a screen holds no attribute: the searches test a block of this
-// many positions at once, then eight at a time.
-constexpr int BlockSize = 64;
-
-// The bits of the positions p..p+BlockSize-1, ORed eight positions to a word.
-std::uint64_t BlockBits(const std::uint8_t* plane, int p) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < BlockSize; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, plane + p + i, sizeof word);
-        bits |= word;
-    }
-    return bits;
-}
+constexpr int BlockSize = PlaneBlockSize;
 
 // Eight positions of a plane as one word, the first position lowest.
 std::uint64_t WordAt(const std::uint8_t* plane, int p) {
@@ -79,7 +67,7 @@ int LastAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = to;
     for (; p - BlockSize >= from; p -= BlockSize)
-        if (BlockBits(attrs, p - BlockSize) & AttributeBits) break;
+        if (PlaneBlockBits(attrs, p - BlockSize) & AttributeBits) break;
     for (; p - 8 >= from; p -= 8)
         if (const std::uint64_t bits = WordAt(attrs, p - 8) & AttributeBits)
             return p - 8 + LastByteWithBits(bits);
@@ -92,7 +80,7 @@ int FirstAttributeIn(int from, int to) {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     int p = from;
     for (; p + BlockSize <= to; p += BlockSize)
-        if (BlockBits(attrs, p) & AttributeBits) break;
+        if (PlaneBlockBits(attrs, p) & AttributeBits) break;
     for (; p + 8 <= to; p += 8)
         if (const std::uint64_t bits = WordAt(attrs, p) & AttributeBits)
             return p + FirstByteWithBits(bits);
@@ -105,7 +93,7 @@ int FirstCharacterIn(int from, int to) {
     const std::uint8_t* chars = Screen.CharBuffer.data();
     int p = from;
     for (; p + BlockSize <= to; p += BlockSize)
-        if (BlockBits(chars, p) != 0) break;
+        if (PlaneBlockBits(chars, p) != 0) break;
     for (; p + 8 <= to; p += 8)
         if (const std::uint64_t bits = WordAt(chars, p)) return p + FirstByteWithBits(bits);
     for (; p < to; ++p)
@@ -188,5 +176,6 @@ unsigned long ErrorBeepCount() {
 }
 
 void ResetScreenModel() {
-    Screen = ScreenModel{};
+    // In place: no fresh model of some 64 KB built beside it and copied over.
+    std::construct_at(&Screen);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 inline constexpr int MaxScreenSize = 3564; // the largest basic model (43 x 80) plus slack
 inline constexpr int PlaneSize = 16384;    // room of each plane: the largest dynamic screen
@@ -98,6 +99,19 @@ inline bool IsAttributePosition(int p) {
            (Screen.AttrBuffer[static_cast<std::size_t>(p)] & 0xC0) != 0;
 }
 bool IsFormatted();
+// The scans of the planes test this many positions at once where most of a
+// screen holds nothing they look for: the bits of positions p..p+63 ORed
+// eight positions to a word, read as one value (a checking build then tests
+// the span once instead of each word of it).
+inline constexpr int PlaneBlockSize = 64;
+inline std::uint64_t PlaneBlockBits(const std::uint8_t* plane, int p) {
+    using Block = std::uint64_t __attribute__((vector_size(PlaneBlockSize)));
+    Block block;
+    std::memcpy(&block, plane + p, sizeof block);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < PlaneBlockSize / 8; ++i) bits |= block[i];
+    return bits;
+}
 // The first attribute position in from..to-1 (within the planes), or to.
 int FirstAttributeIn(int from, int to);
 // The last attribute position in from..to-1 (within the planes), or -1.

@@ -194,6 +194,7 @@ int CloseConnection(int socket) {
     if (plat::ShutdownSocket(socket, plat::SD_BOTH) != 0 &&
         plat::LastSocketError() != plat::WSAENOTCONN)
         LogLastError();
+    EndReadRun();
     if (plat::CloseSocket(socket) != 0) {
         LogLastError();
         return socket;

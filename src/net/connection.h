@@ -26,6 +26,12 @@ int ConnectAddresses(const std::string& host, std::uint16_t port,
 int OpenConnection(const std::string& host, std::uint16_t port);
 int CloseConnection(int socket);
 int ReadSocket(int socket);
+// After a ReadSocket that filled its whole block: more data waits on the
+// socket, the read was not put off and the session goes on, so the next
+// block may be read at once rather than after another socket event.
+bool MoreToReadAtOnce(int socket);
+// The socket is closed: a run of reads on it ends.
+void EndReadRun();
 int SendData(int socket, const std::uint8_t* bytes, int count);
 // The bytes as they are, around any TLS of the session.
 int SendRawData(int socket, const std::uint8_t* bytes, int count);

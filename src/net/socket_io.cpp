@@ -23,6 +23,16 @@ std::array<std::uint8_t, ReceiveBlockSize + 1> receiveBuffer{};
 // put off until the first one is done.
 bool readInProgress = false;
 bool readPutOff = false;
+// A run of reads, each of a full block, on one socket: the socket may well
+// have more. Bytes the socket was last seen to hold and not yet read are
+// sure to be there still (nothing else reads them), so the socket is asked
+// again only once they are used up.
+struct ReadRun {
+    int socket = -1;
+    bool lastFilled = false;
+    int knownWaiting = 0;
+};
+ReadRun run;
 
 std::string layerDescription;
 
@@ -30,6 +40,8 @@ std::string layerDescription;
 
 int ReadSocket(int socket) {
     if (socket == -1) return -1;
+    if (!run.lastFilled || run.socket != socket) run = ReadRun{socket};
+    run.lastFilled = false;
     if (readInProgress) {
         readPutOff = true;
         return -1;
@@ -38,6 +50,7 @@ int ReadSocket(int socket) {
     const int n = plat::ReceiveSocket(socket, receiveBuffer.data(), ReceiveBlockSize);
     if (n >= 0) {
         plat::KillTimer(MainWindow.window, TIMER_RECEIVE_WATCHDOG);
+        run.knownWaiting = n < run.knownWaiting ? run.knownWaiting - n : 0;
         receiveBuffer[static_cast<std::size_t>(n)] = 0;
         readInProgress = true;
         TransportReceived(socket, receiveBuffer.data(), n);
@@ -47,7 +60,9 @@ int ReadSocket(int socket) {
         if (readPutOff) {
             readPutOff = false;
             SocketEvents().ReadAgainLater();
+            return 0;
         }
+        run.lastFilled = n == ReceiveBlockSize;
         return 0;
     }
     const int error = plat::LastSocketError();
@@ -56,6 +71,18 @@ int ReadSocket(int socket) {
     LogWinsockError(error);
     plat::KillTimer(MainWindow.window, TIMER_RECEIVE_WATCHDOG);
     return -1;
+}
+
+bool MoreToReadAtOnce(int socket) {
+    if (!run.lastFilled || socket == -1 || socket != run.socket || socket != CurrentSocket ||
+        readInProgress)
+        return false;
+    if (run.knownWaiting == 0) run.knownWaiting = plat::UnreadByteCount(socket);
+    return run.knownWaiting > 0;
+}
+
+void EndReadRun() {
+    run = ReadRun{};
 }
 
 void ReportLocalHost() {
@@ -88,4 +115,5 @@ void CancelBlockingSocketCall() {
 void ResetSocketIo() {
     readInProgress = false;
     readPutOff = false;
+    EndReadRun();
 }

@@ -13,6 +13,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <set>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -146,6 +147,14 @@ int ReceiveSocket(SocketHandle socket, std::uint8_t* buffer, int size) {
     RearmReadEvent(socket);
     if (n < 0) return Fail(SocketErrorFromErrno(error));
     return static_cast<int>(n);
+}
+
+int UnreadByteCount(SocketHandle socket) {
+    // Asked of the queue, not by a peek: a peek would take a pending error
+    // that the socket's close event has to report.
+    int count = 0;
+    if (socket < 0 || ::ioctl(socket, FIONREAD, &count) != 0 || count < 0) return 0;
+    return count;
 }
 
 int GetLocalHostName(std::string& name) {

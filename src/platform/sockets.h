@@ -99,6 +99,9 @@ int CloseSocket(SocketHandle socket);
 // Never block: the count (0 when the peer has closed) or -1, with
 // WSAEWOULDBLOCK when nothing can be moved now.
 int ReceiveSocket(SocketHandle socket, std::uint8_t* buffer, int size);
+// How many unread bytes wait on the socket now (0 when none or on failure).
+// A pending failure or close is left to be reported by the socket's events.
+int UnreadByteCount(SocketHandle socket);
 int SendSocket(SocketHandle socket, const std::uint8_t* bytes, int count);
 // Waits, without dispatching messages, until the socket takes more data.
 bool WaitSocketWritable(SocketHandle socket, int milliseconds);

@@ -36,6 +36,9 @@ namespace {
 
 using namespace plat;
 
+// Blocks read for one socket event at most while more keeps coming (64 KB).
+constexpr int BlocksPerSocketEvent = 16;
+
 void StartStatusTick() {
     SetTimer(MainWindow.window, TIMER_STATUS_TICK, StatusTickMs);
 }
@@ -274,12 +277,22 @@ void OnTimer(unsigned id) {
     }
 }
 
-void OnSocketRead() {
+void ReadOneBlock() {
     if (ReadSocket(CurrentSocket) == 0)
         MainWindow.BusyFlag = 0;
     else
         InvalidateWindow(MainWindow.window, true);
     if (MainWindow.ConnectionState == LineMode) EndOfLineModeRead();
+}
+
+// A host that sends faster than the screen shows fills block after block:
+// they are read one after the other while more waits, each handed on as a
+// read of its own, up to a share that keeps keys and paints coming between.
+void OnSocketRead() {
+    for (int block = 1;; ++block) {
+        ReadOneBlock();
+        if (block == BlocksPerSocketEvent || !MoreToReadAtOnce(CurrentSocket)) return;
+    }
 }
 
 void OnSocketClosed(int error) {
@@ -293,7 +306,7 @@ void OnSocketClosed(int error) {
             SessionClosedByHost();
         }
     }
-    OnSocketRead();
+    ReadOneBlock();
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "shell/render.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -27,11 +26,34 @@ void Overlay(std::uint8_t* to, int length, int column, const std::string& text) 
         to[column + static_cast<int>(i)] = static_cast<std::uint8_t>(text[i]);
 }
 
+// A number as %0*d writes it: at least 'width' characters, the sign
+// included, zeros between the sign and the digits.
+void AppendDigits(std::string& to, int number, int width) {
+    char digits[12];
+    int n = 0;
+    unsigned value = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (number < 0) {
+        to.push_back('-');
+        --width;
+    }
+    for (int i = n; i < width; ++i)
+        to.push_back('0');
+    while (n > 0)
+        to.push_back(digits[--n]);
+}
+
+// "row/column" as %02d/%03d writes it; built by hand, as it is composed
+// again for every screen a host sends.
 std::string CursorText() {
     const int columns = std::max(1, Screen.ScreenColumns);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d/%03d", Screen.CursorAddress / columns + 1,
-                  Screen.CursorAddress % columns + 1);
+    std::string text;
+    AppendDigits(text, Screen.CursorAddress / columns + 1, 2);
+    text.push_back('/');
+    AppendDigits(text, Screen.CursorAddress % columns + 1, 3);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include "telnet/tn3270e_bytes.h"
 #include "telnet/tn3270e_session.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -77,17 +78,18 @@ void AppendTranslated(const std::uint8_t* chars, int count, const std::uint8_t* 
     }
     std::uint8_t* out = Screen.SendBuffer.data() + Screen.SendLength;
     Screen.SendLength += count;
-    // Eight at a time: a screen's worth of characters is the bulk of a reply.
+    // Eight at a time, read and written as one word: a screen's worth of
+    // characters is the bulk of a reply.
+    constexpr bool little = std::endian::native == std::endian::little;
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        out[i] = table[chars[i]];
-        out[i + 1] = table[chars[i + 1]];
-        out[i + 2] = table[chars[i + 2]];
-        out[i + 3] = table[chars[i + 3]];
-        out[i + 4] = table[chars[i + 4]];
-        out[i + 5] = table[chars[i + 5]];
-        out[i + 6] = table[chars[i + 6]];
-        out[i + 7] = table[chars[i + 7]];
+        std::uint64_t in, translated = 0;
+        std::memcpy(&in, chars + i, sizeof in);
+        for (int k = 0; k < 8; ++k) {
+            const int shift = little ? 8 * k : 56 - 8 * k;
+            translated |= std::uint64_t{table[(in >> shift) & 0xFF]} << shift;
+        }
+        std::memcpy(out + i, &translated, sizeof translated);
     }
     for (; i < count; ++i)
         out[i] = table[chars[i]];

@@ -47,9 +47,14 @@ int FirstModifiedIn(int from, int to) {
         return ((word >> 6) | (word >> 7)) & word & Lowest;
     };
     int p = from;
-    // Thirty-two positions a step where none is a modified attribute.
-    for (; p + 32 <= to; p += 32)
-        if (hitsAt(p) | hitsAt(p + 8) | hitsAt(p + 16) | hitsAt(p + 24)) break;
+    // A block at a time where no position has the MDT bit or none is an
+    // attribute position; the words of any other block one by one.
+    for (; p + PlaneBlockSize <= to; p += PlaneBlockSize) {
+        const std::uint64_t bits = PlaneBlockBits(attrs, p);
+        if (!(bits & Lowest) || !(bits & 0xC0C0C0C0C0C0C0C0ull)) continue;
+        for (int q = p; q < p + PlaneBlockSize; q += 8)
+            if (const std::uint64_t hits = hitsAt(q)) return q + std::countr_zero(hits) / 8;
+    }
     for (; p + 8 <= to; p += 8)
         if (const std::uint64_t hits = hitsAt(p)) return p + std::countr_zero(hits) / 8;
     for (; p < to; ++p)
@@ -80,7 +85,10 @@ int LastCharacterIn(int from, int to, std::uint8_t mask) {
     const std::uint8_t* chars = Screen.CharBuffer.data();
     const std::uint64_t wordMask = mask * 0x0101010101010101ull;
     int p = to;
-    // Eight positions at a time: a field or screen mostly ends in nulls.
+    // A block, then eight positions at a time: a field or screen mostly
+    // ends in nulls.
+    for (; p - PlaneBlockSize >= from; p -= PlaneBlockSize)
+        if (PlaneBlockBits(chars, p - PlaneBlockSize) & wordMask) break;
     for (; p - 8 >= from; p -= 8) {
         std::uint64_t word;
         std::memcpy(&word, chars + p - 8, sizeof word);

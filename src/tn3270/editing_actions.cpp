@@ -92,6 +92,7 @@ bool CarryOutKeyOperation(std::uint16_t code, int& insertState) {
     default:
         break;
     }
+    if (code < 1000) return false; // a character: none of the operations
     for (const CodeOperation& operation : Operations) {
         if (operation.code == code) {
             operation.run();

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -80,8 +79,9 @@ bool CaretShown() {
 }
 
 void ResetAllMdts() {
-    for (int p = 0; p < Screen.ScreenSize; ++p)
-        if (IsAttributePosition(p)) Screen.AttrBuffer[static_cast<std::size_t>(p)] &= 0xFE;
+    const int size = Screen.ScreenSize;
+    for (int p = FirstAttributeIn(0, size); p < size; p = FirstAttributeIn(p + 1, size))
+        Screen.AttrBuffer[static_cast<std::size_t>(p)] &= 0xFE;
 }
 
 void EraseAllUnprotected() {
@@ -152,21 +152,8 @@ void SetDisplayClasses() {
     const std::uint8_t* attrs = Screen.AttrBuffer.data();
     std::uint8_t* chars = Screen.CharBuffer.data();
     const int size = Screen.ScreenSize;
-    int p = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight positions at a time: most of a screen holds no attribute, and
-        // the attribute bits of a word lead straight to the positions that do.
-        for (; p + 8 <= size; p += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, attrs + p, sizeof word);
-            for (std::uint64_t bits = word & 0xC0C0C0C0C0C0C0C0ull; bits != 0; bits &= bits - 1) {
-                const int q = p + std::countr_zero(bits) / 8;
-                chars[q] = static_cast<std::uint8_t>(DisplayClassOf(attrs[q]));
-            }
-        }
-    }
-    for (; p < size; ++p)
-        if (attrs[p] & 0xC0) chars[p] = static_cast<std::uint8_t>(DisplayClassOf(attrs[p]));
+    for (int p = FirstAttributeIn(0, size); p < size; p = FirstAttributeIn(p + 1, size))
+        chars[p] = static_cast<std::uint8_t>(DisplayClassOf(attrs[p]));
 }
 
 // After an erase every attribute position is one the write started: those

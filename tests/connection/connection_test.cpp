@@ -327,6 +327,40 @@ TEST_F(ConnectionTest, ReadWhileARecordIsHandledWaitsForItsTurn) {
                                                            Bytes({0xF5, 0xC3})}));
 }
 
+// A host that sends much faster than the program reads: every record
+// arrives in order and the close after them is reported as a close, while
+// the event loop still runs between the reads (a timer started by the first
+// record fires long before the last one).
+TEST_F(ConnectionTest, FloodArrivesWholeWithTheLoopRunningBetweenReads) {
+    constexpr int Count = 1000; // about 1 MB: many socket events' worth
+    auto record = [](int i) {
+        return Bytes({0xF1, 0xC2}) + std::string(1000, static_cast<char>(0xC1 + i % 9));
+    };
+    RecordCollector collector;
+    std::size_t timerSawRecords = 0;
+    collector.whileHandling = [&] {
+        if (collector.records.size() == 1)
+            QTimer::singleShot(0, [&] { timerSawRecords = collector.records.size(); });
+    };
+    ScriptedHost host;
+    Negotiate(host);
+    std::string flood;
+    for (int i = 0; i < Count; ++i)
+        flood += record(i) + Bytes({0xFF, 0xEF});
+    host.Send(flood).Close();
+    host.Start();
+    Open("127.0.0.1", host.Port());
+    ASSERT_TRUE(PumpUntil([] { return MainWindow.ConnectionState == NotConnected; }, 20000));
+    EXPECT_EQ(host.Failure(), "");
+    ASSERT_EQ(collector.records.size(), static_cast<std::size_t>(Count));
+    for (int i = 0; i < Count; ++i)
+        ASSERT_EQ(collector.records[static_cast<std::size_t>(i)], record(i)) << "record " << i;
+    EXPECT_GT(timerSawRecords, 0u);
+    EXPECT_LT(timerSawRecords, static_cast<std::size_t>(Count / 2));
+    EXPECT_TRUE(Logged("Connection closed by host 127.0.0.1"));
+    EXPECT_FALSE(Logged("Error Reading Socket"));
+}
+
 // The host's last text, with or without a line end, is shown before the close.
 TEST_F(ConnectionTest, HostCloseIsReportedAfterTheDataBeforeIt) {
     for (const char* last : {"goodbye\r\n", "Goodbye"}) {
