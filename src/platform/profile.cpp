@@ -211,13 +211,18 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// The bytes from b to e without blanks at the end.
+std::string_view TrimEnd(const char* b, const char* e) {
+    while (e != b && IsBlank(e[-1]))
+        --e;
+    return {b, static_cast<std::size_t>(e - b)};
+}
+
 // The bytes from b to e without blanks at either end.
 std::string_view Trim(const char* b, const char* e) {
     while (b != e && IsBlank(*b))
         ++b;
-    while (e != b && IsBlank(e[-1]))
-        --e;
-    return {b, static_cast<std::size_t>(e - b)};
+    return TrimEnd(b, e);
 }
 
 std::string_view Trim(std::string_view s) {
@@ -265,7 +270,7 @@ void AddLine(ProfileText& text, std::size_t index, const char* start, const char
     std::string_view value = Trim(eq + 1, end);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = {value.data() + 1, value.size() - 2};
-    const std::string_view name = Trim(first, eq);
+    const std::string_view name = TrimEnd(first, eq); // first is not blank
     text.keys.push_back({name, value, index, 0});
     section.keyEnd = text.keys.size();
     const auto number = static_cast<std::uint32_t>(text.keys.size());
