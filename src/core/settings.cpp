@@ -87,10 +87,15 @@ int ParseColourTriple(std::string_view text, plat::Colour& colour) {
 }
 
 std::string IniFileIn(const std::string& directory) {
-    std::string path = directory;
+    constexpr std::string_view name = ProgramName, suffix = ".ini";
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size() + suffix.size());
+    path = directory;
     // POSIX has no drive roots: a separator is added only where one is missing.
     if (!path.empty() && path.back() != '/') path += '/';
-    return path + ProgramName + ".ini";
+    path += name;
+    path += suffix;
+    return path;
 }
 
 std::string LocateIniFile() {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <forward_list>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -448,6 +449,18 @@ void Reindex(ProfileText& text) {
     text.indexed = true;
 }
 
+// The parts one after the other, in one allocation at most.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts)
+        size += part.size();
+    std::string all;
+    all.reserve(size);
+    for (std::string_view part : parts)
+        all += part;
+    return all;
+}
+
 // Sets or (with a null value) removes one key in the text; false when nothing changed.
 bool ApplyProfileEntry(ProfileText& text, const std::string& section, const std::string& key,
                        const char* value) {
@@ -463,19 +476,18 @@ bool ApplyProfileEntry(ProfileText& text, const std::string& section, const std:
         return true;
     }
     // New lines end as the file's lines do; a changed line keeps its own end.
-    const std::string cr = text.crlf ? "\r" : "";
-    const std::string line = key + "=" + value;
+    const std::string_view cr = text.crlf ? "\r" : "";
     if (found) {
         const bool hadCr = Content(text.lines[index]).size() != text.lines[index].size();
-        text.lines[index] = MadeLine(text, line + (hadCr ? "\r" : ""));
+        text.lines[index] = MadeLine(text, Joined({key, "=", value, hadCr ? "\r" : ""}));
     } else if (span.header != std::string::npos) {
         text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(span.lastKeyEnd),
-                          MadeLine(text, line + cr));
+                          MadeLine(text, Joined({key, "=", value, cr})));
     } else {
         if (!text.lines.empty() && !Trim(Content(text.lines.back())).empty())
-            text.lines.push_back(MadeLine(text, cr));
-        text.lines.push_back(MadeLine(text, "[" + section + "]" + cr));
-        text.lines.push_back(MadeLine(text, line + cr));
+            text.lines.push_back(MadeLine(text, std::string(cr)));
+        text.lines.push_back(MadeLine(text, Joined({"[", section, "]", cr})));
+        text.lines.push_back(MadeLine(text, Joined({key, "=", value, cr})));
     }
     text.indexed = false;
     return true;
