@@ -21,7 +21,13 @@
 #include "tn3270/type_ahead.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,36 +36,71 @@ constexpr int Models[4] = {24, 32, 43, 24};
 void Transparent(const std::uint8_t* bytes, std::size_t n, bool replyPending, int address) {
     // As the inbound interpreter hands it over: top bits cleared, in SendBuffer.
     if (n > static_cast<std::size_t>(SendBufferSize)) n = SendBufferSize;
-    for (std::size_t i = 0; i < n; ++i)
-        Screen.SendBuffer[i] = bytes[i] & 0x7F;
+    // Eight bytes at a time, then the rest.
+    constexpr std::uint64_t TopBits = 0x8080808080808080u;
+    std::uint8_t* to = Screen.SendBuffer.data();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        word &= ~TopBits;
+        std::memcpy(to + i, &word, 8);
+    }
+    for (; i < n; ++i)
+        to[i] = bytes[i] & 0x7F;
     Screen.SendLength = static_cast<int>(n);
     if (replyPending) Screen.TransparentReplyPending = 1;
     ProcessTransparentData(CurrentSocket, address);
 }
 
-// The spooler switch lives in WIN.INI: written only when it changes.
+// The spooler switch lives in the system profile: one with it off and one
+// with it on, written once, and the program pointed at the one an input asks for.
+std::string spoolerOff, spoolerOn;
+
+void WriteSystemProfiles() {
+    spoolerOff = fuzz::ScratchDirectory() + "/WIN.INI";
+    spoolerOn = fuzz::ScratchDirectory() + "/WIN-SPOOLER.INI";
+    plat::WritePrivateProfileString("windows", "spooler", "no", spoolerOff);
+    plat::WritePrivateProfileString("windows", "spooler", "yes", spoolerOn);
+}
+
 void SetSpooler(bool on) {
     static int current = -1;
     if (current == int(on)) return;
     current = on;
-    plat::WritePrivateProfileString("windows", "spooler", on ? "yes" : "no",
-                                    plat::SystemProfilePath());
+    plat::SetSystemProfilePath(on ? spoolerOn : spoolerOff);
 }
 
-// The scratch directory as last emptied: a print file created or removed
-// since changes its modification time, and only then is it listed.
-std::filesystem::file_time_type emptied{};
+// The scratch directory's modification time as last emptied: a print file
+// created or removed since changes it, and only then is it listed. The
+// program never looks at earlier print files, so they are cleared after a
+// run of inputs, not after each one.
+timespec emptied{};
+constexpr int InputsBetweenClearing = 32;
+
+timespec ScratchModified() {
+    struct stat info {};
+    ::stat(fuzz::ScratchDirectory().c_str(), &info);
+    return info.st_mtim;
+}
 
 void RemovePrintFiles() {
+    static int inputs = 0;
+    if (++inputs < InputsBetweenClearing) return;
+    inputs = 0;
+    const timespec changed = ScratchModified();
+    if (changed.tv_sec == emptied.tv_sec && changed.tv_nsec == emptied.tv_nsec) return;
     std::error_code ignored;
-    const auto changed = std::filesystem::last_write_time(fuzz::ScratchDirectory(), ignored);
-    if (changed == emptied) return;
     for (const auto& entry :
          std::filesystem::directory_iterator(fuzz::ScratchDirectory(), ignored)) {
         const std::string name = entry.path().filename().string();
-        if (name != "MRX3270.ini" && name != "WIN.INI") std::filesystem::remove_all(entry, ignored);
+        if (name == "MRX3270.ini" || name == "WIN.INI" || name == "WIN-SPOOLER.INI") continue;
+        if (entry.is_directory(ignored))
+            std::filesystem::remove_all(entry, ignored);
+        else
+            ::unlink(entry.path().c_str());
     }
-    emptied = std::filesystem::last_write_time(fuzz::ScratchDirectory(), ignored);
+    emptied = ScratchModified();
 }
 
 } // namespace
@@ -69,6 +110,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Every finished job looks for the print system along PATH; one folder
     // (with no lp in it) keeps that to one look per job, on the same path.
     setenv("PATH", fuzz::ScratchDirectory().c_str(), 1);
+    WriteSystemProfiles();
     return 0;
 }
 

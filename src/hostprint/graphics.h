@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 enum class DrawModeKind : std::uint8_t {
@@ -38,12 +41,34 @@ struct VectorDecoderRecord {
     std::uint16_t SkipCount = 0;                 // integers still to skip after ESC T
 };
 
-// One line of the picture in the graphics space, or one point.
+// One line of the picture in the graphics space, or one point. A plain
+// aggregate, so that runs of them are copied as bytes.
 struct PictureStroke {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    plat::Colour pen = 0;
-    bool point = false;
+    int x1, y1, x2, y2;
+    plat::Colour pen;
+    bool point;
 };
+
+// Stroke storage whose new elements are left as they are, to be written at
+// once: a run of strokes is added with one copy, not one per stroke.
+template <class T>
+struct UnsetElementAllocator : std::allocator<T> {
+    UnsetElementAllocator() = default;
+    template <class U>
+    UnsetElementAllocator(const UnsetElementAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const UnsetElementAllocator&, const UnsetElementAllocator&) {
+        return true;
+    }
+};
+using StrokeStorage = std::vector<PictureStroke, UnsetElementAllocator<PictureStroke>>;
 
 struct GraphicsState {
     VectorDecoderRecord VectorDecoder;
@@ -51,7 +76,7 @@ struct GraphicsState {
     std::uint8_t SavedState = 0;
     bool drawing = false;               // between BeginGraphics and ESC CAN
     plat::Colour pen = 0;               // fixed when graphics begin
-    std::vector<PictureStroke> picture; // drawn since the last erase
+    StrokeStorage picture;              // drawn since the last erase
     bool pictureCut = false;            // strokes beyond the limit were not kept
 };
 
@@ -62,10 +87,17 @@ void BeginGraphics();
 // that ends the block (to be read with the next one), or 'length'.
 std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_t length);
 void DecodeGraphicsByte(std::uint8_t byte);
+// Decodes the bytes from 'start' up to the first control character (below
+// 0x20) or 'length', as DecodeGraphicsByte does each; returns the index
+// where it stopped.
+std::size_t DecodeGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length);
 void DrawVector(int x1, int y1, int x2, int y2);
 // Plots the single point (x, y) of the graphics space.
 void DrawGraphicsPoint(int x, int y);
 void DrawGraphicsChar(std::uint8_t byte);
+// Draws the run of characters from 'start' up to the first control (below
+// 0x20, the top bit ignored) or 'length'; returns where it stopped.
+std::size_t DrawGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length);
 void GraphicsLineFeed();
 void GraphicsPage();
 int SetCharSize(int k);

@@ -394,8 +394,10 @@ bool OnUnknownState(std::uint8_t) {
 
 using Handler = bool (*)(std::uint8_t);
 
-constexpr std::array<Handler, 84> MakeHandlers() {
-    std::array<Handler, 84> table{};
+// One handler for every value of the state byte, so that no state needs a
+// range check.
+constexpr std::array<Handler, 256> MakeHandlers() {
+    std::array<Handler, 256> table{};
     for (Handler& h : table)
         h = OnUnknownState;
     table[AddressStart] = OnAddressStart;
@@ -424,7 +426,7 @@ constexpr std::array<Handler, 84> MakeHandlers() {
     table[SkippingIntegers] = OnSkippingIntegers;
     return table;
 }
-constexpr std::array<Handler, 84> Handlers = MakeHandlers();
+constexpr std::array<Handler, 256> Handlers = MakeHandlers();
 
 // What reaching idle with a complete address means in each mode.
 void CompleteAddress() {
@@ -451,27 +453,62 @@ void CompleteAddress() {
     CommitAddress();
 }
 
+// The byte through the state table.
+void DecodeThroughTable(std::uint8_t byte) {
+    for (int handling = 0; handling < MaxHandlingsPerByte; ++handling) {
+        const std::uint8_t state = Graphics.DecoderState;
+        const bool again = Handlers[state](byte);
+        if (state == IncrementalPlot && D().DrawMode == DrawModeKind::Vector)
+            DrawVector(D().CurrentX, D().CurrentY, D().CurrentX, D().CurrentY);
+        // Completing an address leaves the state as it is.
+        switch (Graphics.DecoderState) {
+        case Idle:
+            CompleteAddress();
+            break;
+        case BackToIdle:
+            Graphics.DecoderState = Idle;
+            break;
+        default:
+            break;
+        }
+        if (!again) return;
+    }
+    Graphics.DecoderState = Idle;
+}
+
+// Text in alpha mode, most of a stream's bytes: what the idle handler does
+// with a character that is no control, without the table.
+bool IsAlphaText(std::uint8_t byte) {
+    const std::uint8_t current = Graphics.DecoderState;
+    return byte >= 0x20 && (current == Idle || current == BackToIdle) &&
+           D().DrawMode == DrawModeKind::Alpha;
+}
+
 } // namespace
 
 void DecodeGraphicsByte(std::uint8_t byte) {
-    // Text in alpha mode, most of a stream's bytes: what the idle handler
-    // does with a character that is no control, without the table.
-    const std::uint8_t current = Graphics.DecoderState;
-    if (byte >= 0x20 && (current == Idle || current == BackToIdle) &&
-        D().DrawMode == DrawModeKind::Alpha) {
+    if (IsAlphaText(byte)) {
         DrawGraphicsChar(byte);
         Graphics.DecoderState = Idle;
         return;
     }
-    for (int handling = 0; handling < MaxHandlingsPerByte; ++handling) {
-        const std::uint8_t state = Graphics.DecoderState;
-        const Handler handler = state < Handlers.size() ? Handlers[state] : OnUnknownState;
-        const bool again = handler(byte);
-        if (state == IncrementalPlot && D().DrawMode == DrawModeKind::Vector)
-            DrawVector(D().CurrentX, D().CurrentY, D().CurrentX, D().CurrentY);
-        if (Graphics.DecoderState == Idle) CompleteAddress();
-        if (Graphics.DecoderState == BackToIdle) Graphics.DecoderState = Idle;
-        if (!again) return;
+    DecodeThroughTable(byte);
+}
+
+std::size_t DecodeGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length) {
+    std::size_t i = start;
+    while (i < length) {
+        const std::uint8_t byte = data[i] & 0x7F;
+        if (byte < 0x20) break;
+        if (IsAlphaText(byte)) {
+            // Drawing a character keeps the decoder idle in alpha mode: the
+            // rest of the run is text as well.
+            Graphics.DecoderState = Idle;
+            i = DrawGraphicsText(data, i, length);
+            continue;
+        }
+        DecodeThroughTable(byte);
+        ++i;
     }
-    Graphics.DecoderState = Idle;
+    return i;
 }

@@ -26,11 +26,18 @@ void BeginGraphics() {
 std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_t length) {
     for (std::size_t i = start; i < length; ++i) {
         const std::uint8_t byte = data[i] & 0x7F;
-        if (byte == ESC && i + 1 == length) return i; // held until the next write
-        if (byte == ESC && (data[i + 1] & 0x7F) == CAN) {
-            Transparent.TransparentDisplayMode = DisplayText;
-            Graphics.drawing = false;
-            return i + 2;
+        // Most bytes are no control: ESC and BEL are looked for only among controls.
+        if (byte >= 0x20) {
+            i = DecodeGraphicsText(data, i, length) - 1;
+            continue;
+        }
+        if (byte == ESC) {
+            if (i + 1 == length) return i; // held until the next write
+            if ((data[i + 1] & 0x7F) == CAN) {
+                Transparent.TransparentDisplayMode = DisplayText;
+                Graphics.drawing = false;
+                return i + 2;
+            }
         }
         if (byte == BEL)
             View().Beep();
@@ -58,7 +65,7 @@ void CommitAddress() {
 void ResetGraphics() {
     // The emptied stroke storage stays for the next picture.
     EndPicture();
-    std::vector<PictureStroke> picture = std::move(Graphics.picture);
+    StrokeStorage picture = std::move(Graphics.picture);
     Graphics = GraphicsState{};
     Graphics.picture = std::move(picture);
 }

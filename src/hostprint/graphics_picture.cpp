@@ -20,6 +20,7 @@ constexpr std::size_t MaxKeptStrokes = 500000;
 // this size would be set up again for every character.
 constexpr std::size_t MaxBatch = 64;
 TerminalView::Line Batch[MaxBatch];
+std::size_t batched = 0; // lines of text in Batch, not drawn yet
 
 // The scale of the graphics space onto the window, taken once for a run of
 // strokes.
@@ -30,15 +31,19 @@ struct PixelScale {
     int Y(int y) const { return h - h * y / SpaceHeight; }
 };
 
-// MoveTo and LineTo: the end point itself stays unpainted.
-TerminalView::Line PixelLine(const PixelScale& scale, const PictureStroke& stroke) {
-    const int x1 = scale.X(stroke.x1), y1 = scale.Y(stroke.y1);
-    if (stroke.point) return {x1, y1, x1 + 1, y1, stroke.pen};
-    return {x1, y1, scale.X(stroke.x2), scale.Y(stroke.y2), stroke.pen};
+// MoveTo and LineTo: the end point itself stays unpainted. Stored field by
+// field, which a run of thousands does without a copy of each.
+void PixelLine(const PixelScale& scale, const PictureStroke& stroke, TerminalView::Line& line) {
+    line.x1 = scale.X(stroke.x1);
+    line.y1 = scale.Y(stroke.y1);
+    line.x2 = stroke.point ? line.x1 + 1 : scale.X(stroke.x2);
+    line.y2 = stroke.point ? line.y1 : scale.Y(stroke.y2);
+    line.colour = stroke.pen;
 }
 
 void Paint(TerminalView& view, const PixelScale& scale, const PictureStroke& stroke) {
-    const TerminalView::Line line = PixelLine(scale, stroke);
+    TerminalView::Line line;
+    PixelLine(scale, stroke, line);
     view.DrawLine(line.x1, line.y1, line.x2, line.y2, line.colour);
 }
 
@@ -49,11 +54,19 @@ void NoteCut() {
                      " lines: a repaint shows only the first of them");
 }
 
+bool PaintsNothing(const PictureStroke& stroke) {
+    return !stroke.point && stroke.x1 == stroke.x2 && stroke.y1 == stroke.y2;
+}
+
+// A line of text is a few hundred strokes: room for some at once.
+void ReserveStrokes() {
+    if (Graphics.picture.capacity() == 0) Graphics.picture.reserve(1024);
+}
+
 void Keep(const PictureStroke& stroke) {
-    if (!stroke.point && stroke.x1 == stroke.x2 && stroke.y1 == stroke.y2) return; // paints nothing
+    if (PaintsNothing(stroke)) return;
     if (Graphics.picture.size() < MaxKeptStrokes) {
-        // A line of text is a few hundred strokes: room for some at once.
-        if (Graphics.picture.capacity() == 0) Graphics.picture.reserve(1024);
+        ReserveStrokes();
         Graphics.picture.push_back(stroke);
         return;
     }
@@ -62,7 +75,7 @@ void Keep(const PictureStroke& stroke) {
 
 // The storage a picture of this many strokes leaves for the next one; a
 // larger one gives its memory back.
-constexpr std::size_t KeptCapacity = 16384;
+constexpr std::size_t KeptCapacity = 65536;
 
 void ForgetStrokes() {
     Graphics.picture.clear();
@@ -79,27 +92,63 @@ void AddStroke(int x1, int y1, int x2, int y2, bool point) {
     Paint(View(), PixelScale{}, stroke);
 }
 
-void AddLines(const GraphicsLine* lines, std::size_t count) {
+void DrawWaitingLines() {
+    if (batched == 0) return;
+    View().DrawLines(Batch, batched);
+    batched = 0;
+}
+
+void AddGlyphLines(const GlyphLine* lines, std::size_t count, int x, int y, int unitX,
+                   int unitY) {
     if (!Graphics.drawing) return;
-    TerminalView& view = View();
     const PixelScale scale;
-    if (count > MaxBatch || Graphics.picture.size() + count >= MaxKeptStrokes) {
+    if (Graphics.picture.size() + count >= MaxKeptStrokes) {
         // The limit's message comes between the lines it falls between.
+        DrawWaitingLines();
+        TerminalView& view = View();
         for (std::size_t k = 0; k < count; ++k) {
-            const GraphicsLine& line = lines[k];
-            const PictureStroke stroke{line.x1, line.y1, line.x2, line.y2, Graphics.pen, false};
+            const GlyphLine& line = lines[k];
+            const PictureStroke stroke{x + line.x1 * unitX, y + line.y1 * unitY,
+                                       x + line.x2 * unitX, y + line.y2 * unitY, Graphics.pen,
+                                       false};
             Keep(stroke);
             Paint(view, scale, stroke);
         }
         return;
     }
+    // Below the limit every stroke that paints something is kept: written
+    // straight into room made for all of them, which is then cut to those
+    // kept. Field by field: what PixelLine and Keep do.
+    const plat::Colour pen = Graphics.pen;
+    // Without a character size every line is a point that paints nothing:
+    // none is kept, and no room is made.
+    const bool keeps = unitX != 0 || unitY != 0;
+    ReserveStrokes();
+    const std::size_t end = Graphics.picture.size();
+    if (keeps) Graphics.picture.resize(end + count);
+    PictureStroke* const kept = Graphics.picture.data() + end;
+    std::size_t keptCount = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        const GraphicsLine& line = lines[k];
-        const PictureStroke stroke{line.x1, line.y1, line.x2, line.y2, Graphics.pen, false};
-        Keep(stroke);
-        Batch[k] = PixelLine(scale, stroke);
+        const GlyphLine line = lines[k]; // one load of its four bytes
+        const int x1 = x + line.x1 * unitX, y1 = y + line.y1 * unitY;
+        const int x2 = x + line.x2 * unitX, y2 = y + line.y2 * unitY;
+        if (batched == MaxBatch) DrawWaitingLines();
+        TerminalView::Line& pixels = Batch[batched++];
+        pixels.x1 = scale.X(x1);
+        pixels.y1 = scale.Y(y1);
+        pixels.x2 = scale.X(x2);
+        pixels.y2 = scale.Y(y2);
+        pixels.colour = pen;
+        if (!keeps || (x1 == x2 && y1 == y2)) continue; // paints nothing
+        PictureStroke& stroke = kept[keptCount++];
+        stroke.x1 = x1;
+        stroke.y1 = y1;
+        stroke.x2 = x2;
+        stroke.y2 = y2;
+        stroke.pen = pen;
+        stroke.point = false;
     }
-    view.DrawLines(Batch, count);
+    if (keeps) Graphics.picture.resize(end + keptCount);
 }
 
 void RedrawPicture() {
@@ -110,7 +159,7 @@ void RedrawPicture() {
     for (std::size_t start = 0; start < total; start += MaxBatch) {
         const std::size_t count = std::min(MaxBatch, total - start);
         for (std::size_t k = 0; k < count; ++k)
-            Batch[k] = PixelLine(scale, Graphics.picture[start + k]);
+            PixelLine(scale, Graphics.picture[start + k], Batch[k]);
         view.DrawLines(Batch, count);
     }
 }

@@ -4,18 +4,20 @@
 // as a storage tube's page erase does.
 #pragma once
 
+#include "hostprint/stroke_font.h"
 #include "platform/win_types.h"
 
 #include <cstddef>
 
 // Draws one stroke and keeps it; 'point' plots the single point (x1, y1).
 void AddStroke(int x1, int y1, int x2, int y2, bool point);
-// Draws and keeps lines one after the other, as AddStroke does each: the
-// lines of one character of graphics text.
-struct GraphicsLine {
-    int x1, y1, x2, y2;
-};
-void AddLines(const GraphicsLine* lines, std::size_t count);
+// Keeps the lines of one character of graphics text, each glyph line put
+// at (x, y) in steps of unitX and unitY, and draws them as AddStroke draws
+// each; the drawing may wait for the rest of a run of text, until
+// DrawWaitingLines.
+void AddGlyphLines(const GlyphLine* lines, std::size_t count, int x, int y, int unitX,
+                   int unitY);
+void DrawWaitingLines();
 // Draws every kept stroke again, over whatever was drawn since.
 void RedrawPicture();
 // ESC FF: the graphics area (79 x 25 cells from the top left, and the pixel

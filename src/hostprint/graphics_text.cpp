@@ -27,21 +27,12 @@ constexpr std::array<CharacterSize, 6> CharacterSizes = {{
     {168, 264},
 }};
 
-// The lines of the character being drawn (kept off the stack, which would
-// be set up again for every character).
-GraphicsLine Lines[MaxGlyphLines];
-
 void DrawStrokes(std::uint8_t character, int x, int y) {
     const Glyph* glyph = GlyphOf(character);
     if (!glyph) return;
     const VectorDecoderRecord& d = Graphics.VectorDecoder;
-    const int unitX = d.CharWidth / 10, unitY = d.CharHeight / 10;
-    for (int k = 0; k < glyph->count; ++k) {
-        const GlyphLine& line = glyph->lines[k];
-        Lines[k] = {x + line.x1 * unitX, y + line.y1 * unitY, x + line.x2 * unitX,
-                    y + line.y2 * unitY};
-    }
-    AddLines(Lines, static_cast<std::size_t>(glyph->count));
+    AddGlyphLines(glyph->lines, static_cast<std::size_t>(glyph->count), x, y, d.CharWidth / 10,
+                  d.CharHeight / 10);
 }
 
 } // namespace
@@ -79,7 +70,10 @@ void GraphicsPage() {
     d.CurrentY = 3071;
 }
 
-void DrawGraphicsChar(std::uint8_t byte) {
+namespace {
+
+// A character of text; its lines wait in the run.
+void DrawCharacter(std::uint8_t byte) {
     VectorDecoderRecord& d = Graphics.VectorDecoder;
     if (byte == LF) {
         GraphicsLineFeed();
@@ -108,4 +102,24 @@ void DrawGraphicsChar(std::uint8_t byte) {
     }
     d.CurrentX = static_cast<std::int16_t>(x);
     d.CurrentY = static_cast<std::int16_t>(y);
+}
+
+} // namespace
+
+void DrawGraphicsChar(std::uint8_t byte) {
+    DrawCharacter(byte);
+    DrawWaitingLines();
+}
+
+// Only characters are drawn during the run: its lines go to the picture
+// together, in their order, at its end.
+std::size_t DrawGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length) {
+    std::size_t i = start;
+    for (; i < length; ++i) {
+        const std::uint8_t byte = data[i] & 0x7F;
+        if (byte < 0x20) break;
+        DrawCharacter(byte);
+    }
+    DrawWaitingLines();
+    return i;
 }

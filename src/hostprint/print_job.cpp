@@ -13,6 +13,7 @@
 #include "platform/temp_files.h"
 #include "resources/strings.h"
 
+#include <array>
 #include <string>
 
 namespace {
@@ -22,6 +23,8 @@ namespace {
 constexpr int PrintJobRestTicks = 5;
 constexpr int ProfileValueSize = 64;
 constexpr plat::Colour PrintNoticeColour = plat::MakeColour(255, 0, 255);
+// The print bytes of the current write, Transparent.printCount of them.
+std::array<std::uint8_t, 4096> printData;
 
 void ReportSpoolFailure(const std::string& text) {
     MessageLogAppend(text);
@@ -34,18 +37,34 @@ void DrawPrintNotice() {
                        PrintNoticeColour, Settings.colours.background);
 }
 
-std::string ChoosePrintFileName() {
-    const std::string spooler = plat::GetProfileString("windows", "spooler", "", ProfileValueSize);
-    if (!IsYes(spooler)) return "lpt1";
-    return plat::GetTempFileName("MRX");
+// With the spooler on, a temporary file handed to the print system once
+// the job ends; else the printer port.
+void OpenPrintFile() {
+    const std::string spooler = plat::PrintProfileString("windows", "spooler", ProfileValueSize,
+                                                         plat::SystemProfilePath());
+    if (IsYes(spooler)) {
+        Transparent.PrintFile = plat::CreateTempFile("MRX", Transparent.PrintFileName);
+        return;
+    }
+    Transparent.PrintFileName = "lpt1";
+    Transparent.PrintFile = plat::OpenPrintOutput(Transparent.PrintFileName);
+}
+
+// The printer as ReadDeviceText names it, each profile read again only
+// once it may have changed.
+std::string PrintDeviceText() {
+    std::string text =
+        plat::PrintProfileString(ProgramName, "device", DeviceTextLimit + 1, Settings.iniPath);
+    if (text.empty())
+        text = plat::PrintProfileString("windows", "device", DeviceTextLimit + 1,
+                                        plat::SystemProfilePath());
+    return text;
 }
 
 void StartPrinting() {
     if (Transparent.PrintFile == -1) {
-        Transparent.PrintFileName = ChoosePrintFileName();
         Transparent.printWriteFailed = false;
-        if (!Transparent.PrintFileName.empty())
-            Transparent.PrintFile = plat::OpenPrintOutput(Transparent.PrintFileName);
+        OpenPrintFile();
         if (Transparent.PrintFile == -1) {
             if (Transparent.PrintFileName.empty()) {
                 MessageLogAppend("Cannot create a print file in " + plat::TempDirectory());
@@ -83,7 +102,7 @@ void ClosePrintFile() {
     plat::ClosePrintOutput(file, ProgramName, nullptr);
     // The print system queues the job itself: no empty document is needed
     // to wake it, which would only print a blank page or overwrite a PDF.
-    const DeviceParts printer = SplitDeviceText(ReadDeviceText());
+    const DeviceParts printer = SplitDeviceText(PrintDeviceText());
     plat::SpoolFile(printer.device, printer.port, ProgramName, Transparent.PrintFileName,
                     ReportSpoolFailure);
 }
@@ -94,14 +113,14 @@ void AddPrintByte(std::uint8_t byte) {
     // Only bytes of a running job go to paper: text before ESC [ 5 i or
     // after ESC [ 4 i in the same write is display text.
     if (Transparent.TransparentSession != SessionPrinting) return;
-    if (Transparent.printCount == Transparent.PrintData.size()) FlushPrintData();
-    Transparent.PrintData[Transparent.printCount++] = byte;
+    if (Transparent.printCount == printData.size()) FlushPrintData();
+    printData[Transparent.printCount++] = byte;
 }
 
 void FlushPrintData() {
     if (Transparent.printCount > 0 && Transparent.PrintFile != -1) {
         const int written = plat::WritePrintOutput(
-            Transparent.PrintFile, Transparent.PrintData.data(), Transparent.printCount);
+            Transparent.PrintFile, printData.data(), Transparent.printCount);
         if (written < 0 && !Transparent.printWriteFailed) {
             Transparent.printWriteFailed = true;
             MessageLogAppend("Error writing print file " + Transparent.PrintFileName);

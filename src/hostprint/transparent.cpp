@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <memory>
 
 TransparentState Transparent;
 
@@ -23,17 +23,6 @@ constexpr std::uint8_t AidTransparentAck = 0xE8;
 
 int Columns() {
     return std::clamp(Screen.ScreenColumns, 1, static_cast<int>(DisplayLineRoom));
-}
-
-void BlankDisplayLine() {
-    Transparent.displayLine.fill(' ');
-    Transparent.displayColumn = 0;
-    Transparent.lineUsed = false;
-}
-
-void ShowDisplayLine() {
-    if (Transparent.TransparentDisplayMode == DisplayText)
-        ShowTransparentLine(Transparent.displayLine.data());
 }
 
 void StartSession() {
@@ -110,6 +99,12 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
 
     while (i < n) {
         const bool text = Transparent.TransparentDisplayMode != DisplayGraphics;
+        // A run of printable characters of text, most of the bytes: no
+        // control to look for in it.
+        if (text && (data[i] & 0x7F) >= 0x20) {
+            i = PutTextRun(data, i, n, columns);
+            continue;
+        }
         // A final ESC may begin ESC [ in text or ESC CAN in graphics.
         if ((data[i] & 0x7F) == ESC && i + 1 == n) {
             HoldSequence(data, i, n);
@@ -135,11 +130,7 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
             View().Beep();
             break;
         }
-        if (Transparent.displayColumn >= columns) {
-            ShowDisplayLine();
-            BlankDisplayLine();
-        }
-        auto& line = Transparent.displayLine;
+        WrapFullLine(columns);
         if (byte == CR && i + 1 < n && (data[i + 1] & 0x7F) == LF) {
             AddPrintByte(CR);
             AddPrintByte(LF);
@@ -153,12 +144,10 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
         } else if (byte == FF) {
             AddPrintByte(FF);
         } else if (byte == 0x00) {
-            line[static_cast<std::size_t>(Transparent.displayColumn++)] = ' ';
-            Transparent.lineUsed = true;
+            StoreCharacter(' ');
         } else {
             AddPrintByte(byte);
-            line[static_cast<std::size_t>(Transparent.displayColumn++)] = byte;
-            Transparent.lineUsed = true;
+            StoreCharacter(byte);
         }
         ++i;
     }
@@ -181,12 +170,13 @@ int ProcessTransparentData(int socket, int bufferAddress, const std::uint8_t* da
     if (Transparent.TransparentSession == SessionNone) StartSession();
     BlankDisplayLine();
     if (Transparent.heldCount > 0) {
-        std::vector<std::uint8_t> joined(Transparent.held.begin(),
-                                         Transparent.held.begin() +
-                                             static_cast<std::ptrdiff_t>(Transparent.heldCount));
-        joined.insert(joined.end(), data, data + n);
+        // Exactly the joined bytes, made at once: a read past them is caught.
+        const std::size_t held = Transparent.heldCount;
+        const auto joined = std::make_unique_for_overwrite<std::uint8_t[]>(held + n);
+        std::copy_n(Transparent.held.begin(), held, joined.get());
+        std::copy_n(data, n, joined.get() + held);
         Transparent.heldCount = 0;
-        ProcessBytes(joined.data(), joined.size());
+        ProcessBytes(joined.get(), held + n);
     } else {
         ProcessBytes(data, n);
     }

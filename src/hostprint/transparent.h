@@ -26,5 +26,6 @@ void FinishPrintJobNow();
 // One code character of an ESC [ sequence.
 void PrinterControl(std::uint8_t code);
 // Stores one display line (ScreenColumns characters) in CharBuffer; it is
-// drawn before graphics are drawn and at the end of the write.
+// drawn before graphics are drawn and at the end of the write, when the
+// rows of a screen that scrolled are also put back in order.
 void ShowTransparentLine(const std::uint8_t* line);

@@ -4,19 +4,58 @@
 #include "core/settings.h"
 #include "core/terminal_view.h"
 #include "hostprint/graphics_picture.h"
+#include "hostprint/print_job.h"
 #include "hostprint/transparent.h"
 #include "hostprint/transparent_state.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
+namespace {
+
+// The rows of shown lines, when the text fills whole rows.
+int TextRows(int size, int columns) {
+    if (columns <= 0 || size < columns || size % columns != 0) return 0;
+    return size / columns;
+}
+
+// The rows scrolled in one go: the top rows moved to the bottom.
+std::array<std::uint8_t, PlaneSize> scrolled;
+
+// Brings the rows into order after lines came in at the top of the full
+// screen (see ShowTransparentLine).
+void FinishScrolling() {
+    const int first = Transparent.scrolledRows;
+    if (first == 0) return;
+    Transparent.scrolledRows = 0;
+    const auto columns = static_cast<std::size_t>(Screen.ScreenColumns);
+    const auto size = static_cast<std::size_t>(std::min(Screen.ScreenSize, PlaneSize));
+    const std::size_t top = static_cast<std::size_t>(first) * columns;
+    std::uint8_t* chars = Screen.CharBuffer.data();
+    std::memcpy(scrolled.data(), chars + top, size - top);
+    std::memcpy(scrolled.data() + size - top, chars, top);
+    std::memcpy(chars, scrolled.data(), size);
+}
+
+} // namespace
+
+// Once the screen is full each line scrolls the text up by a row. Row by
+// row that is a move of the whole screen per line; instead the new line
+// takes the place of the row that leaves, and the rows are brought into
+// order once, before the text is drawn (which every write ends with).
 void ShowTransparentLine(const std::uint8_t* line) {
     const int columns = Screen.ScreenColumns;
     const int size = std::min(Screen.ScreenSize, PlaneSize);
     std::uint8_t* chars = Screen.CharBuffer.data();
+    const int rows = TextRows(size, columns);
     if (Transparent.TransparentFill < size) {
         std::memcpy(chars + Transparent.TransparentFill, line, static_cast<std::size_t>(columns));
         Transparent.TransparentFill += columns;
+    } else if (rows > 0) {
+        const int leaving = Transparent.scrolledRows;
+        std::memcpy(chars + leaving * columns, line, static_cast<std::size_t>(columns));
+        Transparent.scrolledRows = (leaving + 1) % rows;
     } else {
         std::memmove(chars, chars + columns, static_cast<std::size_t>(size - columns));
         std::memcpy(chars + size - columns, line, static_cast<std::size_t>(columns));
@@ -25,13 +64,53 @@ void ShowTransparentLine(const std::uint8_t* line) {
 }
 
 void DrawTransparentText() {
+    FinishScrolling();
     if (!Transparent.redrawPending) return;
     Transparent.redrawPending = false;
+    TerminalView& view = View();
     for (int row = 0; row < Screen.ScreenRows; ++row)
-        View().DrawTextRun(1, row * Screen.CellHeight,
+        view.DrawTextRun(1, row * Screen.CellHeight,
                            Screen.CharBuffer.data() + row * Screen.ScreenColumns,
                            static_cast<std::size_t>(Screen.ScreenColumns),
                            Settings.colours.unprotectedDim, Settings.colours.background);
     // Text shown after ESC CAN lies under the picture, as on a repaint.
     RedrawPicture();
+}
+
+void BlankDisplayLine() {
+    Transparent.displayLine.fill(' ');
+    Transparent.displayColumn = 0;
+    Transparent.lineUsed = false;
+}
+
+void ShowDisplayLine() {
+    if (Transparent.TransparentDisplayMode == DisplayText)
+        ShowTransparentLine(Transparent.displayLine.data());
+}
+
+void WrapFullLine(int columns) {
+    if (Transparent.displayColumn >= columns) {
+        ShowDisplayLine();
+        BlankDisplayLine();
+    }
+}
+
+void StoreCharacter(std::uint8_t byte) {
+    Transparent.displayLine[static_cast<std::size_t>(Transparent.displayColumn++)] = byte;
+    Transparent.lineUsed = true;
+}
+
+// A print job neither starts nor ends inside the run.
+std::size_t PutTextRun(const std::uint8_t* data, std::size_t start, std::size_t length,
+                       int columns) {
+    const bool printing = Transparent.TransparentSession == SessionPrinting;
+    std::size_t i = start;
+    for (; i < length; ++i) {
+        const std::uint8_t byte = data[i] & 0x7F;
+        if (byte < 0x20) break;
+        WrapFullLine(columns);
+        if (printing) AddPrintByte(byte);
+        StoreCharacter(byte);
+    }
+    return i;
 }

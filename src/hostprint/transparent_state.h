@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr std::size_t PrintDataSize = 4096;
 inline constexpr std::size_t DisplayLineRoom = 132;
 
 enum TransparentSessionValue : int { SessionNone = 0, SessionDisplaying = 1, SessionPrinting = 2 };
@@ -24,9 +23,10 @@ struct TransparentState {
     std::size_t heldCount = 0;
     bool crPending = false;
     int TransparentFill = 0;    // CharBuffer offset of the next shown line
+    int scrolledRows = 0;       // the full screen's top row, until drawn (0 between writes)
     bool redrawPending = false; // shown lines not drawn yet
-    // Print bytes of the current write; written out whenever it fills.
-    std::array<std::uint8_t, PrintDataSize> PrintData{};
+    // Print bytes of the current write collected so far (in the print job's
+    // buffer, which a reset leaves as it is); written out whenever it fills.
     std::size_t printCount = 0;
     int PrintFile = -1;
     std::string PrintFileName;

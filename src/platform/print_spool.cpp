@@ -7,9 +7,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <map>
 #include <set>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -39,6 +44,56 @@ std::string Trimmed(const std::string& text) {
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
+}
+
+// What stat says of a file that a change to it would alter.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+};
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameStamp(const FileStamp& a, const FileStamp& b) {
+    if (a.exists != b.exists) return false;
+    if (!a.exists) return true;
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
+}
+
+FileStamp StampOf(const std::string& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {};
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// File times come from a clock that may lag the real time by a tick, and
+// some file systems keep whole seconds or two: a change this close to a
+// reading may leave the times as they were.
+constexpr time_t TimeGrainSeconds = 2;
+
+// Whether a reading at 'readAt' of a file changed at 'changed' could miss a
+// change that comes later and leaves the same times.
+bool TooRecent(const timespec& changed, const timespec& readAt) {
+    return changed.tv_sec + TimeGrainSeconds >= readAt.tv_sec;
+}
+
+struct KeptProfileValue {
+    std::string file, section, key;
+    int size = 0;
+    FileStamp stamp;
+    bool sure = false; // the stamp shows every later change
+    std::string value;
+};
+
+std::vector<KeptProfileValue>& KeptProfileValues() {
+    static std::vector<KeptProfileValue> values;
+    return values;
 }
 
 void Report(SpoolReport report, const std::string& text) {
@@ -78,17 +133,34 @@ bool IsPrinterPortName(const std::string& name) {
     return true;
 }
 
+std::string PrintProfileString(std::string_view section, std::string_view key, int size,
+                               const std::string& file) {
+    const FileStamp stamp = StampOf(file);
+    auto& values = KeptProfileValues();
+    auto kept = std::find_if(values.begin(), values.end(), [&](const KeptProfileValue& v) {
+        return v.size == size && v.file == file && v.section == section && v.key == key;
+    });
+    if (kept != values.end() && kept->sure && SameStamp(kept->stamp, stamp)) return kept->value;
+    if (kept == values.end())
+        kept = values.insert(values.end(),
+                             {file, std::string(section), std::string(key), size, {}, false, {}});
+    timespec readAt{};
+    ::clock_gettime(CLOCK_REALTIME, &readAt);
+    kept->value = GetPrivateProfileString(section, key, "", size, file);
+    // The stamp taken before the reading: a change in between shows next time.
+    kept->stamp = stamp;
+    kept->sure = !stamp.exists || !TooRecent(stamp.changed, readAt);
+    return kept->value;
+}
+
 int OpenPrintOutput(const std::string& name) {
     if (!IsPrinterPortName(name)) return OpenFileForWrite(name);
-    const std::string target = Trimmed(GetProfileString("ports", "lpt1", "", ProfileValueSize));
+    const std::string target =
+        Trimmed(PrintProfileString("ports", "lpt1", ProfileValueSize, SystemProfilePath()));
     if (!target.empty() && target.front() == '/') return OpenFileForAppend(target);
-    const std::string file = GetTempFileName("MRX");
-    if (file.empty()) return HFILE_ERROR;
-    const int handle = OpenFileForWrite(file);
-    if (handle == HFILE_ERROR) {
-        DeleteFile(file);
-        return HFILE_ERROR;
-    }
+    std::string file;
+    const int handle = CreateTempFile("MRX", file);
+    if (handle == HFILE_ERROR) return HFILE_ERROR;
     PortJobs()[handle] = PortJob{file, target};
     return handle;
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -19,6 +20,15 @@ namespace plat {
 using SpoolReport = void (*)(const std::string& text);
 
 bool IsPrinterPortName(const std::string& name);
+
+// A profile value as GetPrivateProfileString reads it with an empty
+// default, for the settings each print job reads: kept between jobs, the
+// file is read again only when its status (inode, size, change and
+// modification times) differs from that at the last reading, or when that
+// reading was too close to the file's last change for a later change to
+// show in its times.
+std::string PrintProfileString(std::string_view section, std::string_view key, int size,
+                               const std::string& file);
 
 // Print output by name: the printer port as mapped above, or an existing
 // file opened for writing. Returns a handle, or -1.

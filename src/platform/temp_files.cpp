@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace plat {
 
@@ -17,14 +16,14 @@ std::string TempDirectory() {
     return directory;
 }
 
-std::string GetTempFileName(const std::string& prefix) {
-    std::string pattern = TempDirectory() + "/" + prefix + "XXXXXX.tmp";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemps(name.data(), 4);
-    if (fd < 0) return {};
-    ::close(fd);
-    return std::string(name.data());
+int CreateTempFile(const std::string& prefix, std::string& path) {
+    path = TempDirectory() + "/" + prefix + "XXXXXX.tmp";
+    const int fd = ::mkostemps(path.data(), 4, O_CLOEXEC);
+    if (fd < 0) {
+        path.clear();
+        return HFILE_ERROR;
+    }
+    return fd;
 }
 
 int OpenFileForWrite(const std::string& path) {

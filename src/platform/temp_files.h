@@ -13,8 +13,9 @@ inline constexpr int HFILE_ERROR = -1;
 // The system's directory for temporary files (TMPDIR, else /tmp).
 std::string TempDirectory();
 // Creates a new, empty file in the temporary directory whose name starts
-// with the prefix, and returns its full path; "" when none could be made.
-std::string GetTempFileName(const std::string& prefix);
+// with the prefix, open for writing from its start: returns its handle and
+// puts its full path in 'path'; HFILE_ERROR and "" when none could be made.
+int CreateTempFile(const std::string& prefix, std::string& path);
 
 // Opens an existing file for writing from its start; HFILE_ERROR on failure.
 int OpenFileForWrite(const std::string& path);

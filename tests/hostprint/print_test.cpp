@@ -196,6 +196,26 @@ TEST_F(PrintTest, SpoolerOffWritesToThePortMappedOntoAFile) {
     EXPECT_TRUE(TempFiles().empty());
 }
 
+// The settings of a job are kept for the next ones until the profile
+// changes: an edit in place to the same length, once the kept reading was
+// old enough to be trusted, still reaches the next job.
+TEST_F(PrintTest, ProfileEditedInPlaceBetweenJobsIsSeenByTheNextJob) {
+    const std::string first = directory + "/port1.out", second = directory + "/port2.out";
+    WriteSystemProfile("[windows]\nspooler=no\n[ports]\nlpt1=" + first + "\n");
+    // File times can be as coarse as two seconds: a reading this long after
+    // the change is kept without doubt.
+    ::sleep(3);
+    for (const char* text : {"one", "two"}) {
+        Write(PrintOn + B(text) + PrintOff);
+        Ticks(5);
+    }
+    WriteSystemProfile("[windows]\nspooler=no\n[ports]\nlpt1=" + second + "\n");
+    Write(PrintOn + B("three") + PrintOff);
+    Ticks(5);
+    EXPECT_EQ(ReadFileText(first), "onetwo");
+    EXPECT_EQ(ReadFileText(second), "three");
+}
+
 TEST_F(PrintTest, SpoolerOffWithoutMappingSendsRawJobsToTheDefaultDestination) {
     InstallFakeLp();
     WriteSystemProfile("[windows]\nspooler=no\n");
