@@ -86,7 +86,7 @@ void CheckSettings() {
     if (s.font.lfItalic != 0 && s.font.lfItalic != 1) fuzz::Fail("start-up", "lfItalic not 0/1");
 }
 
-// The keys as the reading in force gives them, into values (its buffers reused).
+// The keys as the reading in force gives them, into values (their buffers reused).
 void ReadKeys(const std::string& ini, std::vector<std::string>& values) {
     values.resize(std::size(Keys));
     for (std::size_t i = 0; i < std::size(Keys); ++i)
