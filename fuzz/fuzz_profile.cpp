@@ -25,8 +25,8 @@
 namespace {
 
 struct KeyRef {
-    const char* section;
-    const char* key;
+    std::string_view section;
+    std::string_view key;
 };
 constexpr KeyRef Keys[] = {
     {"MRX3270", "HOSTNAME"},   {"MRX3270", "PORT"},    {"MRX3270", "termtype"},
@@ -86,35 +86,38 @@ void CheckSettings() {
     if (s.font.lfItalic != 0 && s.font.lfItalic != 1) fuzz::Fail("start-up", "lfItalic not 0/1");
 }
 
-// The keys as the reading in force gives them.
-std::vector<std::string> ReadKeys(const std::string& ini) {
-    std::vector<std::string> values;
-    values.reserve(std::size(Keys));
-    for (const KeyRef& k : Keys)
-        values.push_back(plat::GetPrivateProfileString(k.section, k.key, "\x01", 256, ini));
-    return values;
+// The keys as the reading in force gives them, into values (their buffers reused).
+void ReadKeys(const std::string& ini, std::vector<std::string>& values) {
+    values.resize(std::size(Keys));
+    for (std::size_t i = 0; i < std::size(Keys); ++i)
+        values[i] = plat::GetPrivateProfileString(Keys[i].section, Keys[i].key, "\x01", 256, ini);
 }
 
 // The write on the file's bytes as a write of the file makes them, then read
-// as the file would be read.
-void CheckWriteLeavesOthers(const std::string& ini, const std::string& text,
+// as the file would be read. Called while the reading of the text is in
+// force, and each edit is made while the reading of its bytes is, so that no
+// bytes are parsed twice.
+void CheckWriteLeavesOthers(const std::string& ini, std::string_view text,
                             const std::vector<std::string>& before) {
-    const std::optional<std::string> written =
-        plat::EditedProfileBytes(text, "MRX3270", {{"FUZZPROBE", "value 17"}});
+    static std::vector<std::string> after;
+    static const std::vector<plat::ProfileEntry> probe = {{"FUZZPROBE", "value 17"}};
+    static const std::vector<plat::ProfileEntry> removal = {{"FUZZPROBE", std::nullopt}};
+    static const std::string section = "MRX3270";
+    const std::optional<std::string> written = plat::EditedProfileBytes(text, section, probe);
     if (!written) fuzz::Fail("a profile write", "setting a new key changed nothing");
+    std::optional<std::string> removed;
     {
         const plat::ProfileReadScope fromMemory(ini, *written);
         if (plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "", 64, ini) != "value 17")
             fuzz::Fail("a profile write", "the written key does not read back");
-        const std::vector<std::string> after = ReadKeys(ini);
+        ReadKeys(ini, after);
         for (std::size_t i = 0; i < std::size(Keys); ++i)
             if (after[i] != before[i])
-                fuzz::Fail("a profile write", std::string("key ") + Keys[i].key +
+                fuzz::Fail("a profile write", "key " + std::string(Keys[i].key) +
                                                   " changed from \"" + before[i] + "\" to \"" +
                                                   after[i] + "\"");
+        removed = plat::EditedProfileBytes(*written, section, removal);
     }
-    const std::optional<std::string> removed =
-        plat::EditedProfileBytes(*written, "MRX3270", {{"FUZZPROBE", std::nullopt}});
     if (!removed) fuzz::Fail("a profile write", "removing the key changed nothing");
     const plat::ProfileReadScope fromMemory(ini, *removed);
     if (plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "gone", 64, ini) != "gone")
@@ -163,26 +166,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char& c : commandLine)
         if (c == '\0') c = ' ';
     in.Take(size, bytes);
-    const std::string iniText(reinterpret_cast<const char*>(bytes), data + size - bytes);
+    const std::string_view iniText(reinterpret_cast<const char*>(bytes),
+                                   static_cast<std::size_t>(data + size - bytes));
 
     static const std::string ini = fuzz::ScratchDirectory() + "/MRX3270.ini";
     ResetSettingsState();
-    std::vector<std::string> keys;
-    {
-        // The INI file as its reading hands it on; the directory as the
-        // environment or the current directory gives it (the scratch one).
-        const plat::ProfileReadScope fromMemory(ini, iniText);
-        RunOptions options = RunOptionsFromText(commandLine);
-        options.iniDirectory = fuzz::ScratchDirectory();
-        ReadAllSettings(options);
-        if (writeCheck) keys = ReadKeys(ini);
-    }
+    static std::vector<std::string> keys;
+    // The INI file as its reading hands it on; the directory as the
+    // environment or the current directory gives it (the scratch one).
+    const plat::ProfileReadScope fromMemory(ini, iniText);
+    RunOptions options = RunOptionsFromText(commandLine);
+    options.iniDirectory = fuzz::ScratchDirectory();
+    ReadAllSettings(options);
+    if (writeCheck) ReadKeys(ini, keys);
     CheckSettings();
     fuzz::CheckModelInvariants("start-up");
     if (writeCheck) CheckWriteLeavesOthers(ini, iniText, keys);
 
     plat::Colour colour = 0;
-    const std::string sample = iniText.substr(0, 40);
+    const std::string_view sample = iniText.substr(0, 40);
     int commas = 0;
     for (char c : sample)
         commas += c == ',';

@@ -23,15 +23,15 @@ bool commandLinePort = false;
 // What the command line asks of the session (LU, security, certificates).
 RunOptions commandLineSession;
 
-std::string ReadKey(const char* key, std::string_view defaultValue, int size) {
+std::string ReadKey(std::string_view key, std::string_view defaultValue, int size) {
     return plat::GetPrivateProfileString(ProgramName, key, defaultValue, size, Settings.iniPath);
 }
 
-int ReadInt(const char* key, int defaultValue) {
+int ReadInt(std::string_view key, int defaultValue) {
     return plat::GetPrivateProfileInt(ProgramName, key, defaultValue, Settings.iniPath);
 }
 
-std::string ReadFontKey(const char* key, std::string_view defaultValue, int size) {
+std::string ReadFontKey(std::string_view key, std::string_view defaultValue, int size) {
     return plat::GetPrivateProfileString("fontdata", key, defaultValue, size, Settings.iniPath);
 }
 
@@ -45,8 +45,8 @@ bool MatchesWord(const std::string& text, const char* word, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const char w = word[i];
         const char t = i < text.size() ? text[i] : '\0';
-        if (std::tolower(static_cast<unsigned char>(t)) !=
-            std::tolower(static_cast<unsigned char>(w)))
+        if (t != w && std::tolower(static_cast<unsigned char>(t)) !=
+                          std::tolower(static_cast<unsigned char>(w)))
             return false;
         if (w == '\0') return true;
     }
@@ -87,10 +87,15 @@ int ParseColourTriple(std::string_view text, plat::Colour& colour) {
 }
 
 std::string IniFileIn(const std::string& directory) {
-    std::string path = directory;
+    constexpr std::string_view name = ProgramName, suffix = ".ini";
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size() + suffix.size());
+    path = directory;
     // POSIX has no drive roots: a separator is added only where one is missing.
     if (!path.empty() && path.back() != '/') path += '/';
-    return path + ProgramName + ".ini";
+    path += name;
+    path += suffix;
+    return path;
 }
 
 std::string LocateIniFile() {
@@ -190,7 +195,7 @@ TerminalModel ModelOfTermType(std::string& termType) {
 void ReadColours() {
     Settings.colours = ColourSet{};
     const struct {
-        const char* key;
+        std::string_view key;
         plat::Colour ColourSet::*member;
     } keys[] = {
         {"BACKGROUND", &ColourSet::background},

@@ -9,10 +9,12 @@ TerminalState Terminal;
 
 namespace {
 
+// b is one of the names, in upper case: a character equal to its own needs
+// no case folding.
 bool SameName(const std::string& a, const char* b) {
     std::size_t i = 0;
     for (; i < a.size() && b[i]; ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+        if (a[i] != b[i] && std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
     return i == a.size() && b[i] == 0;
 }
 

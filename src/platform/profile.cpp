@@ -3,12 +3,15 @@
 #include "platform/file_bytes.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <cerrno>
 #include <cstdio>
 #include <forward_list>
-#include <map>
+#include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -25,15 +28,24 @@ namespace {
 struct ProfileKey {
     std::string_view name, value;
     std::size_t line;
+    // The next key of the section whose name has as many characters modulo
+    // NameBuckets, as its index + 1 (0: none), in file order.
+    std::uint32_t nextLike = 0;
 };
 
+// A read looks at the keys of its name's length only: a run of reads does
+// not compare every name of the section with every name asked for.
+constexpr std::size_t NameBuckets = 16;
+
 // A section as read: its header line, the line after its last non-blank
-// line, and its keys in file order (keys[firstKey, keyEnd) of the text).
+// line, and its keys in file order (keys[firstKey, keyEnd) of the text),
+// with the first key of each name length (modulo NameBuckets) as its index + 1.
 struct ProfileSection {
     std::string_view name;
     std::size_t header;
     std::size_t lastKeyEnd;
     std::size_t firstKey, keyEnd;
+    std::array<std::uint32_t, NameBuckets> firstLike{};
 };
 
 // Each line is kept as it stands before its LF, a CR of a CRLF included,
@@ -54,7 +66,14 @@ struct ProfileText {
     bool exists = false;
     std::vector<ProfileSection> sections; // as read; a write reads anew
     std::vector<ProfileKey> keys;         // of all sections, in file order
+    // While reading: the last key of each name length in the last section.
+    std::array<std::uint32_t, NameBuckets> lastLike{};
     bool indexed = true;                  // false once an edit has moved lines
+    // The section a read asked for last, as asked, and the first section of
+    // that name (null: none): a run of reads mostly asks for one section.
+    mutable std::string askedSection;
+    mutable const ProfileSection* askedFound = nullptr;
+    mutable bool asked = false;
 };
 
 void IndexSections(ProfileText& text);
@@ -78,31 +97,40 @@ bool WriteWholeFile(const std::string& file, const std::string& all) {
     return ::close(fd) == 0 && done == all.size();
 }
 
-// One pass over the bytes finds the lines and whether any ends in CRLF.
-ProfileText ParseProfileText(std::string_view all) {
-    ProfileText text;
+void AddLine(ProfileText& text, std::size_t index, const char* start, const char* stop);
+
+// Empty, as a missing file reads, keeping the buffers for the next reading.
+void Clear(ProfileText& text) {
+    text.bytes.clear();
+    text.made.clear();
+    text.lines.clear();
+    text.crlf = false;
+    text.exists = false;
+    text.sections.clear();
+    text.keys.clear();
+    text.indexed = true;
+    text.asked = false;
+}
+
+// One pass over the bytes finds the lines, whether any ends in CRLF, and
+// the sections and keys among them. The text's buffers are reused, so
+// that they mostly have room already.
+void ParseProfileTextInto(ProfileText& text, std::string_view all) {
+    Clear(text);
     text.exists = true;
     text.bytes.assign(all.begin(), all.end());
     const char* const begin = text.bytes.data();
     const char* const end = begin + text.bytes.size();
-    std::size_t lines = 1;
-    for (const char* at = begin; at != end; ++lines) {
-        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        at = found ? static_cast<const char*>(found) + 1 : end;
-    }
-    text.lines.reserve(lines);
     bool crlf = false;
     const char* start = begin;
     while (start != end) {
         const void* found = std::memchr(start, '\n', static_cast<std::size_t>(end - start));
         const char* stop = found ? static_cast<const char*>(found) : end;
         if (found && stop != start && stop[-1] == '\r') crlf = true;
-        text.lines.emplace_back(start, static_cast<std::size_t>(stop - start));
+        AddLine(text, text.lines.size(), start, stop);
         start = found ? stop + 1 : end;
     }
     text.crlf = crlf;
-    IndexSections(text);
-    return text;
 }
 
 // A line a write makes, kept where the line's view can point to it.
@@ -110,39 +138,92 @@ std::string_view MadeLine(ProfileText& text, std::string line) {
     return text.made.emplace_front(std::move(line));
 }
 
-ProfileText ReadProfileFile(const std::string& file) {
+void ReadProfileFileInto(ProfileText& text, const std::string& file) {
     const std::optional<std::string> all = ReadFileBytes(file);
-    if (!all) return {};
-    return ParseProfileText(*all);
+    if (all)
+        ParseProfileTextInto(text, *all);
+    else
+        Clear(text);
 }
 
-// The readings of the open ProfileReadScopes.
-int readScopes = 0;
-std::map<std::string, ProfileText, std::less<>> readings;
-// The reading last asked for: a run of reads mostly asks for one file.
-const std::pair<const std::string, ProfileText>* lastReading = nullptr;
+ProfileText ReadProfileFile(const std::string& file) {
+    ProfileText text;
+    ReadProfileFileInto(text, file);
+    return text;
+}
 
-const ProfileText& ReadProfileText(std::string_view file, std::optional<ProfileText>& fresh) {
-    if (readScopes == 0) return fresh.emplace(ReadProfileFile(std::string(file)));
-    if (lastReading && lastReading->first == file) return lastReading->second;
-    auto found = readings.find(file);
-    if (found == readings.end())
-        found = readings.emplace(std::string(file), ReadProfileFile(std::string(file))).first;
-    lastReading = &*found;
-    return found->second;
+// The readings of the open ProfileReadScopes: the first readingsInUse of
+// the store. A reading stays put (the store holds pointers) and keeps its
+// buffers when the last scope closes, so that the next run of reads of a
+// file of no greater size allocates nothing.
+struct Reading {
+    std::string file;
+    ProfileText text;
+};
+int readScopes = 0;
+std::vector<std::unique_ptr<Reading>> readings;
+std::size_t readingsInUse = 0;
+// The reading last asked for: a run of reads mostly asks for one file.
+Reading* lastReading = nullptr;
+// Buffers larger than this are given back when the last scope closes.
+constexpr std::size_t KeptReadingBytes = 64 * 1024;
+
+bool NamesReading(const Reading& reading, std::string_view file) {
+    return reading.file.size() == file.size() &&
+           std::memcmp(reading.file.data(), file.data(), file.size()) == 0;
+}
+
+Reading* FindReading(std::string_view file) {
+    for (std::size_t i = 0; i < readingsInUse; ++i)
+        if (NamesReading(*readings[i], file)) return readings[i].get();
+    return nullptr;
+}
+
+Reading& NewReading(std::string_view file) {
+    if (readingsInUse == readings.size()) readings.push_back(std::make_unique<Reading>());
+    Reading& reading = *readings[readingsInUse++];
+    reading.file.assign(file);
+    return reading;
+}
+
+// A write reads the file anew: its reading is dropped.
+void DropReading(std::string_view file) {
+    lastReading = nullptr;
+    for (std::size_t i = 0; i < readingsInUse; ++i)
+        if (NamesReading(*readings[i], file)) {
+            std::swap(readings[i], readings[--readingsInUse]);
+            return;
+        }
+}
+
+// The reading of the open scopes, read now if this is the file's first read.
+const ProfileText& ScopeReading(std::string_view file) {
+    if (lastReading && NamesReading(*lastReading, file)) return lastReading->text;
+    Reading* found = FindReading(file);
+    if (!found) {
+        found = &NewReading(file);
+        ReadProfileFileInto(found->text, found->file);
+    }
+    lastReading = found;
+    return found->text;
 }
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// The bytes from b to e without blanks at the end.
+std::string_view TrimEnd(const char* b, const char* e) {
+    while (e != b && IsBlank(e[-1]))
+        --e;
+    return {b, static_cast<std::size_t>(e - b)};
+}
+
 // The bytes from b to e without blanks at either end.
 std::string_view Trim(const char* b, const char* e) {
     while (b != e && IsBlank(*b))
         ++b;
-    while (e != b && IsBlank(e[-1]))
-        --e;
-    return {b, static_cast<std::size_t>(e - b)};
+    return TrimEnd(b, e);
 }
 
 std::string_view Trim(std::string_view s) {
@@ -156,48 +237,60 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
-// "[name]" gives name; anything else is not a section header.
-// Both take the line already trimmed.
-bool SectionName(std::string_view t, std::string_view& name) {
-    if (t.size() < 2 || t.front() != '[') return false;
-    const void* close = std::memchr(t.data(), ']', t.size());
-    if (!close) return false;
-    name = Trim(t.data() + 1, static_cast<const char*>(close));
-    return true;
-}
-
-bool KeyLine(std::string_view line, std::string_view t, std::string_view& key,
-             std::string_view& value) {
-    if (t.empty() || t[0] == ';' || t[0] == '#') return false;
-    const char* const eq = static_cast<const char*>(std::memchr(line.data(), '=', line.size()));
-    if (!eq) return false;
-    std::string_view v = Trim(eq + 1, line.data() + line.size());
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = {v.data() + 1, v.size() - 2};
-    key = Trim(line.data(), eq);
-    value = v;
-    return !key.empty();
+// Line 'index' as it stands from start to stop (a CR of its line end
+// included): kept, and entered as a section header or a key of the section
+// before it. A blank line is neither; any other line in a section, a
+// comment too, extends the section to it.
+void AddLine(ProfileText& text, std::size_t index, const char* start, const char* stop) {
+    text.lines.emplace_back(start, static_cast<std::size_t>(stop - start));
+    const char* end = stop;
+    if (end != start && end[-1] == '\r') --end;
+    const char* first = start;
+    while (first != end && IsBlank(*first))
+        ++first;
+    if (first == end) return;
+    // "[name]": no blank is a bracket, so the search may run to the end.
+    if (*first == '[') {
+        const auto* close = static_cast<const char*>(
+            std::memchr(first + 1, ']', static_cast<std::size_t>(end - first - 1)));
+        if (close) {
+            text.sections.push_back({Trim(first + 1, close), index, index + 1,
+                                     text.keys.size(), text.keys.size(), {}});
+            text.lastLike = {};
+            return;
+        }
+    }
+    if (text.sections.empty()) return;
+    ProfileSection& section = text.sections.back();
+    section.lastKeyEnd = index + 1;
+    if (*first == ';' || *first == '#') return;
+    // "key=value"; no blank is '=', and a key needs a character before it.
+    const auto* eq =
+        static_cast<const char*>(std::memchr(first, '=', static_cast<std::size_t>(end - first)));
+    if (!eq || eq == first) return;
+    std::string_view value = Trim(eq + 1, end);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = {value.data() + 1, value.size() - 2};
+    const std::string_view name = TrimEnd(first, eq); // first is not blank
+    text.keys.push_back({name, value, index, 0});
+    section.keyEnd = text.keys.size();
+    const auto number = static_cast<std::uint32_t>(text.keys.size());
+    std::uint32_t& last = text.lastLike[name.size() % NameBuckets];
+    if (last == 0)
+        section.firstLike[name.size() % NameBuckets] = number;
+    else
+        text.keys[last - 1].nextLike = number;
+    last = number;
 }
 
 void IndexSections(ProfileText& text) {
-    text.keys.reserve(text.lines.size());
-    text.sections.reserve(8);
-    for (std::size_t i = 0; i < text.lines.size(); ++i) {
-        std::string_view name, key, value;
-        const std::string_view line = Content(text.lines[i]);
-        const std::string_view trimmed = Trim(line);
-        if (trimmed.empty()) continue; // neither a header nor a key, and blank
-        if (SectionName(trimmed, name)) {
-            text.sections.push_back({name, i, i + 1, text.keys.size(), text.keys.size()});
-            continue;
-        }
-        if (text.sections.empty()) continue;
-        ProfileSection& section = text.sections.back();
-        section.lastKeyEnd = i + 1;
-        if (KeyLine(line, trimmed, key, value)) {
-            text.keys.push_back({key, value, i});
-            section.keyEnd = text.keys.size();
-        }
-    }
+    text.asked = false;
+    std::vector<std::string_view> lines = std::move(text.lines);
+    text.lines.clear();
+    text.lines.reserve(lines.size());
+    text.keys.reserve(lines.size());
+    for (std::string_view line : lines)
+        AddLine(text, text.lines.size(), line.data(), line.data() + line.size());
 }
 
 // The first section of that name; header == npos when there is none.
@@ -232,11 +325,11 @@ std::string ProfileBytes(const ProfileText& text) {
     std::size_t size = 0;
     for (std::string_view line : text.lines)
         size += line.size() + 1;
-    std::string all;
-    all.reserve(size);
+    std::string all(size, '\n');
+    char* at = all.data();
     for (std::string_view line : text.lines) {
-        all += line;
-        all += '\n';
+        if (!line.empty()) std::memcpy(at, line.data(), line.size());
+        at += line.size() + 1; // past the line's LF
     }
     return all;
 }
@@ -258,28 +351,49 @@ std::string systemProfilePath;
 
 } // namespace
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue, int size,
-                                    std::string_view file) {
-    if (size <= 0) return {};
-    const std::size_t room = static_cast<std::size_t>(size - 1);
-    std::optional<ProfileText> fresh;
-    const ProfileText& text = ReadProfileText(file, fresh);
-    SectionSpan span = FindSection(text, section);
-    std::size_t index = 0;
-    std::string_view value;
-    if (!FindKey(text, span, key, index, value)) value = defaultValue;
+namespace {
+
+// The value of the first key of that name in the first section of that
+// name; null when there is none.
+const ProfileSection* AskedSection(const ProfileText& text, std::string_view section) {
+    if (text.asked && text.askedSection.size() == section.size() &&
+        (section.empty() ||
+         std::memcmp(text.askedSection.data(), section.data(), section.size()) == 0))
+        return text.askedFound;
+    const ProfileSection* found = nullptr;
+    for (const ProfileSection& s : text.sections)
+        if (SameName(s.name, section)) {
+            found = &s;
+            break;
+        }
+    text.askedSection.assign(section);
+    text.askedFound = found;
+    text.asked = true;
+    return found;
+}
+
+const std::string_view* FindValue(const ProfileText& text, std::string_view section,
+                                  std::string_view key) {
+    const ProfileSection* s = AskedSection(text, section);
+    if (!s) return nullptr;
+    for (std::uint32_t k = s->firstLike[key.size() % NameBuckets]; k != 0;
+         k = text.keys[k - 1].nextLike)
+        if (SameName(text.keys[k - 1].name, key)) return &text.keys[k - 1].value;
+    return nullptr;
+}
+
+std::string StringValue(const ProfileText& text, std::string_view section, std::string_view key,
+                        std::string_view defaultValue, std::size_t room) {
+    const std::string_view* found = FindValue(text, section, key);
+    const std::string_view value = found ? *found : defaultValue;
     return std::string(value.data(), std::min(room, value.size()));
 }
 
-int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
-                         std::string_view file) {
-    std::optional<ProfileText> fresh;
-    const ProfileText& text = ReadProfileText(file, fresh);
-    SectionSpan span = FindSection(text, section);
-    std::size_t index = 0;
-    std::string_view value;
-    if (!FindKey(text, span, key, index, value)) return defaultValue;
+int IntValue(const ProfileText& text, std::string_view section, std::string_view key,
+             int defaultValue) {
+    const std::string_view* found = FindValue(text, section, key);
+    if (!found) return defaultValue;
+    const std::string_view value = *found;
     std::size_t i = 0;
     while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
         ++i;
@@ -293,6 +407,38 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
     return static_cast<int>(negative ? -number : number);
 }
 
+// Outside a scope every read reads the file; kept apart so that the reads
+// within one carry no text of their own.
+[[gnu::noinline]] std::string StringFromFile(std::string_view section, std::string_view key,
+                                             std::string_view defaultValue, std::size_t room,
+                                             std::string_view file) {
+    const ProfileText text = ReadProfileFile(std::string(file));
+    return StringValue(text, section, key, defaultValue, room);
+}
+
+[[gnu::noinline]] int IntFromFile(std::string_view section, std::string_view key,
+                                  int defaultValue, std::string_view file) {
+    const ProfileText text = ReadProfileFile(std::string(file));
+    return IntValue(text, section, key, defaultValue);
+}
+
+} // namespace
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, int size,
+                                    std::string_view file) {
+    if (size <= 0) return {};
+    const std::size_t room = static_cast<std::size_t>(size - 1);
+    if (readScopes == 0) return StringFromFile(section, key, defaultValue, room, file);
+    return StringValue(ScopeReading(file), section, key, defaultValue, room);
+}
+
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         std::string_view file) {
+    if (readScopes == 0) return IntFromFile(section, key, defaultValue, file);
+    return IntValue(ScopeReading(file), section, key, defaultValue);
+}
+
 namespace {
 
 // The lines moved: the sections and keys are found anew before the next entry.
@@ -301,6 +447,18 @@ void Reindex(ProfileText& text) {
     text.keys.clear();
     IndexSections(text);
     text.indexed = true;
+}
+
+// The parts one after the other, in one allocation at most.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts)
+        size += part.size();
+    std::string all;
+    all.reserve(size);
+    for (std::string_view part : parts)
+        all += part;
+    return all;
 }
 
 // Sets or (with a null value) removes one key in the text; false when nothing changed.
@@ -318,19 +476,18 @@ bool ApplyProfileEntry(ProfileText& text, const std::string& section, const std:
         return true;
     }
     // New lines end as the file's lines do; a changed line keeps its own end.
-    const std::string cr = text.crlf ? "\r" : "";
-    const std::string line = key + "=" + value;
+    const std::string_view cr = text.crlf ? "\r" : "";
     if (found) {
         const bool hadCr = Content(text.lines[index]).size() != text.lines[index].size();
-        text.lines[index] = MadeLine(text, line + (hadCr ? "\r" : ""));
+        text.lines[index] = MadeLine(text, Joined({key, "=", value, hadCr ? "\r" : ""}));
     } else if (span.header != std::string::npos) {
         text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(span.lastKeyEnd),
-                          MadeLine(text, line + cr));
+                          MadeLine(text, Joined({key, "=", value, cr})));
     } else {
         if (!text.lines.empty() && !Trim(Content(text.lines.back())).empty())
-            text.lines.push_back(MadeLine(text, cr));
-        text.lines.push_back(MadeLine(text, "[" + section + "]" + cr));
-        text.lines.push_back(MadeLine(text, line + cr));
+            text.lines.push_back(MadeLine(text, std::string(cr)));
+        text.lines.push_back(MadeLine(text, Joined({"[", section, "]", cr})));
+        text.lines.push_back(MadeLine(text, Joined({key, "=", value, cr})));
     }
     text.indexed = false;
     return true;
@@ -340,8 +497,7 @@ bool ApplyProfileEntry(ProfileText& text, const std::string& section, const std:
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const char* value, const std::string& file) {
-    lastReading = nullptr;
-    readings.erase(file);
+    DropReading(file);
     ProfileText text = ReadProfileFile(file);
     // Nothing to remove: a missing file stays missing.
     if (!ApplyProfileEntry(text, section, key, value)) return true;
@@ -365,16 +521,49 @@ bool ApplyProfileEntries(ProfileText& text, const std::string& section,
 
 bool WritePrivateProfileStrings(const std::string& section,
                                 const std::vector<ProfileEntry>& entries, const std::string& file) {
-    lastReading = nullptr;
-    readings.erase(file);
+    DropReading(file);
     ProfileText text = ReadProfileFile(file);
     return !ApplyProfileEntries(text, section, entries) ||
            WriteAtomically(file, ProfileBytes(text));
 }
 
+namespace {
+
+// The reading an open ProfileReadScope holds of exactly these bytes, if any.
+const ProfileText* ReadingOfBytes(std::string_view bytes) {
+    const auto same = [bytes](const ProfileText& text) {
+        return text.exists && text.bytes.size() == bytes.size() &&
+               (bytes.empty() || std::memcmp(text.bytes.data(), bytes.data(), bytes.size()) == 0);
+    };
+    if (readScopes == 0) return nullptr;
+    if (lastReading && same(lastReading->text)) return &lastReading->text;
+    for (std::size_t i = 0; i < readingsInUse; ++i)
+        if (same(readings[i]->text)) return &readings[i]->text;
+    return nullptr;
+}
+
+// The same bytes parse to the same lines, sections and keys: an edit may
+// start from a reading of them. The views stay in the reading's bytes, so
+// the copy is used only while the reading lives.
+void BorrowText(ProfileText& text, const ProfileText& reading) {
+    Clear(text);
+    text.exists = true;
+    text.lines.assign(reading.lines.begin(), reading.lines.end());
+    text.crlf = reading.crlf;
+    text.sections.assign(reading.sections.begin(), reading.sections.end());
+    text.keys.assign(reading.keys.begin(), reading.keys.end());
+}
+
+} // namespace
+
 std::optional<std::string> EditedProfileBytes(std::string_view bytes, const std::string& section,
                                               const std::vector<ProfileEntry>& entries) {
-    ProfileText text = ParseProfileText(bytes);
+    // The text edited last, for its buffers; its views are stale between edits.
+    static ProfileText text;
+    if (const ProfileText* reading = ReadingOfBytes(bytes))
+        BorrowText(text, *reading);
+    else
+        ParseProfileTextInto(text, bytes);
     if (!ApplyProfileEntries(text, section, entries)) return std::nullopt;
     return ProfileBytes(text);
 }
@@ -386,13 +575,17 @@ ProfileReadScope::ProfileReadScope() {
 ProfileReadScope::ProfileReadScope(const std::string& file, std::string_view bytes) {
     ++readScopes;
     lastReading = nullptr;
-    readings.insert_or_assign(file, ParseProfileText(bytes));
+    Reading* reading = FindReading(file);
+    if (!reading) reading = &NewReading(file);
+    ParseProfileTextInto(reading->text, bytes);
 }
 
 ProfileReadScope::~ProfileReadScope() {
     if (--readScopes == 0) {
         lastReading = nullptr;
-        readings.clear();
+        readingsInUse = 0;
+        for (std::unique_ptr<Reading>& reading : readings)
+            if (reading->text.bytes.capacity() > KeptReadingBytes) reading->text = ProfileText{};
     }
 }
 

@@ -28,7 +28,8 @@ struct ProfileEntry {
 bool WritePrivateProfileStrings(const std::string& section,
                                 const std::vector<ProfileEntry>& entries, const std::string& file);
 // What that write makes of a profile file's bytes (a missing file has none),
-// without a file: no value when nothing changes.
+// without a file: no value when nothing changes. Bytes an open
+// ProfileReadScope holds are not parsed again.
 std::optional<std::string> EditedProfileBytes(std::string_view bytes, const std::string& section,
                                               const std::vector<ProfileEntry>& entries);
 
