@@ -56,13 +56,16 @@ for t in "${targets[@]}"; do
 done
 [ $failed -eq 0 ] || exit 1
 
+# -reload=0: each target is the only writer of its corpus folder, so the
+# rereading libFuzzer does every second (a stat of every file, and a read
+# of the inputs it saved itself) finds nothing new.
 pids=()
 for t in "${targets[@]}"; do
     mkdir -p "$out/$t/corpus" "$out/$t/crashes"
     seeds=()
     [ -d "$top/fuzz/corpus/$t" ] && seeds=("$top/fuzz/corpus/$t")
     "$build/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -detect_leaks="$leaks" \
-        -max_len=8192 -print_final_stats=1 -artifact_prefix="$out/$t/crashes/" \
+        -max_len=8192 -reload=0 -print_final_stats=1 -artifact_prefix="$out/$t/crashes/" \
         "$out/$t/corpus" "${seeds[@]}" >"$out/$t/last-run.log" 2>&1 &
     pids+=($!)
 done
