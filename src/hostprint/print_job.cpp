@@ -23,7 +23,8 @@ namespace {
 constexpr int PrintJobRestTicks = 5;
 constexpr int ProfileValueSize = 64;
 constexpr plat::Colour PrintNoticeColour = plat::MakeColour(255, 0, 255);
-// The print bytes of the current write, Transparent.printCount of them.
+// The print bytes not yet written to the job's file, Transparent.printCount
+// of them.
 std::array<std::uint8_t, 4096> printData;
 
 void ReportSpoolFailure(const std::string& text) {
@@ -51,7 +52,7 @@ void OpenPrintFile() {
 }
 
 // The printer as ReadDeviceText names it, each profile read again only
-// once it may have changed.
+// once it may have changed since the job started.
 std::string PrintDeviceText() {
     std::string text =
         plat::PrintProfileString(ProgramName, "device", DeviceTextLimit + 1, Settings.iniPath);
@@ -64,8 +65,10 @@ std::string PrintDeviceText() {
 void StartPrinting() {
     if (Transparent.PrintFile == -1) {
         Transparent.printWriteFailed = false;
+        plat::StartPrintSettings();
         OpenPrintFile();
         if (Transparent.PrintFile == -1) {
+            plat::EndPrintSettings();
             if (Transparent.PrintFileName.empty()) {
                 MessageLogAppend("Cannot create a print file in " + plat::TempDirectory());
             } else {
@@ -96,6 +99,7 @@ void ClosePrintFile() {
     Transparent.PrintJobEnded = 0;
     Transparent.PrintJobTicks = 0;
     if (plat::IsPrinterPortName(Transparent.PrintFileName)) {
+        plat::EndPrintSettings();
         plat::ClosePrintOutput(file, ProgramName, ReportSpoolFailure);
         return;
     }
@@ -103,6 +107,7 @@ void ClosePrintFile() {
     // The print system queues the job itself: no empty document is needed
     // to wake it, which would only print a blank page or overwrite a PDF.
     const DeviceParts printer = SplitDeviceText(PrintDeviceText());
+    plat::EndPrintSettings();
     plat::SpoolFile(printer.device, printer.port, ProgramName, Transparent.PrintFileName,
                     ReportSpoolFailure);
 }
@@ -131,6 +136,9 @@ void FlushPrintData() {
 
 void AbandonPrintFile() {
     if (Transparent.PrintFile == -1) return;
+    // What a port mapped onto a file has had so far stays in it.
+    FlushPrintData();
+    plat::EndPrintSettings();
     plat::DiscardPrintOutput(Transparent.PrintFile);
     if (!plat::IsPrinterPortName(Transparent.PrintFileName))
         plat::DeleteFile(Transparent.PrintFileName);

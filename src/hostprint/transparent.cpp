@@ -181,8 +181,8 @@ int ProcessTransparentData(int socket, int bufferAddress, const std::uint8_t* da
         ProcessBytes(data, n);
     }
     DrawTransparentText();
-    if (Transparent.TransparentSession == SessionPrinting) FlushPrintData();
-    Transparent.printCount = 0;
+    // A running job's bytes wait for more: they reach its file in their
+    // order when the buffer fills, the job stops or the file is given up.
 
     if (Screen.TransparentReplyPending == 1) return 0;
     return SendAcknowledgement(socket, bufferAddress);

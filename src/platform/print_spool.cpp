@@ -12,6 +12,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -96,6 +97,38 @@ std::vector<KeptProfileValue>& KeptProfileValues() {
     return values;
 }
 
+// What stat said of a profile, and when: a reading goes by the time the
+// stamp was taken, the earliest a later change could go unseen.
+struct TakenStamp {
+    FileStamp stamp;
+    timespec takenAt{};
+};
+
+TakenStamp TakeStamp(const std::string& file) {
+    TakenStamp taken{StampOf(file), {}};
+    ::clock_gettime(CLOCK_REALTIME, &taken.takenAt);
+    return taken;
+}
+
+// The profiles the running job has looked at.
+struct JobStamps {
+    bool running = false;
+    std::vector<std::pair<std::string, TakenStamp>> stamps;
+};
+JobStamps& CurrentJobStamps() {
+    static JobStamps job;
+    return job;
+}
+
+TakenStamp JobStampOf(const std::string& file) {
+    JobStamps& job = CurrentJobStamps();
+    if (!job.running) return TakeStamp(file);
+    for (const auto& [seen, taken] : job.stamps)
+        if (seen == file) return taken;
+    job.stamps.emplace_back(file, TakeStamp(file));
+    return job.stamps.back().second;
+}
+
 void Report(SpoolReport report, const std::string& text) {
     if (report) report(text);
 }
@@ -135,7 +168,8 @@ bool IsPrinterPortName(const std::string& name) {
 
 std::string PrintProfileString(std::string_view section, std::string_view key, int size,
                                const std::string& file) {
-    const FileStamp stamp = StampOf(file);
+    const TakenStamp taken = JobStampOf(file);
+    const FileStamp& stamp = taken.stamp;
     auto& values = KeptProfileValues();
     auto kept = std::find_if(values.begin(), values.end(), [&](const KeptProfileValue& v) {
         return v.size == size && v.file == file && v.section == section && v.key == key;
@@ -144,13 +178,23 @@ std::string PrintProfileString(std::string_view section, std::string_view key, i
     if (kept == values.end())
         kept = values.insert(values.end(),
                              {file, std::string(section), std::string(key), size, {}, false, {}});
-    timespec readAt{};
-    ::clock_gettime(CLOCK_REALTIME, &readAt);
     kept->value = GetPrivateProfileString(section, key, "", size, file);
     // The stamp taken before the reading: a change in between shows next time.
     kept->stamp = stamp;
-    kept->sure = !stamp.exists || !TooRecent(stamp.changed, readAt);
+    kept->sure = !stamp.exists || !TooRecent(stamp.changed, taken.takenAt);
     return kept->value;
+}
+
+void StartPrintSettings() {
+    JobStamps& job = CurrentJobStamps();
+    job.running = true;
+    job.stamps.clear();
+}
+
+void EndPrintSettings() {
+    JobStamps& job = CurrentJobStamps();
+    job.running = false;
+    job.stamps.clear();
 }
 
 int OpenPrintOutput(const std::string& name) {

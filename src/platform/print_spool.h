@@ -29,6 +29,12 @@ bool IsPrinterPortName(const std::string& name);
 // show in its times.
 std::string PrintProfileString(std::string_view section, std::string_view key, int size,
                                const std::string& file);
+// A print job's settings are read as the profiles stood when it started:
+// between these two, each profile's status is looked at once, by the first
+// reading of it, and later readings of the same job go by that look. Any
+// change made while the job runs reaches the next one.
+void StartPrintSettings();
+void EndPrintSettings();
 
 // Print output by name: the printer port as mapped above, or an existing
 // file opened for writing. Returns a handle, or -1.

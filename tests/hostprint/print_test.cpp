@@ -196,6 +196,18 @@ TEST_F(PrintTest, SpoolerOffWritesToThePortMappedOntoAFile) {
     EXPECT_TRUE(TempFiles().empty());
 }
 
+// A job's bytes wait in memory between writes: a job given up midway (the
+// session reset) still leaves all of them in a port mapped onto a file.
+TEST_F(PrintTest, JobGivenUpMidwayLeavesEveryByteSoFarInThePortFile) {
+    const std::string port = directory + "/port.out";
+    WriteSystemProfile("[windows]\nspooler=no\n[ports]\nlpt1=" + port + "\n");
+    Write(PrintOn + B("first, "));
+    Write(B("second"));
+    ResetTransparent();
+    EXPECT_EQ(ReadFileText(port), "first, second");
+    EXPECT_EQ(Transparent.PrintFile, -1);
+}
+
 // The settings of a job are kept for the next ones until the profile
 // changes: an edit in place to the same length, once the kept reading was
 // old enough to be trusted, still reaches the next job.
