@@ -226,11 +226,15 @@ class DesktopClipboardXTest : public DesktopClipboardTest {
         xclip.waitForFinished(1000);
         return xclip.readAllStandardOutput().toStdString();
     }
-    // Another program owns a selection (xclip stays to serve it).
-    static void XclipOwns(const char* selection, const char* text) {
+    // Another program owns a selection (xclip stays to serve it). xclip's
+    // serving process may take the selection only after the command has
+    // returned, so it is read back until it answers.
+    void XclipOwns(const char* selection, const char* text) {
         const std::string command = std::string("printf '") + text + "' | xclip -selection " +
                                     selection + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
+        for (int attempt = 0; attempt < 50 && Xclip(selection) != text; ++attempt) Pump(100);
+        ASSERT_EQ(Xclip(selection), text);
     }
 };
 
