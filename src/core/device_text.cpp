@@ -3,10 +3,19 @@
 #include "core/settings.h"
 #include "platform/profile.h"
 
-std::string ReadDeviceText() {
-    std::string text = plat::GetPrivateProfileString(ProgramName, "device", "", DeviceTextLimit + 1,
-                                                     Settings.iniPath);
-    if (text.empty()) text = plat::GetProfileString("windows", "device", "", DeviceTextLimit + 1);
+namespace {
+
+std::string PlainRead(std::string_view section, std::string_view key, int size,
+                      const std::string& file) {
+    return plat::GetPrivateProfileString(section, key, "", size, file);
+}
+
+} // namespace
+
+std::string ReadDeviceText(ProfileValueReader read) {
+    if (read == nullptr) read = PlainRead;
+    std::string text = read(ProgramName, "device", DeviceTextLimit + 1, Settings.iniPath);
+    if (text.empty()) text = read("windows", "device", DeviceTextLimit + 1, plat::SystemProfilePath());
     return text;
 }
 

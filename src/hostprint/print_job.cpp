@@ -51,17 +51,6 @@ void OpenPrintFile() {
     Transparent.PrintFile = plat::OpenPrintOutput(Transparent.PrintFileName);
 }
 
-// The printer as ReadDeviceText names it, each profile read again only
-// once it may have changed since the job started.
-std::string PrintDeviceText() {
-    std::string text =
-        plat::PrintProfileString(ProgramName, "device", DeviceTextLimit + 1, Settings.iniPath);
-    if (text.empty())
-        text = plat::PrintProfileString("windows", "device", DeviceTextLimit + 1,
-                                        plat::SystemProfilePath());
-    return text;
-}
-
 void StartPrinting() {
     if (Transparent.PrintFile == -1) {
         Transparent.printWriteFailed = false;
@@ -106,7 +95,7 @@ void ClosePrintFile() {
     plat::ClosePrintOutput(file, ProgramName, nullptr);
     // The print system queues the job itself: no empty document is needed
     // to wake it, which would only print a blank page or overwrite a PDF.
-    const DeviceParts printer = SplitDeviceText(PrintDeviceText());
+    const DeviceParts printer = SplitDeviceText(ReadDeviceText(plat::PrintProfileString));
     plat::EndPrintSettings();
     plat::SpoolFile(printer.device, printer.port, ProgramName, Transparent.PrintFileName,
                     ReportSpoolFailure);

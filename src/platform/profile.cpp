@@ -353,8 +353,8 @@ std::string systemProfilePath;
 
 namespace {
 
-// The value of the first key of that name in the first section of that
-// name; null when there is none.
+// The first section of that name, null when there is none; remembered for
+// the next read, which mostly asks for the same section.
 const ProfileSection* AskedSection(const ProfileText& text, std::string_view section) {
     if (text.asked && text.askedSection.size() == section.size() &&
         (section.empty() ||
@@ -372,6 +372,8 @@ const ProfileSection* AskedSection(const ProfileText& text, std::string_view sec
     return found;
 }
 
+// The value of the first key of that name in the first section of that
+// name; null when there is none.
 const std::string_view* FindValue(const ProfileText& text, std::string_view section,
                                   std::string_view key) {
     const ProfileSection* s = AskedSection(text, section);

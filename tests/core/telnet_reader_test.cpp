@@ -242,17 +242,25 @@ TEST_F(RecordTest, CloseReturnsTheReaderToPlainData) {
     EXPECT_EQ(records[0], Bytes({EOR, 0x40}));
 }
 
+// A TN3270E session bound to LU1 with no functions.
+class Tn3270eViewTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        Feed(Bytes({0xFF, 0xFD, 0x28}));                         // DO TN3270E
+        Feed(Bytes({0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0})); // SEND DEVICE-TYPE
+        Feed(Bytes({0xFF, 0xFA, 0x28, 0x02, 0x04, 'I', 'B', 'M', '-',  '3', '2',
+                    '7',  '8',  '-',  '2',  0x01, 'L', 'U', '1', 0xFF, 0xF0})); // IS ... CONNECT LU1
+        Feed(Bytes({0xFF, 0xFA, 0x28, 0x03, 0x04, 0xFF, 0xF0}));                // FUNCTIONS IS (none)
+    }
+};
+
 } // namespace
 
 // Under TN3270E, NVT data shows the line-mode view; a host that then turns
 // binary mode off and on again brings the 3270 view back, and the NVT view
 // ended with it (it was left set, for a 3270 view with line-mode state).
-TEST_F(ReaderTest, BinaryAgainAfterNvtDataEndsTheNvtView) {
-    Feed(Bytes({0xFF, 0xFD, 0x28}));                         // DO TN3270E
-    Feed(Bytes({0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0})); // SEND DEVICE-TYPE
-    Feed(Bytes({0xFF, 0xFA, 0x28, 0x02, 0x04, 'I', 'B', 'M', '-',  '3', '2',
-                '7',  '8',  '-',  '2',  0x01, 'L', 'U', '1', 0xFF, 0xF0})); // IS ... CONNECT LU1
-    Feed(Bytes({0xFF, 0xFA, 0x28, 0x03, 0x04, 0xFF, 0xF0}));                // FUNCTIONS IS (none)
+TEST_F(Tn3270eViewTest, BinaryAgainAfterNvtDataEndsTheNvtView) {
     ASSERT_TRUE(Tn3270e.active);
     Feed(Bytes({0x05, 0x00, 0x00, 0x00, 0x00, 'h', 'i', 0xFF, 0xEF})); // NVT-DATA
     ASSERT_TRUE(Tn3270e.nvtView);
@@ -266,12 +274,7 @@ TEST_F(ReaderTest, BinaryAgainAfterNvtDataEndsTheNvtView) {
 // pending; a 3270-DATA record in the same block brings the 3270 view back,
 // and the next block must not indent the empty 3270 screen with the line's
 // blanks.
-TEST_F(ReaderTest, ALineEndPendingFromNvtDataStaysOffThe3270Screen) {
-    Feed(Bytes({0xFF, 0xFD, 0x28}));                         // DO TN3270E
-    Feed(Bytes({0xFF, 0xFA, 0x28, 0x08, 0x02, 0xFF, 0xF0})); // SEND DEVICE-TYPE
-    Feed(Bytes({0xFF, 0xFA, 0x28, 0x02, 0x04, 'I', 'B', 'M', '-',  '3', '2',
-                '7',  '8',  '-',  '2',  0x01, 'L', 'U', '1', 0xFF, 0xF0})); // IS ... CONNECT LU1
-    Feed(Bytes({0xFF, 0xFA, 0x28, 0x03, 0x04, 0xFF, 0xF0}));                // FUNCTIONS IS (none)
+TEST_F(Tn3270eViewTest, ALineEndPendingFromNvtDataStaysOffThe3270Screen) {
     ASSERT_TRUE(Tn3270e.active);
     // NVT-DATA, then in the same block an empty 3270-DATA record.
     Feed(Bytes({0x05, 0x00, 0x00, 0x00, 0x00, 'm', 'e', 'n', 'u', 0x0A, 0xFF, 0xEF, 0x00, 0x00,
