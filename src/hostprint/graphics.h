@@ -4,12 +4,11 @@
 
 #include "platform/win_types.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <utility>
-#include <vector>
 
 enum class DrawModeKind : std::uint8_t {
     Alpha = 0,
@@ -49,26 +48,47 @@ struct PictureStroke {
     bool point;
 };
 
-// Stroke storage whose new elements are left as they are, to be written at
-// once: a run of strokes is added with one copy, not one per stroke.
-template <class T>
-struct UnsetElementAllocator : std::allocator<T> {
-    UnsetElementAllocator() = default;
-    template <class U>
-    UnsetElementAllocator(const UnsetElementAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* at) noexcept {
-        ::new (static_cast<void*>(at)) U;
+// The strokes of a picture, written in place: a run of strokes is added by
+// writing it into room made at the end and then keeping those written, with
+// no element set up or copied one by one.
+class StrokeStorage {
+  public:
+    StrokeStorage() = default;
+    StrokeStorage(StrokeStorage&& other) noexcept { *this = std::move(other); }
+    StrokeStorage& operator=(StrokeStorage&& other) noexcept {
+        strokes = std::move(other.strokes);
+        count = std::exchange(other.count, 0);
+        room = std::exchange(other.room, 0);
+        return *this;
     }
-    template <class U, class... Args>
-    void construct(U* at, Args&&... args) {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    std::size_t capacity() const { return room; }
+    const PictureStroke& operator[](std::size_t i) const { return strokes[i]; }
+    // Room for n more strokes after the kept ones, valid until the storage
+    // changes; Grow(k) then keeps the first k of them.
+    PictureStroke* MakeRoom(std::size_t n) {
+        if (room - count < n) Reallocate(std::max({2 * room, count + n, MinimumRoom}));
+        return strokes.get() + count;
     }
-    friend bool operator==(const UnsetElementAllocator&, const UnsetElementAllocator&) {
-        return true;
+    void Grow(std::size_t n) { count += n; }
+    void push_back(const PictureStroke& stroke) {
+        *MakeRoom(1) = stroke;
+        ++count;
     }
+    void clear() { count = 0; }
+    // Gives back the room of a large picture.
+    void shrink_to_fit() { Reallocate(count); }
+
+  private:
+    // A line of text is a few hundred strokes: room for some at once.
+    static constexpr std::size_t MinimumRoom = 1024;
+    void Reallocate(std::size_t newRoom);
+
+    std::unique_ptr<PictureStroke[]> strokes;
+    std::size_t count = 0, room = 0;
 };
-using StrokeStorage = std::vector<PictureStroke, UnsetElementAllocator<PictureStroke>>;
 
 struct GraphicsState {
     VectorDecoderRecord VectorDecoder;

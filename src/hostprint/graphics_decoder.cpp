@@ -392,41 +392,67 @@ bool OnUnknownState(std::uint8_t) {
     return Next(Idle, true);
 }
 
-using Handler = bool (*)(std::uint8_t);
-
-// One handler for every value of the state byte, so that no state needs a
-// range check.
-constexpr std::array<Handler, 256> MakeHandlers() {
-    std::array<Handler, 256> table{};
-    for (Handler& h : table)
-        h = OnUnknownState;
-    table[AddressStart] = OnAddressStart;
-    table[AfterHighY] = OnAfterHighY;
-    table[AfterLowY] = OnAfterLowY;
-    table[AfterExtraByte] = OnAfterExtraByte;
-    table[AfterHighX] = OnAfterHighX;
-    table[Idle] = OnIdle;
-    table[AfterGS] = OnAfterGS;
-    table[BackToIdle] = OnIdle;
-    table[IncrementalPlot] = OnIncrementalPlot;
-    table[PauseAfterEsc] = OnPauseAfterEsc;
-    table[AfterEsc] = OnAfterEsc;
-    table[AfterEscL] = OnAfterEscL;
-    table[AfterEscK] = OnAfterEscK;
-    table[AfterEscM] = OnAfterEscM;
-    table[IntegerFirst] = OnIntegerFirst;
-    table[IntegerSecond] = OnIntegerSecond;
-    table[IntegerThird] = OnIntegerThird;
-    table[AfterLineIndex] = OnAfterLineIndex;
-    table[AfterSizeFirst] = OnAfterSizeFirst;
-    table[AfterSizeSecond] = OnAfterSizeSecond;
-    table[AfterEscT] = OnAfterEscT;
-    table[DropColourByte] = OnDropColourByte;
-    table[AfterSkipCount] = OnAfterSkipCount;
-    table[SkippingIntegers] = OnSkippingIntegers;
-    return table;
+// One handler for every state, called by name: a call through a table of
+// handlers would be checked for its function type on every byte in the
+// sanitizer builds. The point that pen-down incremental plotting leaves at
+// the beam is drawn after each of its bytes.
+bool Handle(std::uint8_t state, std::uint8_t byte) {
+    switch (state) {
+    case AddressStart:
+        return OnAddressStart(byte);
+    case AfterHighY:
+        return OnAfterHighY(byte);
+    case AfterLowY:
+        return OnAfterLowY(byte);
+    case AfterExtraByte:
+        return OnAfterExtraByte(byte);
+    case AfterHighX:
+        return OnAfterHighX(byte);
+    case Idle:
+    case BackToIdle:
+        return OnIdle(byte);
+    case AfterGS:
+        return OnAfterGS(byte);
+    case IncrementalPlot: {
+        const bool again = OnIncrementalPlot(byte);
+        if (D().DrawMode == DrawModeKind::Vector)
+            DrawVector(D().CurrentX, D().CurrentY, D().CurrentX, D().CurrentY);
+        return again;
+    }
+    case PauseAfterEsc:
+        return OnPauseAfterEsc(byte);
+    case AfterEsc:
+        return OnAfterEsc(byte);
+    case AfterEscL:
+        return OnAfterEscL(byte);
+    case AfterEscK:
+        return OnAfterEscK(byte);
+    case AfterEscM:
+        return OnAfterEscM(byte);
+    case IntegerFirst:
+        return OnIntegerFirst(byte);
+    case IntegerSecond:
+        return OnIntegerSecond(byte);
+    case IntegerThird:
+        return OnIntegerThird(byte);
+    case AfterLineIndex:
+        return OnAfterLineIndex(byte);
+    case AfterSizeFirst:
+        return OnAfterSizeFirst(byte);
+    case AfterSizeSecond:
+        return OnAfterSizeSecond(byte);
+    case AfterEscT:
+        return OnAfterEscT(byte);
+    case DropColourByte:
+        return OnDropColourByte(byte);
+    case AfterSkipCount:
+        return OnAfterSkipCount(byte);
+    case SkippingIntegers:
+        return OnSkippingIntegers(byte);
+    default:
+        return OnUnknownState(byte);
+    }
 }
-constexpr std::array<Handler, 256> Handlers = MakeHandlers();
 
 // What reaching idle with a complete address means in each mode.
 void CompleteAddress() {
@@ -453,41 +479,47 @@ void CompleteAddress() {
     CommitAddress();
 }
 
-// The byte through the state table.
-void DecodeThroughTable(std::uint8_t byte) {
-    for (int handling = 0; handling < MaxHandlingsPerByte; ++handling) {
-        const std::uint8_t state = Graphics.DecoderState;
-        const bool again = Handlers[state](byte);
-        if (state == IncrementalPlot && D().DrawMode == DrawModeKind::Vector)
-            DrawVector(D().CurrentX, D().CurrentY, D().CurrentX, D().CurrentY);
-        // Completing an address leaves the state as it is.
-        switch (Graphics.DecoderState) {
-        case Idle:
-            CompleteAddress();
-            break;
-        case BackToIdle:
-            Graphics.DecoderState = Idle;
-            break;
-        default:
-            break;
-        }
-        if (!again) return;
+// One handling of the byte in the current state; true when the chosen
+// state wants it again.
+bool HandleOnce(std::uint8_t byte) {
+    const bool again = Handle(Graphics.DecoderState, byte);
+    // Completing an address leaves the state as it is.
+    switch (Graphics.DecoderState) {
+    case Idle:
+        CompleteAddress();
+        break;
+    case BackToIdle:
+        Graphics.DecoderState = Idle;
+        break;
+    default:
+        break;
     }
-    Graphics.DecoderState = Idle;
+    return again;
+}
+
+// The byte through the state table. The count of handlings is looked at
+// only when one more is wanted.
+void DecodeThroughTable(std::uint8_t byte) {
+    int handlings = 0;
+    while (HandleOnce(byte)) {
+        if (++handlings == MaxHandlingsPerByte) {
+            Graphics.DecoderState = Idle;
+            return;
+        }
+    }
 }
 
 // Text in alpha mode, most of a stream's bytes: what the idle handler does
-// with a character that is no control, without the table.
-bool IsAlphaText(std::uint8_t byte) {
-    const std::uint8_t current = Graphics.DecoderState;
-    return byte >= 0x20 && (current == Idle || current == BackToIdle) &&
-           D().DrawMode == DrawModeKind::Alpha;
+// with a character that is no control, without the table. BackToIdle
+// never outlasts the handling of a byte, so between bytes idle is Idle.
+bool InAlphaText() {
+    return Graphics.DecoderState == Idle && D().DrawMode == DrawModeKind::Alpha;
 }
 
 } // namespace
 
 void DecodeGraphicsByte(std::uint8_t byte) {
-    if (IsAlphaText(byte)) {
+    if (byte >= 0x20 && InAlphaText()) {
         DrawGraphicsChar(byte);
         Graphics.DecoderState = Idle;
         return;
@@ -495,20 +527,21 @@ void DecodeGraphicsByte(std::uint8_t byte) {
     DecodeThroughTable(byte);
 }
 
+// Walked by pointer: the bounds are no input to learn from.
 std::size_t DecodeGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length) {
-    std::size_t i = start;
-    while (i < length) {
-        const std::uint8_t byte = data[i] & 0x7F;
+    const std::uint8_t* at = data + start;
+    const std::uint8_t* const end = data + length;
+    while (at < end) {
+        const std::uint8_t byte = *at & 0x7F;
         if (byte < 0x20) break;
-        if (IsAlphaText(byte)) {
+        if (InAlphaText()) {
             // Drawing a character keeps the decoder idle in alpha mode: the
             // rest of the run is text as well.
-            Graphics.DecoderState = Idle;
-            i = DrawGraphicsText(data, i, length);
+            at = data + DrawGraphicsText(data, static_cast<std::size_t>(at - data), length);
             continue;
         }
         DecodeThroughTable(byte);
-        ++i;
+        ++at;
     }
-    return i;
+    return static_cast<std::size_t>(at - data);
 }

@@ -69,3 +69,10 @@ void ResetGraphics() {
     Graphics = GraphicsState{};
     Graphics.picture = std::move(picture);
 }
+
+void StrokeStorage::Reallocate(std::size_t newRoom) {
+    auto moved = std::make_unique_for_overwrite<PictureStroke[]>(newRoom);
+    std::copy_n(strokes.get(), count, moved.get());
+    strokes = std::move(moved);
+    room = newRoom;
+}

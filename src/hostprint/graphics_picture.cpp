@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,15 +59,9 @@ bool PaintsNothing(const PictureStroke& stroke) {
     return !stroke.point && stroke.x1 == stroke.x2 && stroke.y1 == stroke.y2;
 }
 
-// A line of text is a few hundred strokes: room for some at once.
-void ReserveStrokes() {
-    if (Graphics.picture.capacity() == 0) Graphics.picture.reserve(1024);
-}
-
 void Keep(const PictureStroke& stroke) {
     if (PaintsNothing(stroke)) return;
     if (Graphics.picture.size() < MaxKeptStrokes) {
-        ReserveStrokes();
         Graphics.picture.push_back(stroke);
         return;
     }
@@ -77,10 +72,21 @@ void Keep(const PictureStroke& stroke) {
 // larger one gives its memory back.
 constexpr std::size_t KeptCapacity = 65536;
 
+// The picture's strokes in pixels as last drawn again, for the scale they
+// were worked out at: the strokes added since are worked out at the next
+// redraw, and a change of scale works them all out anew.
+struct ShownPicture {
+    std::vector<TerminalView::Line> lines;
+    int w = 0, h = 0;
+};
+ShownPicture shown;
+
 void ForgetStrokes() {
     Graphics.picture.clear();
     if (Graphics.picture.capacity() > KeptCapacity) Graphics.picture.shrink_to_fit();
     Graphics.pictureCut = false;
+    shown.lines.clear();
+    if (shown.lines.capacity() > KeptCapacity) shown.lines.shrink_to_fit();
 }
 
 } // namespace
@@ -123,10 +129,7 @@ void AddGlyphLines(const GlyphLine* lines, std::size_t count, int x, int y, int 
     // Without a character size every line is a point that paints nothing:
     // none is kept, and no room is made.
     const bool keeps = unitX != 0 || unitY != 0;
-    ReserveStrokes();
-    const std::size_t end = Graphics.picture.size();
-    if (keeps) Graphics.picture.resize(end + count);
-    PictureStroke* const kept = Graphics.picture.data() + end;
+    PictureStroke* const kept = keeps ? Graphics.picture.MakeRoom(count) : nullptr;
     std::size_t keptCount = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const GlyphLine line = lines[k]; // one load of its four bytes
@@ -148,20 +151,24 @@ void AddGlyphLines(const GlyphLine* lines, std::size_t count, int x, int y, int 
         stroke.pen = pen;
         stroke.point = false;
     }
-    if (keeps) Graphics.picture.resize(end + keptCount);
+    Graphics.picture.Grow(keptCount);
 }
 
 void RedrawPicture() {
     if (Graphics.picture.empty()) return;
-    TerminalView& view = View();
     const PixelScale scale;
-    const std::size_t total = Graphics.picture.size();
-    for (std::size_t start = 0; start < total; start += MaxBatch) {
-        const std::size_t count = std::min(MaxBatch, total - start);
-        for (std::size_t k = 0; k < count; ++k)
-            PixelLine(scale, Graphics.picture[start + k], Batch[k]);
-        view.DrawLines(Batch, count);
+    if (scale.w != shown.w || scale.h != shown.h) {
+        shown.lines.clear();
+        shown.w = scale.w;
+        shown.h = scale.h;
     }
+    const std::size_t total = Graphics.picture.size();
+    // Strokes are only ever added at the end until all are forgotten.
+    for (std::size_t k = shown.lines.size(); k < total; ++k)
+        PixelLine(scale, Graphics.picture[k], shown.lines.emplace_back());
+    TerminalView& view = View();
+    for (std::size_t start = 0; start < total; start += MaxBatch)
+        view.DrawLines(shown.lines.data() + start, std::min(MaxBatch, total - start));
 }
 
 void ErasePicture() {

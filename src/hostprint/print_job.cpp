@@ -13,6 +13,7 @@
 #include "platform/temp_files.h"
 #include "resources/strings.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -109,6 +110,23 @@ void AddPrintByte(std::uint8_t byte) {
     if (Transparent.TransparentSession != SessionPrinting) return;
     if (Transparent.printCount == printData.size()) FlushPrintData();
     printData[Transparent.printCount++] = byte;
+}
+
+void AddPrintRun(const std::uint8_t* bytes, std::size_t count) {
+    if (Transparent.TransparentSession != SessionPrinting) return;
+    // By pointer, a buffer's room at a time: the same writes as byte by byte.
+    const std::uint8_t* at = bytes;
+    const std::uint8_t* const end = bytes + count;
+    while (at < end) {
+        if (Transparent.printCount == printData.size()) FlushPrintData();
+        std::uint8_t* const to = printData.data() + Transparent.printCount;
+        const std::uint8_t* const stop =
+            at + std::min<std::size_t>(printData.size() - Transparent.printCount,
+                                       static_cast<std::size_t>(end - at));
+        std::transform(at, stop, to, [](std::uint8_t b) { return std::uint8_t(b & 0x7F); });
+        Transparent.printCount += static_cast<std::size_t>(stop - at);
+        at = stop;
+    }
 }
 
 void FlushPrintData() {

@@ -87,60 +87,65 @@ void HoldSequence(const std::uint8_t* data, std::size_t i, std::size_t n) {
     std::copy_n(data + i, Transparent.heldCount, Transparent.held.begin());
 }
 
+// Walked by pointer: the bounds are no input to learn from, and every byte
+// is still compared with what it may mean.
 void ProcessBytes(const std::uint8_t* data, std::size_t n) {
     const int columns = Columns();
-    std::size_t i = 0;
+    const std::uint8_t* at = data;
+    const std::uint8_t* const end = data + n;
+    const auto index = [data](const std::uint8_t* p) { return static_cast<std::size_t>(p - data); };
     // The LF of a CR LF pair that the previous write cut in two.
-    if (Transparent.crPending && n > 0 && (data[0] & 0x7F) == LF) {
+    if (Transparent.crPending && at < end && (*at & 0x7F) == LF) {
         AddPrintByte(LF);
-        i = 1;
+        ++at;
     }
     Transparent.crPending = false;
 
-    while (i < n) {
+    while (at < end) {
         const bool text = Transparent.TransparentDisplayMode != DisplayGraphics;
+        const std::uint8_t byte = *at & 0x7F;
         // A run of printable characters of text, most of the bytes: no
         // control to look for in it.
-        if (text && (data[i] & 0x7F) >= 0x20) {
-            i = PutTextRun(data, i, n, columns);
+        if (text && byte >= 0x20) {
+            at = data + PutTextRun(data, index(at), n, columns);
             continue;
         }
+        const bool last = at + 1 == end;
         // A final ESC may begin ESC [ in text or ESC CAN in graphics.
-        if ((data[i] & 0x7F) == ESC && i + 1 == n) {
-            HoldSequence(data, i, n);
+        if (byte == ESC && last) {
+            HoldSequence(data, index(at), n);
             break;
         }
-        if ((data[i] & 0x7F) == ESC && i + 1 < n && (data[i + 1] & 0x7F) == '[') {
-            const std::size_t next = EscapeSequence(data, i, n);
+        if (byte == ESC && (at[1] & 0x7F) == '[') {
+            const std::size_t next = EscapeSequence(data, index(at), n);
             if (next == Incomplete) {
-                HoldSequence(data, i, n);
+                HoldSequence(data, index(at), n);
                 break;
             }
-            i = next;
+            at = data + next;
             continue;
         }
         if (!text) {
             DrawTransparentText();
-            i = FeedGraphics(data, i, n);
+            at = data + FeedGraphics(data, index(at), n);
             // Text after ESC CAN may begin with another ESC [ sequence.
             continue;
         }
-        const std::uint8_t byte = data[i] & 0x7F;
         if (byte == BEL) {
             View().Beep();
             break;
         }
         WrapFullLine(columns);
-        if (byte == CR && i + 1 < n && (data[i + 1] & 0x7F) == LF) {
+        if (byte == CR && !last && (at[1] & 0x7F) == LF) {
             AddPrintByte(CR);
             AddPrintByte(LF);
             ShowDisplayLine();
             BlankDisplayLine();
-            ++i;
+            ++at;
         } else if (byte == CR) {
             AddPrintByte(CR);
             Transparent.displayColumn = 0;
-            Transparent.crPending = i + 1 == n;
+            Transparent.crPending = last;
         } else if (byte == FF) {
             AddPrintByte(FF);
         } else if (byte == 0x00) {
@@ -149,7 +154,7 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
             AddPrintByte(byte);
             StoreCharacter(byte);
         }
-        ++i;
+        ++at;
     }
     // A line that a final CR ended is shown now: the next write starts a new one.
     const bool lineEnded =

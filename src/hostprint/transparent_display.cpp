@@ -109,8 +109,8 @@ std::size_t PutTextRun(const std::uint8_t* data, std::size_t start, std::size_t 
         const std::uint8_t byte = data[i] & 0x7F;
         if (byte < 0x20) break;
         WrapFullLine(columns);
-        if (printing) AddPrintByte(byte);
         StoreCharacter(byte);
     }
+    if (printing) AddPrintRun(data + start, i - start);
     return i;
 }
