@@ -106,18 +106,18 @@ void BeginGraphics();
 // Feeds bytes from 'start'; returns the index after ESC CAN, that of an ESC
 // that ends the block (to be read with the next one), or 'length'.
 std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_t length);
-void DecodeGraphicsByte(std::uint8_t byte);
-// Decodes the bytes from 'start' up to the first control character (below
-// 0x20) or 'length', as DecodeGraphicsByte does each; returns the index
-// where it stopped.
-std::size_t DecodeGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length);
+// A control character (below 0x20) through the decoder.
+void DecodeGraphicsControl(std::uint8_t byte);
+// Decodes the bytes from 'at' up to the first control character (the top
+// bit ignored) or 'end'; returns where it stopped.
+const std::uint8_t* DecodeGraphicsText(const std::uint8_t* at, const std::uint8_t* end);
 void DrawVector(int x1, int y1, int x2, int y2);
 // Plots the single point (x, y) of the graphics space.
 void DrawGraphicsPoint(int x, int y);
 void DrawGraphicsChar(std::uint8_t byte);
-// Draws the run of characters from 'start' up to the first control (below
-// 0x20, the top bit ignored) or 'length'; returns where it stopped.
-std::size_t DrawGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length);
+// Draws the run of characters from 'at' up to the first control (below
+// 0x20, the top bit ignored) or 'end'; returns where it stopped.
+const std::uint8_t* DrawGraphicsText(const std::uint8_t* at, const std::uint8_t* end);
 void GraphicsLineFeed();
 void GraphicsPage();
 int SetCharSize(int k);

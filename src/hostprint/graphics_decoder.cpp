@@ -518,30 +518,23 @@ bool InAlphaText() {
 
 } // namespace
 
-void DecodeGraphicsByte(std::uint8_t byte) {
-    if (byte >= 0x20 && InAlphaText()) {
-        DrawGraphicsChar(byte);
-        Graphics.DecoderState = Idle;
-        return;
-    }
+void DecodeGraphicsControl(std::uint8_t byte) {
     DecodeThroughTable(byte);
 }
 
 // Walked by pointer: the bounds are no input to learn from.
-std::size_t DecodeGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length) {
-    const std::uint8_t* at = data + start;
-    const std::uint8_t* const end = data + length;
+const std::uint8_t* DecodeGraphicsText(const std::uint8_t* at, const std::uint8_t* end) {
     while (at < end) {
         const std::uint8_t byte = *at & 0x7F;
         if (byte < 0x20) break;
         if (InAlphaText()) {
             // Drawing a character keeps the decoder idle in alpha mode: the
             // rest of the run is text as well.
-            at = data + DrawGraphicsText(data, static_cast<std::size_t>(at - data), length);
+            at = DrawGraphicsText(at, end);
             continue;
         }
         DecodeThroughTable(byte);
         ++at;
     }
-    return static_cast<std::size_t>(at - data);
+    return at;
 }

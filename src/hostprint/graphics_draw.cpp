@@ -28,7 +28,7 @@ std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_
         const std::uint8_t byte = data[i] & 0x7F;
         // Most bytes are no control: ESC and BEL are looked for only among controls.
         if (byte >= 0x20) {
-            i = DecodeGraphicsText(data, i, length) - 1;
+            i = static_cast<std::size_t>(DecodeGraphicsText(data + i, data + length) - data) - 1;
             continue;
         }
         if (byte == ESC) {
@@ -42,7 +42,7 @@ std::size_t FeedGraphics(const std::uint8_t* data, std::size_t start, std::size_
         if (byte == BEL)
             View().Beep();
         else
-            DecodeGraphicsByte(byte);
+            DecodeGraphicsControl(byte);
     }
     return length;
 }

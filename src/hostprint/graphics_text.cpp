@@ -113,13 +113,12 @@ void DrawGraphicsChar(std::uint8_t byte) {
 
 // Only characters are drawn during the run: its lines go to the picture
 // together, in their order, at its end.
-std::size_t DrawGraphicsText(const std::uint8_t* data, std::size_t start, std::size_t length) {
-    std::size_t i = start;
-    for (; i < length; ++i) {
-        const std::uint8_t byte = data[i] & 0x7F;
+const std::uint8_t* DrawGraphicsText(const std::uint8_t* at, const std::uint8_t* end) {
+    for (; at < end; ++at) {
+        const std::uint8_t byte = *at & 0x7F;
         if (byte < 0x20) break;
         DrawCharacter(byte);
     }
     DrawWaitingLines();
-    return i;
+    return at;
 }

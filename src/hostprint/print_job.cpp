@@ -33,7 +33,8 @@ void ReportSpoolFailure(const std::string& text) {
 }
 
 void DrawPrintNotice() {
-    const std::string text = LoadString(5);
+    // The program's string table is fixed: the text is looked up once.
+    static const std::string text = LoadString(5);
     View().DrawTextRun(10 * Screen.CellWidth + 1, Screen.ScreenRows * Screen.CellHeight,
                        reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
                        PrintNoticeColour, Settings.colours.background);

@@ -93,6 +93,7 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
     const int columns = Columns();
     const std::uint8_t* at = data;
     const std::uint8_t* const end = data + n;
+    const std::uint8_t* const lastByte = n > 0 ? end - 1 : end;
     const auto index = [data](const std::uint8_t* p) { return static_cast<std::size_t>(p - data); };
     // The LF of a CR LF pair that the previous write cut in two.
     if (Transparent.crPending && at < end && (*at & 0x7F) == LF) {
@@ -107,10 +108,10 @@ void ProcessBytes(const std::uint8_t* data, std::size_t n) {
         // A run of printable characters of text, most of the bytes: no
         // control to look for in it.
         if (text && byte >= 0x20) {
-            at = data + PutTextRun(data, index(at), n, columns);
+            at = PutTextRun(at, end, columns);
             continue;
         }
-        const bool last = at + 1 == end;
+        const bool last = at == lastByte;
         // A final ESC may begin ESC [ in text or ESC CAN in graphics.
         if (byte == ESC && last) {
             HoldSequence(data, index(at), n);

@@ -101,16 +101,15 @@ void StoreCharacter(std::uint8_t byte) {
 }
 
 // A print job neither starts nor ends inside the run.
-std::size_t PutTextRun(const std::uint8_t* data, std::size_t start, std::size_t length,
-                       int columns) {
+const std::uint8_t* PutTextRun(const std::uint8_t* at, const std::uint8_t* end, int columns) {
     const bool printing = Transparent.TransparentSession == SessionPrinting;
-    std::size_t i = start;
-    for (; i < length; ++i) {
-        const std::uint8_t byte = data[i] & 0x7F;
+    const std::uint8_t* const start = at;
+    for (; at < end; ++at) {
+        const std::uint8_t byte = *at & 0x7F;
         if (byte < 0x20) break;
         WrapFullLine(columns);
         StoreCharacter(byte);
     }
-    if (printing) AddPrintRun(data + start, i - start);
-    return i;
+    if (printing) AddPrintRun(start, static_cast<std::size_t>(at - start));
+    return at;
 }

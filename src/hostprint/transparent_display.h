@@ -15,7 +15,6 @@ void WrapFullLine(int columns);
 // One character into the display line.
 void StoreCharacter(std::uint8_t byte);
 // The run of printable characters (0x20 and up, the top bit ignored) from
-// 'start' into the display line, and while a job runs into the print file
-// as well; returns the index of the first byte that is none, or 'length'.
-std::size_t PutTextRun(const std::uint8_t* data, std::size_t start, std::size_t length,
-                       int columns);
+// 'at' into the display line, and while a job runs into the print file
+// as well; returns the first byte that is none, or 'end'.
+const std::uint8_t* PutTextRun(const std::uint8_t* at, const std::uint8_t* end, int columns);
