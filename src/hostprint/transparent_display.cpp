@@ -78,7 +78,10 @@ void DrawTransparentText() {
 }
 
 void BlankDisplayLine() {
-    Transparent.displayLine.fill(' ');
+    // Only the cells written since the last blanking: every write starts
+    // with one, and most lines end well short of the row.
+    std::fill_n(Transparent.displayLine.begin(), Transparent.displayWritten, std::uint8_t{' '});
+    Transparent.displayWritten = 0;
     Transparent.displayColumn = 0;
     Transparent.lineUsed = false;
 }
@@ -96,7 +99,9 @@ void WrapFullLine(int columns) {
 }
 
 void StoreCharacter(std::uint8_t byte) {
-    Transparent.displayLine[static_cast<std::size_t>(Transparent.displayColumn++)] = byte;
+    const auto column = static_cast<std::size_t>(Transparent.displayColumn++);
+    Transparent.displayLine[column] = byte;
+    Transparent.displayWritten = std::max(Transparent.displayWritten, column + 1);
     Transparent.lineUsed = true;
 }
 

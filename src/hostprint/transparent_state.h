@@ -16,6 +16,8 @@ struct TransparentState {
     int TransparentDisplayMode = DisplayText;
     std::array<std::uint8_t, DisplayLineRoom> displayLine{}; // ScreenColumns used
     int displayColumn = 0;
+    // The line's cells from this one on are blank (at first none is known to be).
+    std::size_t displayWritten = DisplayLineRoom;
     bool lineUsed = false; // a character was put in the line
     // Carried to the next write: the start of a cut-off ESC [ sequence, and
     // a final CR that may pair with an LF at its start.
