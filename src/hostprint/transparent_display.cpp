@@ -109,11 +109,26 @@ void StoreCharacter(std::uint8_t byte) {
 const std::uint8_t* PutTextRun(const std::uint8_t* at, const std::uint8_t* end, int columns) {
     const bool printing = Transparent.TransparentSession == SessionPrinting;
     const std::uint8_t* const start = at;
-    for (; at < end; ++at) {
-        const std::uint8_t byte = *at & 0x7F;
-        if (byte < 0x20) break;
+    // What StoreCharacter does for each, a line's room at a time: a full
+    // line is shown before the next character, as WrapFullLine does.
+    while (at < end && (*at & 0x7F) >= 0x20) {
         WrapFullLine(columns);
-        StoreCharacter(byte);
+        const auto column = static_cast<std::size_t>(Transparent.displayColumn);
+        const std::uint8_t* const stop =
+            at + std::min(static_cast<std::size_t>(columns) - column,
+                          static_cast<std::size_t>(end - at));
+        std::uint8_t* to = Transparent.displayLine.data() + column;
+        const std::uint8_t* from = at;
+        for (; from < stop; ++from) {
+            const std::uint8_t byte = *from & 0x7F;
+            if (byte < 0x20) break;
+            *to++ = byte;
+        }
+        const auto stored = static_cast<std::size_t>(from - at);
+        Transparent.displayColumn += static_cast<int>(stored);
+        Transparent.lineUsed = true;
+        Transparent.displayWritten = std::max(Transparent.displayWritten, column + stored);
+        at = from;
     }
     if (printing) AddPrintRun(start, static_cast<std::size_t>(at - start));
     return at;
