@@ -182,7 +182,8 @@ CodePageBuild BuildCodePage(const std::string& number) {
 
 bool SelectCodePage(const std::string& number, std::string& error) {
     if (number == DefaultCodePage) {
-        State().page = BuiltInPage();
+        static const CodePage builtIn = BuiltInPage();
+        State().page = builtIn;
     } else {
         CodePageBuild build = BuildCodePage(number);
         if (!build.built) {
@@ -198,7 +199,8 @@ bool SelectCodePage(const std::string& number, std::string& error) {
 }
 
 void ResetCodePage() {
-    State() = CodePageState{};
+    static const CodePageState fresh;
+    State() = fresh;
 }
 
 const CodePage& CurrentCodePage() {

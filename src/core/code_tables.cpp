@@ -132,8 +132,14 @@ void RestoreBuiltInTables() {
     plat::SetScreenCharacters(page.screenCharacters);
 }
 
+const std::string& BuiltInLanguageName() {
+    // The program's strings never change: looked up once.
+    static const std::string name = LoadString(IDS_BUILTIN_LANGUAGE);
+    return name;
+}
+
 bool NamesBuiltInLanguage(const std::string& name) {
-    return MatchesWord(name, LoadString(IDS_BUILTIN_LANGUAGE).c_str(), 13);
+    return MatchesWord(name, BuiltInLanguageName().c_str(), 13);
 }
 
 bool SelectLanguage(const std::string& candidate) {

@@ -7,7 +7,6 @@
 #include "core/terminal_type.h"
 #include "platform/environment.h"
 #include "platform/profile.h"
-#include "resources/strings.h"
 
 #include <cctype>
 
@@ -182,7 +181,11 @@ TerminalModel ModelOfTermType(std::string& termType) {
     }
     // Any other name that begins like a basic model is that model, as typed.
     TerminalModel basic;
-    if (MatchesWord(termType, "IBM-3278-3", 10))
+    if (model) {
+        // A basic model by its whole name: its size, and IBM-3278-2 as the program spells it.
+        basic.alternateRows = model->alternateRows;
+        if (basic.alternateRows == DefaultRows) termType = "IBM-3278-2";
+    } else if (MatchesWord(termType, "IBM-3278-3", 10))
         basic.alternateRows = 32;
     else if (MatchesWord(termType, "IBM-3278-4", 10))
         basic.alternateRows = 43;
@@ -239,10 +242,8 @@ void ReadCodePageSetting(const std::string& chosen) {
 }
 
 void ReadLanguageSetting() {
-    const std::string builtIn = LoadString(IDS_BUILTIN_LANGUAGE);
-    Settings.languageFile = ReadKey("LANGUAGEFILE", builtIn, 128);
-    if (!MatchesWord(Settings.languageFile, builtIn.c_str(), 13))
-        LoadLanguageFile(Settings.languageFile);
+    Settings.languageFile = ReadKey("LANGUAGEFILE", BuiltInLanguageName(), 128);
+    if (!NamesBuiltInLanguage(Settings.languageFile)) LoadLanguageFile(Settings.languageFile);
 }
 
 bool IsValidLuName(const std::string& name) {

@@ -168,9 +168,38 @@ Reading* lastReading = nullptr;
 // Buffers larger than this are given back when the last scope closes.
 constexpr std::size_t KeptReadingBytes = 64 * 1024;
 
+std::uint64_t Load64(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint32_t Load32(const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The same n bytes. A run of reads names one file and one section again and
+// again: eight bytes at a time (the last ones overlapping) take fewer steps
+// than a call of memcmp for names of a few dozen bytes.
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+    if (n >= 8) {
+        std::uint64_t differ = Load64(a + n - 8) ^ Load64(b + n - 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            differ |= Load64(a + i) ^ Load64(b + i);
+        return differ == 0;
+    }
+    if (n >= 4) return ((Load32(a) ^ Load32(b)) | (Load32(a + n - 4) ^ Load32(b + n - 4))) == 0;
+    unsigned differ = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
+}
+
 bool NamesReading(const Reading& reading, std::string_view file) {
     return reading.file.size() == file.size() &&
-           std::memcmp(reading.file.data(), file.data(), file.size()) == 0;
+           SameBytes(reading.file.data(), file.data(), file.size());
 }
 
 Reading* FindReading(std::string_view file) {
@@ -357,8 +386,7 @@ namespace {
 // the next read, which mostly asks for the same section.
 const ProfileSection* AskedSection(const ProfileText& text, std::string_view section) {
     if (text.asked && text.askedSection.size() == section.size() &&
-        (section.empty() ||
-         std::memcmp(text.askedSection.data(), section.data(), section.size()) == 0))
+        SameBytes(text.askedSection.data(), section.data(), section.size()))
         return text.askedFound;
     const ProfileSection* found = nullptr;
     for (const ProfileSection& s : text.sections)
@@ -556,13 +584,85 @@ void BorrowText(ProfileText& text, const ProfileText& reading) {
     text.keys.assign(reading.keys.begin(), reading.keys.end());
 }
 
+// One entry on a text as parsed from its bytes, spliced into the bytes:
+// what ApplyProfileEntry and ProfileBytes make of them, without copying
+// the lines. The lines joined, each with its LF, are the bytes with an LF
+// added when the last line has none; a line starts where its view does.
+std::optional<std::string> SplicedEntry(const ProfileText& text, const std::string& section,
+                                        const std::string& key, const char* value) {
+    const SectionSpan span = FindSection(text, section);
+    std::size_t index = 0;
+    std::string_view old;
+    const bool found = FindKey(text, span, key, index, old);
+    if (!value && !found) return std::nullopt;
+    const std::string_view bytes(text.bytes.data(), text.bytes.size());
+    const bool addLf = !bytes.empty() && bytes.back() != '\n';
+    const std::size_t joinedSize = bytes.size() + (addLf ? 1 : 0);
+    const auto start = [&](std::size_t line) {
+        return line < text.lines.size()
+                   ? static_cast<std::size_t>(text.lines[line].data() - bytes.data())
+                   : joinedSize;
+    };
+    std::string all;
+    // The joined lines from 'from' to 'to' onto all.
+    const auto append = [&](std::size_t from, std::size_t to) {
+        const std::size_t inBytes = std::min(to, bytes.size());
+        if (from < inBytes) all.append(bytes.data() + from, inBytes - from);
+        if (addLf && to == joinedSize && from < joinedSize) all += '\n';
+    };
+    const std::string_view v = value ? std::string_view(value) : std::string_view();
+    const std::string_view cr = text.crlf ? "\r" : "";
+    if (found) {
+        const std::size_t begin = start(index);
+        const std::size_t end = begin + text.lines[index].size(); // at its LF
+        if (!value) {
+            all.reserve(joinedSize);
+            append(0, begin);
+            append(end + 1, joinedSize);
+            return all;
+        }
+        const bool hadCr = Content(text.lines[index]).size() != text.lines[index].size();
+        all.reserve(joinedSize + key.size() + v.size() + 2);
+        append(0, begin);
+        all.append(key).append("=").append(v).append(hadCr ? "\r" : "");
+        append(end, joinedSize);
+        return all;
+    }
+    if (span.header != std::string::npos) {
+        const std::size_t at = start(span.lastKeyEnd);
+        all.reserve(joinedSize + key.size() + v.size() + 3);
+        append(0, at);
+        all.append(key).append("=").append(v).append(cr).append("\n");
+        append(at, joinedSize);
+        return all;
+    }
+    const bool blankFirst =
+        !text.lines.empty() && !Trim(Content(text.lines.back())).empty();
+    all.reserve(joinedSize + section.size() + key.size() + v.size() + 10);
+    append(0, joinedSize);
+    if (blankFirst) all.append(cr).append("\n");
+    all.append("[").append(section).append("]").append(cr).append("\n");
+    all.append(key).append("=").append(v).append(cr).append("\n");
+    return all;
+}
+
 } // namespace
 
 std::optional<std::string> EditedProfileBytes(std::string_view bytes, const std::string& section,
                                               const std::vector<ProfileEntry>& entries) {
     // The text edited last, for its buffers; its views are stale between edits.
     static ProfileText text;
-    if (const ProfileText* reading = ReadingOfBytes(bytes))
+    const ProfileText* reading = ReadingOfBytes(bytes);
+    if (entries.size() == 1) {
+        if (!reading) {
+            ParseProfileTextInto(text, bytes);
+            reading = &text;
+        }
+        const ProfileEntry& entry = entries.front();
+        return SplicedEntry(*reading, section, entry.key,
+                            entry.value ? entry.value->c_str() : nullptr);
+    }
+    if (reading)
         BorrowText(text, *reading);
     else
         ParseProfileTextInto(text, bytes);

@@ -102,6 +102,45 @@ TEST_F(ProfileTest, KeepsWindowsLineEnds) {
     EXPECT_EQ(Read(), "[s]\r\na=1\r\nb=2\r\n");
 }
 
+// An edit of one key works on the file's bytes, the write on its lines: both
+// must give the same bytes, from a reading of the text and without one.
+TEST_F(ProfileTest, OneKeyEditedInBytesAsTheWriteOfTheFileMakesIt) {
+    struct Case {
+        const char* text;
+        const char* section;
+        const char* key;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {"[s]\nk=v", "S", "K", "w"},                  // last line without LF, replaced
+        {"[s]\nk=v", "s", "k", std::nullopt},         // ... and removed
+        {"[s]\r\nk=v\r\n\r\n[t]\r\n", "s", "n", "1"},   // inserted after the last key
+        {"[s]\nk=v\r\n; c\n\n\n", "s", "k", "x"},      // a CR of its own kept
+        {"[s]\n; c\n\n[t]\nk=1", "t", "n", "2"},          // after a last line without LF
+        {"a=1\n[s]", "t", "k", "v"},                  // a new section after a blank line
+        {"[s]\nk=1\n  \t\n", "u", "k", "v"},             // ... none after a blank line
+        {"", "s", "k", "v"},                           // an empty file
+        {"\n", "s", "k", std::nullopt},                // nothing to remove
+        {"[s]\nk=1\nk=2\n[s]\nk=3\n", "s", "k", std::nullopt}, // the first of each only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Write(c.text);
+        const std::vector<plat::ProfileEntry> entry = {{c.key, c.value}};
+        const std::optional<std::string> edited = plat::EditedProfileBytes(c.text, c.section, entry);
+        std::optional<std::string> fromReading;
+        {
+            const plat::ProfileReadScope reading(file, c.text);
+            fromReading = plat::EditedProfileBytes(c.text, c.section, entry);
+        }
+        ASSERT_TRUE(plat::WritePrivateProfileStrings(c.section, entry, file));
+        const std::optional<std::string> written =
+            Read() == c.text && !c.value ? std::nullopt : std::optional(Read());
+        EXPECT_EQ(edited, written);
+        EXPECT_EQ(fromReading, written);
+    }
+}
+
 // The fuzz targets run the reader and the writer on bytes: those must be
 // what the file's reading and its atomic write give.
 TEST_F(ProfileTest, BytesInMemoryReadAndEditAsTheFileDoes) {
