@@ -28,12 +28,13 @@ struct KeyRef {
     std::string_view section;
     std::string_view key;
 };
+// Grouped by section: the reading remembers the section asked for last.
 constexpr KeyRef Keys[] = {
-    {"MRX3270", "HOSTNAME"},   {"MRX3270", "PORT"},    {"MRX3270", "termtype"},
-    {"MRX3270", "BACKGROUND"}, {"MRX3270", "BEEP"},    {"MRX3270", "LANGUAGEFILE"},
-    {"MRX3270", "windowleft"}, {"fontdata", "height"}, {"fontdata", "fontname"},
-    {"fontdata", "italic"},    {"windows", "spooler"}, {"MRX3270", "device"},
-    {"MRX3270", "rows"},       {"MRX3270", "columns"},
+    {"MRX3270", "HOSTNAME"},   {"MRX3270", "PORT"},     {"MRX3270", "termtype"},
+    {"MRX3270", "BACKGROUND"}, {"MRX3270", "BEEP"},     {"MRX3270", "LANGUAGEFILE"},
+    {"MRX3270", "windowleft"}, {"MRX3270", "device"},   {"MRX3270", "rows"},
+    {"MRX3270", "columns"},    {"fontdata", "height"},  {"fontdata", "fontname"},
+    {"fontdata", "italic"},    {"windows", "spooler"},
 };
 
 // Outside 3270 mode a basic IBM-3278-3 or -4 (kept as typed when it begins

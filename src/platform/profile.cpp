@@ -165,41 +165,16 @@ std::vector<std::unique_ptr<Reading>> readings;
 std::size_t readingsInUse = 0;
 // The reading last asked for: a run of reads mostly asks for one file.
 Reading* lastReading = nullptr;
+// Counts every change of the readings (one added, dropped or parsed anew,
+// the last scope closed): a ProfileSectionReads made before a change looks
+// its reading up again.
+std::uint64_t readingsChanged = 0;
 // Buffers larger than this are given back when the last scope closes.
 constexpr std::size_t KeptReadingBytes = 64 * 1024;
 
-std::uint64_t Load64(const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-std::uint32_t Load32(const char* at) {
-    std::uint32_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-// The same n bytes. A run of reads names one file and one section again and
-// again: eight bytes at a time (the last ones overlapping) take fewer steps
-// than a call of memcmp for names of a few dozen bytes.
-bool SameBytes(const char* a, const char* b, std::size_t n) {
-    if (n >= 8) {
-        std::uint64_t differ = Load64(a + n - 8) ^ Load64(b + n - 8);
-        for (std::size_t i = 0; i + 8 < n; i += 8)
-            differ |= Load64(a + i) ^ Load64(b + i);
-        return differ == 0;
-    }
-    if (n >= 4) return ((Load32(a) ^ Load32(b)) | (Load32(a + n - 4) ^ Load32(b + n - 4))) == 0;
-    unsigned differ = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return differ == 0;
-}
-
 bool NamesReading(const Reading& reading, std::string_view file) {
     return reading.file.size() == file.size() &&
-           SameBytes(reading.file.data(), file.data(), file.size());
+           std::memcmp(reading.file.data(), file.data(), file.size()) == 0;
 }
 
 Reading* FindReading(std::string_view file) {
@@ -211,6 +186,7 @@ Reading* FindReading(std::string_view file) {
 Reading& NewReading(std::string_view file) {
     if (readingsInUse == readings.size()) readings.push_back(std::make_unique<Reading>());
     Reading& reading = *readings[readingsInUse++];
+    ++readingsChanged;
     reading.file.assign(file);
     return reading;
 }
@@ -218,6 +194,7 @@ Reading& NewReading(std::string_view file) {
 // A write reads the file anew: its reading is dropped.
 void DropReading(std::string_view file) {
     lastReading = nullptr;
+    ++readingsChanged;
     for (std::size_t i = 0; i < readingsInUse; ++i)
         if (NamesReading(*readings[i], file)) {
             std::swap(readings[i], readings[--readingsInUse]);
@@ -386,7 +363,8 @@ namespace {
 // the next read, which mostly asks for the same section.
 const ProfileSection* AskedSection(const ProfileText& text, std::string_view section) {
     if (text.asked && text.askedSection.size() == section.size() &&
-        SameBytes(text.askedSection.data(), section.data(), section.size()))
+        (section.empty() ||
+         std::memcmp(text.askedSection.data(), section.data(), section.size()) == 0))
         return text.askedFound;
     const ProfileSection* found = nullptr;
     for (const ProfileSection& s : text.sections)
@@ -400,11 +378,9 @@ const ProfileSection* AskedSection(const ProfileText& text, std::string_view sec
     return found;
 }
 
-// The value of the first key of that name in the first section of that
-// name; null when there is none.
-const std::string_view* FindValue(const ProfileText& text, std::string_view section,
-                                  std::string_view key) {
-    const ProfileSection* s = AskedSection(text, section);
+// The value of the first key of that name in the section (null: none).
+const std::string_view* ValueIn(const ProfileText& text, const ProfileSection* s,
+                                std::string_view key) {
     if (!s) return nullptr;
     for (std::uint32_t k = s->firstLike[key.size() % NameBuckets]; k != 0;
          k = text.keys[k - 1].nextLike)
@@ -412,16 +388,25 @@ const std::string_view* FindValue(const ProfileText& text, std::string_view sect
     return nullptr;
 }
 
-std::string StringValue(const ProfileText& text, std::string_view section, std::string_view key,
-                        std::string_view defaultValue, std::size_t room) {
-    const std::string_view* found = FindValue(text, section, key);
+// The value of the first key of that name in the first section of that
+// name; null when there is none.
+const std::string_view* FindValue(const ProfileText& text, std::string_view section,
+                                  std::string_view key) {
+    return ValueIn(text, AskedSection(text, section), key);
+}
+
+std::string StringOf(const std::string_view* found, std::string_view defaultValue,
+                     std::size_t room) {
     const std::string_view value = found ? *found : defaultValue;
     return std::string(value.data(), std::min(room, value.size()));
 }
 
-int IntValue(const ProfileText& text, std::string_view section, std::string_view key,
-             int defaultValue) {
-    const std::string_view* found = FindValue(text, section, key);
+std::string StringValue(const ProfileText& text, std::string_view section, std::string_view key,
+                        std::string_view defaultValue, std::size_t room) {
+    return StringOf(FindValue(text, section, key), defaultValue, room);
+}
+
+int IntOf(const std::string_view* found, int defaultValue) {
     if (!found) return defaultValue;
     const std::string_view value = *found;
     std::size_t i = 0;
@@ -435,6 +420,11 @@ int IntValue(const ProfileText& text, std::string_view section, std::string_view
         if (number > 0x7FFFFFFFLL) number = 0x7FFFFFFFLL; // saturate, never overflow
     }
     return static_cast<int>(negative ? -number : number);
+}
+
+int IntValue(const ProfileText& text, std::string_view section, std::string_view key,
+             int defaultValue) {
+    return IntOf(FindValue(text, section, key), defaultValue);
 }
 
 // Outside a scope every read reads the file; kept apart so that the reads
@@ -467,6 +457,34 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
                          std::string_view file) {
     if (readScopes == 0) return IntFromFile(section, key, defaultValue, file);
     return IntValue(ScopeReading(file), section, key, defaultValue);
+}
+
+ProfileSectionReads::ProfileSectionReads(std::string_view section, std::string_view file)
+    : section(section), file(file) {
+    if (readScopes == 0) return;
+    const ProfileText& text = ScopeReading(file);
+    reading = &text;
+    found = AskedSection(text, section);
+    generation = readingsChanged;
+}
+
+bool ProfileSectionReads::Current() const {
+    return reading && readScopes != 0 && generation == readingsChanged;
+}
+
+std::string ProfileSectionReads::String(std::string_view key, std::string_view defaultValue,
+                                        int size) const {
+    if (!Current()) return GetPrivateProfileString(section, key, defaultValue, size, file);
+    if (size <= 0) return {};
+    const auto& text = *static_cast<const ProfileText*>(reading);
+    return StringOf(ValueIn(text, static_cast<const ProfileSection*>(found), key), defaultValue,
+                    static_cast<std::size_t>(size - 1));
+}
+
+int ProfileSectionReads::Int(std::string_view key, int defaultValue) const {
+    if (!Current()) return GetPrivateProfileInt(section, key, defaultValue, file);
+    const auto& text = *static_cast<const ProfileText*>(reading);
+    return IntOf(ValueIn(text, static_cast<const ProfileSection*>(found), key), defaultValue);
 }
 
 namespace {
@@ -677,6 +695,7 @@ ProfileReadScope::ProfileReadScope() {
 ProfileReadScope::ProfileReadScope(const std::string& file, std::string_view bytes) {
     ++readScopes;
     lastReading = nullptr;
+    ++readingsChanged;
     Reading* reading = FindReading(file);
     if (!reading) reading = &NewReading(file);
     ParseProfileTextInto(reading->text, bytes);
@@ -685,6 +704,7 @@ ProfileReadScope::ProfileReadScope(const std::string& file, std::string_view byt
 ProfileReadScope::~ProfileReadScope() {
     if (--readScopes == 0) {
         lastReading = nullptr;
+        ++readingsChanged;
         readingsInUse = 0;
         for (std::unique_ptr<Reading>& reading : readings)
             if (reading->text.bytes.capacity() > KeptReadingBytes) reading->text = ProfileText{};

@@ -141,6 +141,32 @@ TEST_F(ProfileTest, OneKeyEditedInBytesAsTheWriteOfTheFileMakesIt) {
     }
 }
 
+// A run of reads of one section gives what single reads give, in a scope and
+// out of one, and sees a write made while it lasts.
+TEST_F(ProfileTest, SectionReadsGiveWhatSingleReadsGive) {
+    Write("[s]\nk=1\nK=2\nname = x \n[S]\nother=3\n[t]\nk=9\n");
+    const auto same = [&](const plat::ProfileSectionReads& reads, const char* section) {
+        for (const char* key : {"k", "NAME", "other", "missing"}) {
+            EXPECT_EQ(reads.String(key, "d", 64),
+                      plat::GetPrivateProfileString(section, key, "d", 64, file));
+            EXPECT_EQ(reads.Int(key, -5), plat::GetPrivateProfileInt(section, key, -5, file));
+        }
+        EXPECT_EQ(reads.String("name", "d", 0), "");
+    };
+    same(plat::ProfileSectionReads("S", file), "S");
+    const plat::ProfileReadScope scope;
+    const plat::ProfileSectionReads reads("s", file);
+    same(reads, "s");
+    same(plat::ProfileSectionReads("none", file), "none");
+    ASSERT_TRUE(plat::WritePrivateProfileString("s", "k", "7", file));
+    EXPECT_EQ(reads.Int("k", 0), 7);
+    {
+        const plat::ProfileReadScope fromMemory(file, "[s]\nk=8\n");
+        EXPECT_EQ(reads.Int("k", 0), 8);
+    }
+    EXPECT_EQ(reads.Int("k", 0), 8);
+}
+
 // The fuzz targets run the reader and the writer on bytes: those must be
 // what the file's reading and its atomic write give.
 TEST_F(ProfileTest, BytesInMemoryReadAndEditAsTheFileDoes) {
