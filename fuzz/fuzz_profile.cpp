@@ -104,6 +104,9 @@ void CheckWriteLeavesOthers(const std::string& ini, std::string_view text,
     static const std::vector<plat::ProfileEntry> probe = {{"FUZZPROBE", "value 17"}};
     static const std::vector<plat::ProfileEntry> removal = {{"FUZZPROBE", std::nullopt}};
     static const std::string section = "MRX3270";
+    // The probe as the text itself reads (its reading is in force here).
+    const std::string probeBefore =
+        plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "gone", 64, ini);
     const std::optional<std::string> written = plat::EditedProfileBytes(text, section, probe);
     if (!written) fuzz::Fail("a profile write", "setting a new key changed nothing");
     std::optional<std::string> removed;
@@ -120,6 +123,12 @@ void CheckWriteLeavesOthers(const std::string& ini, std::string_view text,
         removed = plat::EditedProfileBytes(*written, section, removal);
     }
     if (!removed) fuzz::Fail("a profile write", "removing the key changed nothing");
+    // The reading is a function of the bytes alone: when the removal gives
+    // back the text's own bytes, the text's reading is theirs.
+    if (*removed == text) {
+        if (probeBefore != "gone") fuzz::Fail("a profile write", "the removed key is still there");
+        return;
+    }
     const plat::ProfileReadScope fromMemory(ini, *removed);
     if (plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "gone", 64, ini) != "gone")
         fuzz::Fail("a profile write", "the removed key is still there");

@@ -139,7 +139,9 @@ const std::string& BuiltInLanguageName() {
 }
 
 bool NamesBuiltInLanguage(const std::string& name) {
-    return MatchesWord(name, BuiltInLanguageName().c_str(), 13);
+    const std::string& builtIn = BuiltInLanguageName();
+    // Mostly the name exactly, which needs no comparison character by character.
+    return name == builtIn || MatchesWord(name, builtIn.c_str(), 13);
 }
 
 bool SelectLanguage(const std::string& candidate) {
