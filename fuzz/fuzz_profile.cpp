@@ -87,11 +87,17 @@ void CheckSettings() {
     if (s.font.lfItalic != 0 && s.font.lfItalic != 1) fuzz::Fail("start-up", "lfItalic not 0/1");
 }
 
-// The keys as the reading in force gives them, into values (their buffers reused).
+// The keys as the reading in force gives them, into values (their buffers
+// reused): each section's run of keys through one lookup of the section, as
+// the settings read theirs.
 void ReadKeys(const std::string& ini, std::vector<std::string>& values) {
     values.resize(std::size(Keys));
-    for (std::size_t i = 0; i < std::size(Keys); ++i)
-        values[i] = plat::GetPrivateProfileString(Keys[i].section, Keys[i].key, "\x01", 256, ini);
+    for (std::size_t i = 0; i < std::size(Keys);) {
+        const plat::ProfileSectionReads reads(Keys[i].section, ini);
+        const std::string_view section = Keys[i].section;
+        for (; i < std::size(Keys) && Keys[i].section == section; ++i)
+            values[i] = reads.String(Keys[i].key, "\x01", 256);
+    }
 }
 
 // The write on the file's bytes as a write of the file makes them, then read

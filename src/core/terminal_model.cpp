@@ -38,7 +38,7 @@ std::string DynamicSizeProblem(int rows, int columns) {
 
 std::optional<TerminalModel> ParseTerminalType(const std::string& name, int rows, int columns) {
     TerminalModel m;
-    if (SameName(name, "IBM-DYNAMIC")) {
+    if (name.size() == 11 && SameName(name, "IBM-DYNAMIC")) {
         if (!DynamicSizeProblem(rows, columns).empty()) return std::nullopt;
         m.name = "IBM-DYNAMIC";
         m.alternateRows = rows;
