@@ -51,7 +51,8 @@ class ProfileReadScope {
 // Reads of one section of one file, each as GetPrivateProfileString and
 // GetPrivateProfileInt give it, for a run of reads: within a
 // ProfileReadScope the file's reading and the section are looked up once
-// (again after any reading changes), not at every read.
+// (again after any reading changes), not at every read. The names are kept
+// as views: they must outlive it.
 class ProfileSectionReads {
   public:
     ProfileSectionReads(std::string_view section, std::string_view file);
