@@ -28,12 +28,13 @@ struct KeyRef {
     std::string_view section;
     std::string_view key;
 };
+// Grouped by section: the reading remembers the section asked for last.
 constexpr KeyRef Keys[] = {
-    {"MRX3270", "HOSTNAME"},   {"MRX3270", "PORT"},    {"MRX3270", "termtype"},
-    {"MRX3270", "BACKGROUND"}, {"MRX3270", "BEEP"},    {"MRX3270", "LANGUAGEFILE"},
-    {"MRX3270", "windowleft"}, {"fontdata", "height"}, {"fontdata", "fontname"},
-    {"fontdata", "italic"},    {"windows", "spooler"}, {"MRX3270", "device"},
-    {"MRX3270", "rows"},       {"MRX3270", "columns"},
+    {"MRX3270", "HOSTNAME"},   {"MRX3270", "PORT"},     {"MRX3270", "termtype"},
+    {"MRX3270", "BACKGROUND"}, {"MRX3270", "BEEP"},     {"MRX3270", "LANGUAGEFILE"},
+    {"MRX3270", "windowleft"}, {"MRX3270", "device"},   {"MRX3270", "rows"},
+    {"MRX3270", "columns"},    {"fontdata", "height"},  {"fontdata", "fontname"},
+    {"fontdata", "italic"},    {"windows", "spooler"},
 };
 
 // Outside 3270 mode a basic IBM-3278-3 or -4 (kept as typed when it begins
@@ -86,11 +87,17 @@ void CheckSettings() {
     if (s.font.lfItalic != 0 && s.font.lfItalic != 1) fuzz::Fail("start-up", "lfItalic not 0/1");
 }
 
-// The keys as the reading in force gives them, into values (their buffers reused).
+// The keys as the reading in force gives them, into values (their buffers
+// reused): each section's run of keys through one lookup of the section, as
+// the settings read theirs.
 void ReadKeys(const std::string& ini, std::vector<std::string>& values) {
     values.resize(std::size(Keys));
-    for (std::size_t i = 0; i < std::size(Keys); ++i)
-        values[i] = plat::GetPrivateProfileString(Keys[i].section, Keys[i].key, "\x01", 256, ini);
+    for (std::size_t i = 0; i < std::size(Keys);) {
+        const plat::ProfileSectionReads reads(Keys[i].section, ini);
+        const std::string_view section = Keys[i].section;
+        for (; i < std::size(Keys) && Keys[i].section == section; ++i)
+            values[i] = reads.String(Keys[i].key, "\x01", 256);
+    }
 }
 
 // The write on the file's bytes as a write of the file makes them, then read
@@ -103,6 +110,9 @@ void CheckWriteLeavesOthers(const std::string& ini, std::string_view text,
     static const std::vector<plat::ProfileEntry> probe = {{"FUZZPROBE", "value 17"}};
     static const std::vector<plat::ProfileEntry> removal = {{"FUZZPROBE", std::nullopt}};
     static const std::string section = "MRX3270";
+    // The probe as the text itself reads (its reading is in force here).
+    const std::string probeBefore =
+        plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "gone", 64, ini);
     const std::optional<std::string> written = plat::EditedProfileBytes(text, section, probe);
     if (!written) fuzz::Fail("a profile write", "setting a new key changed nothing");
     std::optional<std::string> removed;
@@ -119,6 +129,12 @@ void CheckWriteLeavesOthers(const std::string& ini, std::string_view text,
         removed = plat::EditedProfileBytes(*written, section, removal);
     }
     if (!removed) fuzz::Fail("a profile write", "removing the key changed nothing");
+    // The reading is a function of the bytes alone: when the removal gives
+    // back the text's own bytes, the text's reading is theirs.
+    if (*removed == text) {
+        if (probeBefore != "gone") fuzz::Fail("a profile write", "the removed key is still there");
+        return;
+    }
     const plat::ProfileReadScope fromMemory(ini, *removed);
     if (plat::GetPrivateProfileString("MRX3270", "FUZZPROBE", "gone", 64, ini) != "gone")
         fuzz::Fail("a profile write", "the removed key is still there");

@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -180,16 +181,36 @@ CodePageBuild BuildCodePage(const std::string& number) {
     return result;
 }
 
+namespace {
+
+// What BuildCodePage makes of a host page: the system's conversions do not
+// change while the program runs, so each page is built once. Any other
+// number is refused at once and not kept.
+const CodePageBuild& BuiltPage(const std::string& number) {
+    static std::map<std::string, CodePageBuild, std::less<>> built;
+    static CodePageBuild refused;
+    if (!FindPage(number)) {
+        refused = BuildCodePage(number);
+        return refused;
+    }
+    const auto kept = built.find(number);
+    if (kept != built.end()) return kept->second;
+    return built.emplace(number, BuildCodePage(number)).first->second;
+}
+
+} // namespace
+
 bool SelectCodePage(const std::string& number, std::string& error) {
     if (number == DefaultCodePage) {
-        State().page = BuiltInPage();
+        static const CodePage builtIn = BuiltInPage();
+        State().page = builtIn;
     } else {
-        CodePageBuild build = BuildCodePage(number);
+        const CodePageBuild& build = BuiltPage(number);
         if (!build.built) {
             error = build.error;
             return false;
         }
-        State().page = std::move(build.page);
+        State().page = build.page;
     }
     State().number = number;
     // A language file in force keeps its own pair.
@@ -198,7 +219,8 @@ bool SelectCodePage(const std::string& number, std::string& error) {
 }
 
 void ResetCodePage() {
-    State() = CodePageState{};
+    static const CodePageState fresh;
+    State() = fresh;
 }
 
 const CodePage& CurrentCodePage() {

@@ -132,8 +132,16 @@ void RestoreBuiltInTables() {
     plat::SetScreenCharacters(page.screenCharacters);
 }
 
+const std::string& BuiltInLanguageName() {
+    // The program's strings never change: looked up once.
+    static const std::string name = LoadString(IDS_BUILTIN_LANGUAGE);
+    return name;
+}
+
 bool NamesBuiltInLanguage(const std::string& name) {
-    return MatchesWord(name, LoadString(IDS_BUILTIN_LANGUAGE).c_str(), 13);
+    const std::string& builtIn = BuiltInLanguageName();
+    // Mostly the name exactly, which needs no comparison character by character.
+    return name == builtIn || MatchesWord(name, builtIn.c_str(), 13);
 }
 
 bool SelectLanguage(const std::string& candidate) {

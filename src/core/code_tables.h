@@ -29,6 +29,8 @@ void LoadLanguageBytes(std::string_view bytes);
 void RestoreBuiltInTables();
 bool SelectLanguage(const std::string& candidate);
 bool SelectLanguageBytes(const std::string& candidate, std::string_view bytes);
+// The name of the built-in tables ("English(U.S.)"), and whether a name is it.
+const std::string& BuiltInLanguageName();
 bool NamesBuiltInLanguage(const std::string& name);
 // Where a language file name is opened: a name with a directory as it is,
 // a bare name in the current directory, else beside the INI file.

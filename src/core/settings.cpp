@@ -7,7 +7,6 @@
 #include "core/terminal_type.h"
 #include "platform/environment.h"
 #include "platform/profile.h"
-#include "resources/strings.h"
 
 #include <cctype>
 
@@ -31,8 +30,9 @@ int ReadInt(std::string_view key, int defaultValue) {
     return plat::GetPrivateProfileInt(ProgramName, key, defaultValue, Settings.iniPath);
 }
 
-std::string ReadFontKey(std::string_view key, std::string_view defaultValue, int size) {
-    return plat::GetPrivateProfileString("fontdata", key, defaultValue, size, Settings.iniPath);
+// The program's own section, for a run of its keys.
+plat::ProfileSectionReads ProgramSection() {
+    return plat::ProfileSectionReads(ProgramName, Settings.iniPath);
 }
 
 int FirstCharacterCode(const std::string& text) {
@@ -141,24 +141,26 @@ void ApplyCommandLineHost(const RunOptions& options) {
 void ReadFontSection() {
     plat::LogFont& f = Settings.font;
     f = plat::LogFont{};
-    f.lfHeight = plat::GetPrivateProfileInt("fontdata", "height", -12, Settings.iniPath);
-    f.lfWidth = plat::GetPrivateProfileInt("fontdata", "width", 0, Settings.iniPath);
-    f.lfWeight = plat::GetPrivateProfileInt("fontdata", "weight", 400, Settings.iniPath);
+    const plat::ProfileSectionReads font("fontdata", Settings.iniPath);
+    f.lfHeight = font.Int("height", -12);
+    f.lfWidth = font.Int("width", 0);
+    f.lfWeight = font.Int("weight", 400);
     f.lfEscapement = f.lfOrientation = 0;
-    f.lfItalic = ReadFontKey("italic", "9", 2) == "9" ? 0 : 1;
+    f.lfItalic = font.String("italic", "9", 2) == "9" ? 0 : 1;
     f.lfUnderline = f.lfStrikeOut = 0;
-    f.lfCharSet = FirstCharacterCode(ReadFontKey("charset", "", 2));
-    f.lfOutPrecision = FirstCharacterCode(ReadFontKey("outprec", "", 2));
-    f.lfClipPrecision = FirstCharacterCode(ReadFontKey("clipprec", "", 2));
-    f.lfQuality = FirstCharacterCode(ReadFontKey("quality", "", 2));
-    f.lfPitchAndFamily = FirstCharacterCode(ReadFontKey("pitch", "", 2));
-    f.lfFaceName = ReadFontKey("fontname", "Fixedsys", 32);
+    f.lfCharSet = FirstCharacterCode(font.String("charset", "", 2));
+    f.lfOutPrecision = FirstCharacterCode(font.String("outprec", "", 2));
+    f.lfClipPrecision = FirstCharacterCode(font.String("clipprec", "", 2));
+    f.lfQuality = FirstCharacterCode(font.String("quality", "", 2));
+    f.lfPitchAndFamily = FirstCharacterCode(font.String("pitch", "", 2));
+    f.lfFaceName = font.String("fontname", "Fixedsys", 32);
 }
 
 void ReadTermType() {
-    Settings.termType = ReadKey("termtype", "IBM-3278-2", 13);
-    Settings.dynamicRows = ReadInt("rows", DefaultRows);
-    Settings.dynamicColumns = ReadInt("columns", DefaultColumns);
+    const plat::ProfileSectionReads program = ProgramSection();
+    Settings.termType = program.String("termtype", "IBM-3278-2", 13);
+    Settings.dynamicRows = program.Int("rows", DefaultRows);
+    Settings.dynamicColumns = program.Int("columns", DefaultColumns);
     UseTerminalModel(ModelOfTermType(Settings.termType));
 }
 
@@ -182,7 +184,11 @@ TerminalModel ModelOfTermType(std::string& termType) {
     }
     // Any other name that begins like a basic model is that model, as typed.
     TerminalModel basic;
-    if (MatchesWord(termType, "IBM-3278-3", 10))
+    if (model) {
+        // A basic model by its whole name: its size, and IBM-3278-2 as the program spells it.
+        basic.alternateRows = model->alternateRows;
+        if (basic.alternateRows == DefaultRows) termType = "IBM-3278-2";
+    } else if (MatchesWord(termType, "IBM-3278-3", 10))
         basic.alternateRows = 32;
     else if (MatchesWord(termType, "IBM-3278-4", 10))
         basic.alternateRows = 43;
@@ -211,21 +217,23 @@ void ReadColours() {
         {"YELLOW", &ColourSet::yellow},
         {"WHITE", &ColourSet::white},
     };
+    const plat::ProfileSectionReads program = ProgramSection();
     for (const auto& k : keys) {
         plat::Colour colour = 0;
-        if (ParseColourTriple(ReadKey(k.key, "bad", 12), colour) == 0)
+        if (ParseColourTriple(program.String(k.key, "bad", 12), colour) == 0)
             Settings.colours.*k.member = colour;
     }
 }
 
 void ReadSwitches() {
-    Settings.buttonLine1 = ReadInt("BUTTON LINE 1", 1);
-    Settings.buttonLine2 = ReadInt("BUTTON LINE 2", 0);
-    Settings.beep = ReadKey("BEEP", "on", 4);
-    Settings.exitOnClose = ReadKey("EXITONCLOSE", "no", 4);
-    Settings.yaleNulls = ReadKey("YALENULLS", "on", 4);
-    Settings.underlineInput = ReadKey("UNDERLINEINPUT", "yes", 4);
-    Settings.autoReconnect = ReadKey("AUTORECONNECT", "no", 4);
+    const plat::ProfileSectionReads program = ProgramSection();
+    Settings.buttonLine1 = program.Int("BUTTON LINE 1", 1);
+    Settings.buttonLine2 = program.Int("BUTTON LINE 2", 0);
+    Settings.beep = program.String("BEEP", "on", 4);
+    Settings.exitOnClose = program.String("EXITONCLOSE", "no", 4);
+    Settings.yaleNulls = program.String("YALENULLS", "on", 4);
+    Settings.underlineInput = program.String("UNDERLINEINPUT", "yes", 4);
+    Settings.autoReconnect = program.String("AUTORECONNECT", "no", 4);
 }
 
 void ReadCodePageSetting(const std::string& chosen) {
@@ -239,10 +247,8 @@ void ReadCodePageSetting(const std::string& chosen) {
 }
 
 void ReadLanguageSetting() {
-    const std::string builtIn = LoadString(IDS_BUILTIN_LANGUAGE);
-    Settings.languageFile = ReadKey("LANGUAGEFILE", builtIn, 128);
-    if (!MatchesWord(Settings.languageFile, builtIn.c_str(), 13))
-        LoadLanguageFile(Settings.languageFile);
+    Settings.languageFile = ReadKey("LANGUAGEFILE", BuiltInLanguageName(), 128);
+    if (!NamesBuiltInLanguage(Settings.languageFile)) LoadLanguageFile(Settings.languageFile);
 }
 
 bool IsValidLuName(const std::string& name) {
@@ -254,9 +260,10 @@ bool IsValidLuName(const std::string& name) {
 }
 
 void ReadSessionSettings() {
-    const std::string tn3270e = ReadKey("TN3270E", "yes", 8);
+    const plat::ProfileSectionReads program = ProgramSection();
+    const std::string tn3270e = program.String("TN3270E", "yes", 8);
     Settings.tn3270e = !MatchesWord(tn3270e, "no", 2);
-    std::string lu = ReadKey("LUNAME", "", 64);
+    std::string lu = program.String("LUNAME", "", 64);
     for (char& c : lu)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (!lu.empty() && !IsValidLuName(lu)) {
@@ -266,16 +273,16 @@ void ReadSessionSettings() {
         lu.clear();
     }
     Settings.luName = lu;
-    const std::string security = ReadKey("SECURITY", "none", 16);
+    const std::string security = program.String("SECURITY", "none", 16);
     if (!ParseSecurity(security, Settings.security)) {
         // A mistyped wish for security must not end in a session in the clear.
         MessageLogAppendQuiet("SECURITY=" + security +
                               " is not none, tls or starttls; tls is used");
         Settings.security = Security::Tls;
     }
-    Settings.caFile = ReadKey("CAFILE", "", 1024);
-    Settings.certFile = ReadKey("CERTFILE", "", 1024);
-    Settings.keyFile = ReadKey("KEYFILE", "", 1024);
+    Settings.caFile = program.String("CAFILE", "", 1024);
+    Settings.certFile = program.String("CERTFILE", "", 1024);
+    Settings.keyFile = program.String("KEYFILE", "", 1024);
 }
 
 void ReadHostSettings() {
@@ -288,9 +295,10 @@ void ReadHostSettings() {
         if (!commandLinePort) Settings.port = DefaultPort(Settings.security);
         return;
     }
-    Settings.hostName = ReadKey("HOSTNAME", PlaceholderHostName, 79);
-    Settings.port = static_cast<std::uint16_t>(ReadInt("PORT", DefaultPort(Settings.security)));
-    Settings.autoConnect = ReadKey("AUTOCONNECT", "no", 4);
+    const plat::ProfileSectionReads program = ProgramSection();
+    Settings.hostName = program.String("HOSTNAME", PlaceholderHostName, 79);
+    Settings.port = static_cast<std::uint16_t>(program.Int("PORT", DefaultPort(Settings.security)));
+    Settings.autoConnect = program.String("AUTOCONNECT", "no", 4);
 }
 
 void ReadAllSettings(const RunOptions& options) {

@@ -3,7 +3,9 @@
 #include "core/screen_model.h"
 #include "core/terminal_view.h"
 
+#include <array>
 #include <cctype>
+#include <string_view>
 
 TerminalState Terminal;
 
@@ -36,7 +38,7 @@ std::string DynamicSizeProblem(int rows, int columns) {
 
 std::optional<TerminalModel> ParseTerminalType(const std::string& name, int rows, int columns) {
     TerminalModel m;
-    if (SameName(name, "IBM-DYNAMIC")) {
+    if (name.size() == 11 && SameName(name, "IBM-DYNAMIC")) {
         if (!DynamicSizeProblem(rows, columns).empty()) return std::nullopt;
         m.name = "IBM-DYNAMIC";
         m.alternateRows = rows;
@@ -46,8 +48,19 @@ std::optional<TerminalModel> ParseTerminalType(const std::string& name, int rows
         m.fixedSize = false;
         return m;
     }
-    for (const char* known : TerminalTypeNames) {
-        if (!SameName(name, known)) continue;
+    // The types differ in their 3278/3279 digit and their model digit
+    // (digits have no case): only a name with both and the length is compared.
+    static const auto lengths = [] {
+        std::array<std::size_t, std::size(TerminalTypeNames)> sizes{};
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            sizes[i] = std::string_view(TerminalTypeNames[i]).size();
+        return sizes;
+    }();
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const char* known = TerminalTypeNames[i];
+        if (name.size() != lengths[i] || name[9] != known[9] || name[7] != known[7] ||
+            !SameName(name, known))
+            continue;
         const std::string type(known);
         m.name = type;
         m.colour = type.compare(4, 4, "3279") == 0;

@@ -165,6 +165,10 @@ std::vector<std::unique_ptr<Reading>> readings;
 std::size_t readingsInUse = 0;
 // The reading last asked for: a run of reads mostly asks for one file.
 Reading* lastReading = nullptr;
+// Counts every change of the readings (one added, dropped or parsed anew,
+// the last scope closed): a ProfileSectionReads made before a change looks
+// its reading up again.
+std::uint64_t readingsChanged = 0;
 // Buffers larger than this are given back when the last scope closes.
 constexpr std::size_t KeptReadingBytes = 64 * 1024;
 
@@ -182,6 +186,7 @@ Reading* FindReading(std::string_view file) {
 Reading& NewReading(std::string_view file) {
     if (readingsInUse == readings.size()) readings.push_back(std::make_unique<Reading>());
     Reading& reading = *readings[readingsInUse++];
+    ++readingsChanged;
     reading.file.assign(file);
     return reading;
 }
@@ -189,6 +194,7 @@ Reading& NewReading(std::string_view file) {
 // A write reads the file anew: its reading is dropped.
 void DropReading(std::string_view file) {
     lastReading = nullptr;
+    ++readingsChanged;
     for (std::size_t i = 0; i < readingsInUse; ++i)
         if (NamesReading(*readings[i], file)) {
             std::swap(readings[i], readings[--readingsInUse]);
@@ -372,11 +378,9 @@ const ProfileSection* AskedSection(const ProfileText& text, std::string_view sec
     return found;
 }
 
-// The value of the first key of that name in the first section of that
-// name; null when there is none.
-const std::string_view* FindValue(const ProfileText& text, std::string_view section,
-                                  std::string_view key) {
-    const ProfileSection* s = AskedSection(text, section);
+// The value of the first key of that name in the section (null: none).
+const std::string_view* ValueIn(const ProfileText& text, const ProfileSection* s,
+                                std::string_view key) {
     if (!s) return nullptr;
     for (std::uint32_t k = s->firstLike[key.size() % NameBuckets]; k != 0;
          k = text.keys[k - 1].nextLike)
@@ -384,16 +388,25 @@ const std::string_view* FindValue(const ProfileText& text, std::string_view sect
     return nullptr;
 }
 
-std::string StringValue(const ProfileText& text, std::string_view section, std::string_view key,
-                        std::string_view defaultValue, std::size_t room) {
-    const std::string_view* found = FindValue(text, section, key);
+// The value of the first key of that name in the first section of that
+// name; null when there is none.
+const std::string_view* FindValue(const ProfileText& text, std::string_view section,
+                                  std::string_view key) {
+    return ValueIn(text, AskedSection(text, section), key);
+}
+
+std::string StringOf(const std::string_view* found, std::string_view defaultValue,
+                     std::size_t room) {
     const std::string_view value = found ? *found : defaultValue;
     return std::string(value.data(), std::min(room, value.size()));
 }
 
-int IntValue(const ProfileText& text, std::string_view section, std::string_view key,
-             int defaultValue) {
-    const std::string_view* found = FindValue(text, section, key);
+std::string StringValue(const ProfileText& text, std::string_view section, std::string_view key,
+                        std::string_view defaultValue, std::size_t room) {
+    return StringOf(FindValue(text, section, key), defaultValue, room);
+}
+
+int IntOf(const std::string_view* found, int defaultValue) {
     if (!found) return defaultValue;
     const std::string_view value = *found;
     std::size_t i = 0;
@@ -407,6 +420,11 @@ int IntValue(const ProfileText& text, std::string_view section, std::string_view
         if (number > 0x7FFFFFFFLL) number = 0x7FFFFFFFLL; // saturate, never overflow
     }
     return static_cast<int>(negative ? -number : number);
+}
+
+int IntValue(const ProfileText& text, std::string_view section, std::string_view key,
+             int defaultValue) {
+    return IntOf(FindValue(text, section, key), defaultValue);
 }
 
 // Outside a scope every read reads the file; kept apart so that the reads
@@ -439,6 +457,34 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
                          std::string_view file) {
     if (readScopes == 0) return IntFromFile(section, key, defaultValue, file);
     return IntValue(ScopeReading(file), section, key, defaultValue);
+}
+
+ProfileSectionReads::ProfileSectionReads(std::string_view section, std::string_view file)
+    : section(section), file(file) {
+    if (readScopes == 0) return;
+    const ProfileText& text = ScopeReading(file);
+    reading = &text;
+    found = AskedSection(text, section);
+    generation = readingsChanged;
+}
+
+bool ProfileSectionReads::Current() const {
+    return reading && readScopes != 0 && generation == readingsChanged;
+}
+
+std::string ProfileSectionReads::String(std::string_view key, std::string_view defaultValue,
+                                        int size) const {
+    if (!Current()) return GetPrivateProfileString(section, key, defaultValue, size, file);
+    if (size <= 0) return {};
+    const auto& text = *static_cast<const ProfileText*>(reading);
+    return StringOf(ValueIn(text, static_cast<const ProfileSection*>(found), key), defaultValue,
+                    static_cast<std::size_t>(size - 1));
+}
+
+int ProfileSectionReads::Int(std::string_view key, int defaultValue) const {
+    if (!Current()) return GetPrivateProfileInt(section, key, defaultValue, file);
+    const auto& text = *static_cast<const ProfileText*>(reading);
+    return IntOf(ValueIn(text, static_cast<const ProfileSection*>(found), key), defaultValue);
 }
 
 namespace {
@@ -556,13 +602,85 @@ void BorrowText(ProfileText& text, const ProfileText& reading) {
     text.keys.assign(reading.keys.begin(), reading.keys.end());
 }
 
+// One entry on a text as parsed from its bytes, spliced into the bytes:
+// what ApplyProfileEntry and ProfileBytes make of them, without copying
+// the lines. The lines joined, each with its LF, are the bytes with an LF
+// added when the last line has none; a line starts where its view does.
+std::optional<std::string> SplicedEntry(const ProfileText& text, const std::string& section,
+                                        const std::string& key, const char* value) {
+    const SectionSpan span = FindSection(text, section);
+    std::size_t index = 0;
+    std::string_view old;
+    const bool found = FindKey(text, span, key, index, old);
+    if (!value && !found) return std::nullopt;
+    const std::string_view bytes(text.bytes.data(), text.bytes.size());
+    const bool addLf = !bytes.empty() && bytes.back() != '\n';
+    const std::size_t joinedSize = bytes.size() + (addLf ? 1 : 0);
+    const auto start = [&](std::size_t line) {
+        return line < text.lines.size()
+                   ? static_cast<std::size_t>(text.lines[line].data() - bytes.data())
+                   : joinedSize;
+    };
+    std::string all;
+    // The joined lines from 'from' to 'to' onto all.
+    const auto append = [&](std::size_t from, std::size_t to) {
+        const std::size_t inBytes = std::min(to, bytes.size());
+        if (from < inBytes) all.append(bytes.data() + from, inBytes - from);
+        if (addLf && to == joinedSize && from < joinedSize) all += '\n';
+    };
+    const std::string_view v = value ? std::string_view(value) : std::string_view();
+    const std::string_view cr = text.crlf ? "\r" : "";
+    if (found) {
+        const std::size_t begin = start(index);
+        const std::size_t end = begin + text.lines[index].size(); // at its LF
+        if (!value) {
+            all.reserve(joinedSize);
+            append(0, begin);
+            append(end + 1, joinedSize);
+            return all;
+        }
+        const bool hadCr = Content(text.lines[index]).size() != text.lines[index].size();
+        all.reserve(joinedSize + key.size() + v.size() + 2);
+        append(0, begin);
+        all.append(key).append("=").append(v).append(hadCr ? "\r" : "");
+        append(end, joinedSize);
+        return all;
+    }
+    if (span.header != std::string::npos) {
+        const std::size_t at = start(span.lastKeyEnd);
+        all.reserve(joinedSize + key.size() + v.size() + 3);
+        append(0, at);
+        all.append(key).append("=").append(v).append(cr).append("\n");
+        append(at, joinedSize);
+        return all;
+    }
+    const bool blankFirst =
+        !text.lines.empty() && !Trim(Content(text.lines.back())).empty();
+    all.reserve(joinedSize + section.size() + key.size() + v.size() + 10);
+    append(0, joinedSize);
+    if (blankFirst) all.append(cr).append("\n");
+    all.append("[").append(section).append("]").append(cr).append("\n");
+    all.append(key).append("=").append(v).append(cr).append("\n");
+    return all;
+}
+
 } // namespace
 
 std::optional<std::string> EditedProfileBytes(std::string_view bytes, const std::string& section,
                                               const std::vector<ProfileEntry>& entries) {
     // The text edited last, for its buffers; its views are stale between edits.
     static ProfileText text;
-    if (const ProfileText* reading = ReadingOfBytes(bytes))
+    const ProfileText* reading = ReadingOfBytes(bytes);
+    if (entries.size() == 1) {
+        if (!reading) {
+            ParseProfileTextInto(text, bytes);
+            reading = &text;
+        }
+        const ProfileEntry& entry = entries.front();
+        return SplicedEntry(*reading, section, entry.key,
+                            entry.value ? entry.value->c_str() : nullptr);
+    }
+    if (reading)
         BorrowText(text, *reading);
     else
         ParseProfileTextInto(text, bytes);
@@ -577,6 +695,7 @@ ProfileReadScope::ProfileReadScope() {
 ProfileReadScope::ProfileReadScope(const std::string& file, std::string_view bytes) {
     ++readScopes;
     lastReading = nullptr;
+    ++readingsChanged;
     Reading* reading = FindReading(file);
     if (!reading) reading = &NewReading(file);
     ParseProfileTextInto(reading->text, bytes);
@@ -585,6 +704,7 @@ ProfileReadScope::ProfileReadScope(const std::string& file, std::string_view byt
 ProfileReadScope::~ProfileReadScope() {
     if (--readScopes == 0) {
         lastReading = nullptr;
+        ++readingsChanged;
         readingsInUse = 0;
         for (std::unique_ptr<Reading>& reading : readings)
             if (reading->text.bytes.capacity() > KeptReadingBytes) reading->text = ProfileText{};

@@ -2,6 +2,7 @@
 // without regard to case, other lines kept as they are. Writes are atomic.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,25 @@ class ProfileReadScope {
     ~ProfileReadScope();
     ProfileReadScope(const ProfileReadScope&) = delete;
     ProfileReadScope& operator=(const ProfileReadScope&) = delete;
+};
+
+// Reads of one section of one file, each as GetPrivateProfileString and
+// GetPrivateProfileInt give it, for a run of reads: within a
+// ProfileReadScope the file's reading and the section are looked up once
+// (again after any reading changes), not at every read. The names are kept
+// as views: they must outlive it.
+class ProfileSectionReads {
+  public:
+    ProfileSectionReads(std::string_view section, std::string_view file);
+    std::string String(std::string_view key, std::string_view defaultValue, int size) const;
+    int Int(std::string_view key, int defaultValue) const;
+
+  private:
+    bool Current() const;
+    std::string_view section, file;
+    const void* reading = nullptr; // the reading's text and its section, as looked up
+    const void* found = nullptr;
+    std::uint64_t generation = 0;
 };
 
 // The system profile (section "windows": device, spooler) is a file of the

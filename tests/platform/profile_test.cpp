@@ -102,6 +102,71 @@ TEST_F(ProfileTest, KeepsWindowsLineEnds) {
     EXPECT_EQ(Read(), "[s]\r\na=1\r\nb=2\r\n");
 }
 
+// An edit of one key works on the file's bytes, the write on its lines: both
+// must give the same bytes, from a reading of the text and without one.
+TEST_F(ProfileTest, OneKeyEditedInBytesAsTheWriteOfTheFileMakesIt) {
+    struct Case {
+        const char* text;
+        const char* section;
+        const char* key;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {"[s]\nk=v", "S", "K", "w"},                  // last line without LF, replaced
+        {"[s]\nk=v", "s", "k", std::nullopt},         // ... and removed
+        {"[s]\r\nk=v\r\n\r\n[t]\r\n", "s", "n", "1"},   // inserted after the last key
+        {"[s]\nk=v\r\n; c\n\n\n", "s", "k", "x"},      // a CR of its own kept
+        {"[s]\n; c\n\n[t]\nk=1", "t", "n", "2"},          // after a last line without LF
+        {"a=1\n[s]", "t", "k", "v"},                  // a new section after a blank line
+        {"[s]\nk=1\n  \t\n", "u", "k", "v"},             // ... none after a blank line
+        {"", "s", "k", "v"},                           // an empty file
+        {"\n", "s", "k", std::nullopt},                // nothing to remove
+        {"[s]\nk=1\nk=2\n[s]\nk=3\n", "s", "k", std::nullopt}, // the first of each only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Write(c.text);
+        const std::vector<plat::ProfileEntry> entry = {{c.key, c.value}};
+        const std::optional<std::string> edited = plat::EditedProfileBytes(c.text, c.section, entry);
+        std::optional<std::string> fromReading;
+        {
+            const plat::ProfileReadScope reading(file, c.text);
+            fromReading = plat::EditedProfileBytes(c.text, c.section, entry);
+        }
+        ASSERT_TRUE(plat::WritePrivateProfileStrings(c.section, entry, file));
+        const std::optional<std::string> written =
+            Read() == c.text && !c.value ? std::nullopt : std::optional(Read());
+        EXPECT_EQ(edited, written);
+        EXPECT_EQ(fromReading, written);
+    }
+}
+
+// A run of reads of one section gives what single reads give, in a scope and
+// out of one, and sees a write made while it lasts.
+TEST_F(ProfileTest, SectionReadsGiveWhatSingleReadsGive) {
+    Write("[s]\nk=1\nK=2\nname = x \n[S]\nother=3\n[t]\nk=9\n");
+    const auto same = [&](const plat::ProfileSectionReads& reads, const char* section) {
+        for (const char* key : {"k", "NAME", "other", "missing"}) {
+            EXPECT_EQ(reads.String(key, "d", 64),
+                      plat::GetPrivateProfileString(section, key, "d", 64, file));
+            EXPECT_EQ(reads.Int(key, -5), plat::GetPrivateProfileInt(section, key, -5, file));
+        }
+        EXPECT_EQ(reads.String("name", "d", 0), "");
+    };
+    same(plat::ProfileSectionReads("S", file), "S");
+    const plat::ProfileReadScope scope;
+    const plat::ProfileSectionReads reads("s", file);
+    same(reads, "s");
+    same(plat::ProfileSectionReads("none", file), "none");
+    ASSERT_TRUE(plat::WritePrivateProfileString("s", "k", "7", file));
+    EXPECT_EQ(reads.Int("k", 0), 7);
+    {
+        const plat::ProfileReadScope fromMemory(file, "[s]\nk=8\n");
+        EXPECT_EQ(reads.Int("k", 0), 8);
+    }
+    EXPECT_EQ(reads.Int("k", 0), 8);
+}
+
 // The fuzz targets run the reader and the writer on bytes: those must be
 // what the file's reading and its atomic write give.
 TEST_F(ProfileTest, BytesInMemoryReadAndEditAsTheFileDoes) {

@@ -88,6 +88,8 @@ TEST_F(SettingsTest, TerminalTypeDecidesTheRows) {
         {"ibm-3278-4", "ibm-3278-4", 43}, {"IBM-3277-2", "IBM-3278-2", 24},
         {"ibm-3278-2", "IBM-3278-2", 24}, {"IBM-3278-4-E", "IBM-3278-4-E", 24},
         {"IBM-3279-5", "IBM-3279-5", 24}, {"IBM-DYNAMIC", "IBM-DYNAMIC", 24},
+        {"ibm-3279-4-e", "IBM-3279-4-E", 24}, {"IBM-3278-3-X", "IBM-3278-3-X", 32},
+        {"IBM-3278-9", "IBM-3278-2", 24},     {"IBM-3279-2-e", "IBM-3279-2-E", 24},
     };
     for (const auto& c : cases) {
         WriteIni(std::string("[MRX3270]\ntermtype=") + c.value + "\n");
