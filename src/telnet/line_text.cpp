@@ -56,6 +56,13 @@ void LineFeedAlone(int column) {
 
 } // namespace
 
+int LineModeText(const std::uint8_t* p, const std::uint8_t* end) {
+    const std::uint8_t* const from = p;
+    for (; p < end && *p >= 0x20 && *p <= 0x7E; ++p)
+        Store(*p);
+    return static_cast<int>(p - from);
+}
+
 int LineModeByte(std::uint8_t byte, int next) {
     if (byte >= 0x20 && byte <= 0x7E) {
         Store(byte);
