@@ -322,15 +322,48 @@ void AppendBytes(std::uint8_t b, int count) {
         AppendByte(b);
 }
 
+// The cells that may hold attributes of their own; all others hold none.
+struct CellRange {
+    int from = 0, to = 0;
+};
+
+CellRange CellsWithAttributes() {
+    if (!Extended.cellsUsed) return {};
+    const int from = std::clamp(Extended.cellsFrom, 0, PlaneSize);
+    return {from, std::clamp(Extended.cellsTo, from, PlaneSize)};
+}
+
+// Positions from..to-1 whose cells hold no attributes, after SA has
+// announced none: the characters through the table alone, each null as
+// nullAs or left out; endMark as AppendExtendedRange sets it. The caller
+// has seen to the room.
+void AppendPlainRange(int from, int to, int nullAs, int& endMark) {
+    const int last = LastCharacterIn(from, to, 0xFF);
+    if (last >= from) {
+        AppendText(from, last + 1, EbcdicTable(), nullAs);
+        endMark = Screen.SendLength;
+    }
+    if (nullAs >= 0) AppendRun(static_cast<std::uint8_t>(nullAs), to - (last + 1));
+}
+
 // Positions from..to-1 of an extended reply, each null as nullAs or, when
 // that is negative, left out. endMark becomes the reply's length after the
 // last character that is not a null. Straight into the send buffer while it
-// has room for the most a position can add.
+// has room for the most a position can add; the stretches without cell
+// attributes by runs.
 void AppendExtendedRange(ExtendedReply& r, int from, int to, int nullAs, int& endMark) {
     const std::uint8_t* chars = Screen.CharBuffer.data();
+    const CellRange cells = CellsWithAttributes();
     int p = from;
     while (p < to) {
         const int batch = std::min(to - p, (SendBufferSize - Screen.SendLength) / MaxPositionBytes);
+        const bool inCells = p >= cells.from && p < cells.to;
+        if (batch > 0 && !inCells && !(WordOf(r.announced) & r.reported)) {
+            const int stop = p < cells.from ? std::min(p + batch, cells.from) : p + batch;
+            AppendPlainRange(p, stop, nullAs, endMark);
+            p = stop;
+            continue;
+        }
         if (batch <= 0) {
             const std::uint8_t c = chars[p++];
             if (c != 0x00) {
@@ -343,7 +376,7 @@ void AppendExtendedRange(ExtendedReply& r, int from, int to, int nullAs, int& en
         }
         std::uint8_t* const base = Screen.SendBuffer.data();
         std::uint8_t* out = base + Screen.SendLength;
-        for (const int stop = p + batch; p < stop; ++p) {
+        for (const int stop = inCells ? std::min(p + batch, cells.to) : p + 1; p < stop; ++p) {
             const std::uint8_t c = chars[p];
             if (c == 0x00) {
                 if (nullAs >= 0) *out++ = static_cast<std::uint8_t>(nullAs);
@@ -398,9 +431,14 @@ void AppendExtendedFieldStart(int p) {
 // the send buffer, which the caller has seen to have two bytes a position.
 void AppendFieldModeRange(int from, int to, int nullAs) {
     const std::uint8_t* table = EbcdicTable();
+    // Only the cells with attributes of their own can be of that set.
+    const CellRange cells = CellsWithAttributes();
+    const int cellsFrom = std::clamp(cells.from, from, to);
+    const int cellsTo = std::clamp(cells.to, cellsFrom, to);
+    AppendText(from, cellsFrom, table, nullAs);
     std::uint8_t* const begin = Screen.SendBuffer.data() + Screen.SendLength;
     std::uint8_t* out = begin;
-    for (int p = from; p < to; ++p) {
+    for (int p = cellsFrom; p < cellsTo; ++p) {
         const std::uint8_t c = CharAt(p);
         if (c == 0x00) {
             if (nullAs >= 0) *out++ = static_cast<std::uint8_t>(nullAs);
@@ -410,6 +448,7 @@ void AppendFieldModeRange(int from, int to, int nullAs) {
         *out++ = table[c];
     }
     Screen.SendLength += static_cast<int>(out - begin);
+    AppendText(cellsTo, to, table, nullAs);
 }
 
 bool RoomForTwoBytesEach(int positions) {
