@@ -136,8 +136,7 @@ int OnData(int, const std::uint8_t* p, const std::uint8_t* end) {
         return 1;
     }
     if (TelnetOptions.In3270) return CopyRecordData(p, end);
-    const int printable = LineModeText(p, end);
-    if (printable > 0) return printable;
+    if (const int text = LineModeText(p, end)) return text;
     return LineModeByte(*p, p + 1 < end ? p[1] : NoNextByte);
 }
 
