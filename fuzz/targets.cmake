@@ -5,6 +5,9 @@
 # (libFuzzer builds) and tests/CMakeLists.txt (the core targets replay their
 # seeds and saved fault inputs as normal tests).
 mrx_fuzz_target(inbound core)
+# The same inputs as inbound's (its seeds and saved fault inputs) against the
+# harness's own screen model.
+mrx_fuzz_target(oracle core)
 mrx_fuzz_target(transparent core)
 mrx_fuzz_target(keys core)
 mrx_fuzz_target(language core)
