@@ -143,14 +143,19 @@ FieldStretch StretchOf(int first, int start) {
     return {size, wrapped, wrapped};
 }
 
-// The data of one field from its first position through the table, nulls as
-// blanks with that setting on, up to the next attribute position, whose
+// What a null in a field's data goes as: a blank with that setting on, else
+// nothing (-1). Read once a reply.
+int FieldNullAs() {
+    return YaleNulls() ? EbcdicBlank : -1;
+}
+
+// The data of one field from its first position through the table, each
+// null as nullAs or left out, up to the next attribute position, whose
 // position it returns; nulls after its last character are not sent.
 // 'appendRange' adds positions from..to-1 with each null as nullAs or, when
 // that is negative, left out.
 template <typename AppendRange>
-int AppendFieldWith(int first, const FieldStretch& s, AppendRange appendRange) {
-    const int nullAs = YaleNulls() ? EbcdicBlank : -1;
+int AppendFieldWith(int first, const FieldStretch& s, int nullAs, AppendRange appendRange) {
     const int lastWrapped = LastCharacterIn(0, s.wrapEnd, 0xFF);
     if (lastWrapped >= 0) {
         appendRange(first, s.firstEnd, nullAs);
@@ -161,10 +166,11 @@ int AppendFieldWith(int first, const FieldStretch& s, AppendRange appendRange) {
     return s.stop;
 }
 
-int AppendFieldText(int first, int start, const std::uint8_t* table) {
-    return AppendFieldWith(first, StretchOf(first, start), [table](int from, int to, int nullAs) {
-        AppendText(from, to, table, nullAs);
-    });
+int AppendFieldText(int first, int start, const std::uint8_t* table, int nullAs) {
+    return AppendFieldWith(first, StretchOf(first, start), nullAs,
+                           [table](int from, int to, int nullAs) {
+                               AppendText(from, to, table, nullAs);
+                           });
 }
 
 // Every modified field, in screen order from the first one, wrapping.
@@ -210,10 +216,10 @@ const std::uint8_t* IdentityTable() {
 // One stretch of Read Buffer data from 'from' up to the next attribute
 // position or the end of the screen; returns where it stopped. The nulls
 // after its last character go as one run.
-int AppendBufferStretch(int from) {
+int AppendBufferStretch(int from, int nullAs) {
     const int end = FirstAttributeIn(from, Screen.ScreenSize);
     const int last = LastCharacterIn(from, end, 0xFF);
-    AppendText(from, last + 1, EbcdicTable(), YaleNulls() ? EbcdicBlank : 0x00);
+    AppendText(from, last + 1, EbcdicTable(), nullAs);
     AppendRun(0x00, end - (last + 1));
     return end;
 }
@@ -391,11 +397,9 @@ void AppendExtendedRange(ExtendedReply& r, int from, int to, int nullAs, int& en
 
 // The data of one field of an extended reply from its first position up to
 // the next attribute position, wrapping, or 'start'; returns where it
-// stopped. Nulls go as blanks with that setting on, none after the last
-// character.
-int AppendExtendedFieldData(ExtendedReply& r, int first, int start) {
+// stopped. Nulls go as nullAs or not at all, none after the last character.
+int AppendExtendedFieldData(ExtendedReply& r, int first, int start, int nullAs) {
     const FieldStretch s = StretchOf(first, start);
-    const int nullAs = YaleNulls() ? EbcdicBlank : -1;
     int endMark = Screen.SendLength;
     AppendExtendedRange(r, first, s.firstEnd, nullAs, endMark);
     AppendExtendedRange(r, 0, s.wrapEnd, nullAs, endMark);
@@ -499,21 +503,23 @@ void AppendField(int attribute) {
     ExtendedReply reply;
     AppendByte(SBA);
     AppendAddress(NextAddress(attribute));
-    AppendExtendedFieldData(reply, NextAddress(attribute), attribute);
+    AppendExtendedFieldData(reply, NextAddress(attribute), attribute, FieldNullAs());
 }
 
 void AppendModifiedFields() {
+    const int nullAs = FieldNullAs();
     if (RepliesAsBasicDisplay()) {
-        AppendModifiedFieldsWith(
-            [](int first, int start) { return AppendFieldText(first, start, EbcdicTable()); });
+        AppendModifiedFieldsWith([nullAs](int first, int start) {
+            return AppendFieldText(first, start, EbcdicTable(), nullAs);
+        });
         return;
     }
     ExtendedReply reply;
     AppendModifiedFieldsWith([&](int first, int start) {
         const FieldStretch s = StretchOf(first, start);
         if (!reply.characterMode && RoomForTwoBytesEach(s.firstEnd - first + s.wrapEnd))
-            return AppendFieldWith(first, s, AppendFieldModeRange);
-        return AppendExtendedFieldData(reply, first, start);
+            return AppendFieldWith(first, s, nullAs, AppendFieldModeRange);
+        return AppendExtendedFieldData(reply, first, start, nullAs);
     });
 }
 
@@ -545,6 +551,7 @@ int ReadBufferReply(int socket) {
         AppendExtendedBuffer();
         return SendRecord(socket);
     }
+    const int nullAs = YaleNulls() ? EbcdicBlank : 0x00;
     int p = 0;
     while (p < Screen.ScreenSize) {
         if (IsAttributePosition(p)) {
@@ -552,7 +559,7 @@ int ReadBufferReply(int socket) {
             AppendByte(AddressCode[AttributeAt(p) & 0x3F]);
             ++p;
         } else {
-            p = AppendBufferStretch(p);
+            p = AppendBufferStretch(p, nullAs);
         }
     }
     return SendRecord(socket);
@@ -567,8 +574,9 @@ int TransparentAidReply(int socket) {
     AppendByte(TransparentAid);
     AppendAddress(Screen.CursorAddress);
     if (IsFormatted())
-        AppendModifiedFieldsWith(
-            [](int first, int start) { return AppendFieldText(first, start, IdentityTable()); });
+        AppendModifiedFieldsWith([nullAs = FieldNullAs()](int first, int start) {
+            return AppendFieldText(first, start, IdentityTable(), nullAs);
+        });
     else
         AppendScreenTextWith(IdentityTable(), true);
     return SendRecord(socket);
