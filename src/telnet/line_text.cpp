@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::uint8_t BEL = 0x07, BS = 0x08, HT = 0x09, LF = 0x0A, VT = 0x0B, FF = 0x0C, CR = 0x0D;
+constexpr std::uint8_t IAC = 0xFF;
 constexpr int LineBufferSize = MaxScreenSize;
 
 // A CR or LF that was the last byte of a block: whether it is half of a
@@ -55,6 +56,22 @@ void LineFeedAlone(int column) {
 }
 
 } // namespace
+
+int LineModeText(const std::uint8_t* p, const std::uint8_t* end) {
+    const std::uint8_t* const from = p;
+    for (; p < end; ++p) {
+        const std::uint8_t byte = *p;
+        if (byte >= 0x20 && byte <= 0x7E)
+            Store(byte);
+        else if (byte == BS)
+            Column() = std::max(Column() - 1, 0);
+        else if (byte == IAC || (byte >= BEL && byte <= CR))
+            break;
+        else
+            Store(' ');
+    }
+    return static_cast<int>(p - from);
+}
 
 int LineModeByte(std::uint8_t byte, int next) {
     if (byte >= 0x20 && byte <= 0x7E) {

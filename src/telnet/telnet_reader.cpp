@@ -100,17 +100,13 @@ ReaderState CommandState(std::uint8_t command) {
     }
 }
 
-// Each handler takes the byte at p (with the rest of the block up to end)
-// and returns how many bytes it used; 0 means the byte is read again in the
-// new state.
-
-int OnData(int, const std::uint8_t* p, const std::uint8_t* end) {
-    if (*p == IAC) {
-        State() = ReaderState::AfterIac;
-        return 1;
-    }
-    if (TelnetOptions.In3270) {
-        // The data up to the next IAC goes into the record in one copy.
+// 3270 data from p, which is not an IAC: the bytes up to the next IAC go
+// into the record in one copy, and so on past each doubled IAC as one 0xFF.
+// Returns the bytes used; a single IAC is left for the reader, as is the
+// last byte of the block when it is an IAC.
+int CopyRecordData(const std::uint8_t* p, const std::uint8_t* end) {
+    const std::uint8_t* const from = p;
+    while (p < end) {
         const auto* iac = static_cast<const std::uint8_t*>(
             std::memchr(p, IAC, static_cast<std::size_t>(end - p)));
         const long span = (iac ? iac : end) - p;
@@ -122,8 +118,25 @@ int OnData(int, const std::uint8_t* p, const std::uint8_t* end) {
             RecordBuffer.length += static_cast<int>(copied);
         }
         RecordBuffer.overflowBytes += span - copied;
-        return static_cast<int>(span);
+        p += span;
+        if (!iac || iac + 1 == end || iac[1] != IAC) break;
+        AppendToRecord(0xFF);
+        p += 2;
     }
+    return static_cast<int>(p - from);
+}
+
+// Each handler takes the byte at p (with the rest of the block up to end)
+// and returns how many bytes it used; 0 means the byte is read again in the
+// new state.
+
+int OnData(int, const std::uint8_t* p, const std::uint8_t* end) {
+    if (*p == IAC) {
+        State() = ReaderState::AfterIac;
+        return 1;
+    }
+    if (TelnetOptions.In3270) return CopyRecordData(p, end);
+    if (const int text = LineModeText(p, end)) return text;
     return LineModeByte(*p, p + 1 < end ? p[1] : NoNextByte);
 }
 

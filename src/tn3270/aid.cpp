@@ -51,14 +51,7 @@ int SendSystemScreenKey(int socket, bool enter) {
     }
     BeginRecord();
     LockKeyboard();
-    int endMark = Screen.SendLength;
-    for (int p = Tn3270e.inputStart; p < Screen.ScreenSize; ++p) {
-        const std::uint8_t c = Screen.CharBuffer[static_cast<std::size_t>(p)];
-        if (c == 0) continue;
-        AppendCharacter(c);
-        if (c != ' ') endMark = Screen.SendLength;
-    }
-    Screen.SendLength = endMark;
+    AppendSystemScreenText(Tn3270e.inputStart);
     return ZeroOrFailure(SendRecord(socket));
 }
 

@@ -18,6 +18,10 @@ void AppendModifiedFields();
 // SBA, the address and the data of the one field whose attribute is at 'attribute'.
 void AppendField(int attribute);
 void AppendScreenText();
+// The characters of the screen from 'from' on, nulls left out, up to the
+// last that is neither a null nor a blank: the text typed on the system
+// screen of an SSCP-LU session.
+void AppendSystemScreenText(int from);
 int ReadModifiedReply(int socket, std::uint8_t command);
 int ReadBufferReply(int socket);
 int TransparentAidReply(int socket);

@@ -116,7 +116,13 @@ int SendRecord(int socket) {
             data);
         const int run = end - (iac + 1);
         to -= run;
-        std::memmove(data + to, data + iac + 1, static_cast<std::size_t>(run));
+        // Replies with many 0xFF have short runs: those go byte by byte,
+        // from the end as the move overlaps to the right.
+        if (run < 16)
+            for (int i = run - 1; i >= 0; --i)
+                data[to + i] = data[iac + 1 + i];
+        else
+            std::memmove(data + to, data + iac + 1, static_cast<std::size_t>(run));
         data[--to] = IAC;
         data[--to] = IAC;
         end = iac;

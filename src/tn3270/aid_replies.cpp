@@ -7,6 +7,7 @@
 #include "tn3270/aid.h"
 #include "tn3270/aid_record.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -142,14 +143,19 @@ FieldStretch StretchOf(int first, int start) {
     return {size, wrapped, wrapped};
 }
 
-// The data of one field from its first position through the table, nulls as
-// blanks with that setting on, up to the next attribute position, whose
+// What a null in a field's data goes as: a blank with that setting on, else
+// nothing (-1). Read once a reply.
+int FieldNullAs() {
+    return YaleNulls() ? EbcdicBlank : -1;
+}
+
+// The data of one field from its first position through the table, each
+// null as nullAs or left out, up to the next attribute position, whose
 // position it returns; nulls after its last character are not sent.
 // 'appendRange' adds positions from..to-1 with each null as nullAs or, when
 // that is negative, left out.
 template <typename AppendRange>
-int AppendFieldWith(int first, const FieldStretch& s, AppendRange appendRange) {
-    const int nullAs = YaleNulls() ? EbcdicBlank : -1;
+int AppendFieldWith(int first, const FieldStretch& s, int nullAs, AppendRange appendRange) {
     const int lastWrapped = LastCharacterIn(0, s.wrapEnd, 0xFF);
     if (lastWrapped >= 0) {
         appendRange(first, s.firstEnd, nullAs);
@@ -160,29 +166,11 @@ int AppendFieldWith(int first, const FieldStretch& s, AppendRange appendRange) {
     return s.stop;
 }
 
-int AppendFieldText(int first, int start, const std::uint8_t* table) {
-    return AppendFieldWith(first, StretchOf(first, start), [table](int from, int to, int nullAs) {
-        AppendText(from, to, table, nullAs);
-    });
-}
-
-// The same for replies that need more than a table per character: 'append'
-// adds the bytes of the character at p.
-template <typename AppendChar> int AppendFieldData(int first, int start, AppendChar append) {
-    int endMark = Screen.SendLength;
-    const bool yale = YaleNulls();
-    int p = first;
-    for (; p != start && !IsAttributePosition(p); p = NextAddress(p)) {
-        const std::uint8_t c = CharAt(p);
-        if (c != 0x00) {
-            append(p, c);
-            endMark = Screen.SendLength;
-        } else if (yale) {
-            AppendByte(EbcdicBlank);
-        }
-    }
-    Screen.SendLength = endMark;
-    return p;
+int AppendFieldText(int first, int start, const std::uint8_t* table, int nullAs) {
+    return AppendFieldWith(first, StretchOf(first, start), nullAs,
+                           [table](int from, int to, int nullAs) {
+                               AppendText(from, to, table, nullAs);
+                           });
 }
 
 // Every modified field, in screen order from the first one, wrapping.
@@ -228,55 +216,195 @@ const std::uint8_t* IdentityTable() {
 // One stretch of Read Buffer data from 'from' up to the next attribute
 // position or the end of the screen; returns where it stopped. The nulls
 // after its last character go as one run.
-int AppendBufferStretch(int from) {
+int AppendBufferStretch(int from, int nullAs) {
     const int end = FirstAttributeIn(from, Screen.ScreenSize);
     const int last = LastCharacterIn(from, end, 0xFF);
-    AppendText(from, last + 1, EbcdicTable(), YaleNulls() ? EbcdicBlank : 0x00);
+    AppendText(from, last + 1, EbcdicTable(), nullAs);
     AppendRun(0x00, end - (last + 1));
     return end;
 }
 
 // --- the reply modes of the extended data stream ------------------------
 
-// The character attributes the reply has announced with SA so far.
-struct CharacterModeState {
+// The most bytes one position adds to an extended reply: an SA for each of
+// the four character attributes, GE and the character.
+constexpr int MaxPositionBytes = 3 * 4 + 2;
+
+// An extended reply being built: what character mode has announced with SA
+// so far, and what the reply mode asks of every character, worked out once.
+struct ExtendedReply {
+    ExtendedReply();
     CharacterAttributes announced{};
+    bool characterMode = false;
+    // GE goes before a character of the line-drawing and APL set unless SA
+    // reports the character set.
+    bool escapeApl = true;
+    // The bytes of a cell that character mode reports, as a mask of its word.
+    std::uint32_t reported = 0;
+    // Each reported type in the host's order with its byte in a cell, or -1
+    // for a type that characters do not carry.
+    int typeCount = 0;
+    std::array<std::uint8_t, MaxReplyTypes> types{};
+    std::array<int, MaxReplyTypes> offsets{};
 };
 
-bool ReportsType(std::uint8_t type) {
-    if (Extended.replyMode != ReplyMode::Character) return false;
-    for (int k = 0; k < Extended.replyTypeCount; ++k)
-        if (Extended.replyTypes[static_cast<std::size_t>(k)] == type) return true;
-    return false;
+std::uint32_t WordOf(const CharacterAttributes& cell) {
+    std::uint32_t word;
+    std::memcpy(&word, &cell, sizeof word);
+    return word;
+}
+
+// The byte of a cell that holds the attribute of 'type', or -1.
+int CellOffsetOf(std::uint8_t type) {
+    CharacterAttributes probe{};
+    if (!SetCharacterAttribute(probe, type, 0xFF)) return -1;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&probe);
+    for (int i = 0; i < static_cast<int>(sizeof probe); ++i)
+        if (bytes[i] == 0xFF) return i;
+    return -1; // type 00 resets them all and reports nothing
+}
+
+ExtendedReply::ExtendedReply() {
+    characterMode = Extended.replyMode == ReplyMode::Character;
+    if (!characterMode) return;
+    typeCount = std::clamp(Extended.replyTypeCount, 0, MaxReplyTypes);
+    for (int k = 0; k < typeCount; ++k) {
+        const std::uint8_t type = Extended.replyTypes[static_cast<std::size_t>(k)];
+        const int offset = CellOffsetOf(type);
+        types[static_cast<std::size_t>(k)] = type;
+        offsets[static_cast<std::size_t>(k)] = offset;
+        if (offset >= 0) {
+            CharacterAttributes byte{};
+            reinterpret_cast<std::uint8_t*>(&byte)[offset] = 0xFF;
+            reported |= WordOf(byte);
+        }
+        if (type == static_cast<std::uint8_t>(AttributeType::CharacterSet)) escapeApl = false;
+    }
 }
 
 const CharacterAttributes& CellAt(int p) {
     return Extended.cells[static_cast<std::size_t>(p)];
 }
 
-// SA orders for the listed attributes in which the cell differs from what
-// was announced before it.
-void AppendCharacterAttributes(CharacterModeState& state, int p) {
+// The bytes of the character c at p into out, which has room for
+// MaxPositionBytes: in character mode SA orders for the reported attributes
+// in which the cell differs from what was announced before it, then GE
+// where the character set asks for it, then the character.
+std::uint8_t* PutExtendedCharacter(ExtendedReply& r, std::uint8_t* out, int p, std::uint8_t c) {
     const CharacterAttributes& cell = CellAt(p);
-    for (int k = 0; k < Extended.replyTypeCount; ++k) {
-        const std::uint8_t type = Extended.replyTypes[static_cast<std::size_t>(k)];
-        const std::uint8_t value = CharacterAttributeOf(cell, type);
-        if (value == CharacterAttributeOf(state.announced, type)) continue;
-        AppendByte(SA);
-        AppendByte(type);
-        AppendByte(value);
-        SetCharacterAttribute(state.announced, type, value);
+    if ((WordOf(cell) ^ WordOf(r.announced)) & r.reported) {
+        const auto* now = reinterpret_cast<const std::uint8_t*>(&cell);
+        auto* announced = reinterpret_cast<std::uint8_t*>(&r.announced);
+        for (int k = 0; k < r.typeCount; ++k) {
+            const int offset = r.offsets[static_cast<std::size_t>(k)];
+            if (offset < 0 || now[offset] == announced[offset]) continue;
+            *out++ = SA;
+            *out++ = r.types[static_cast<std::size_t>(k)];
+            *out++ = now[offset];
+            announced[offset] = now[offset];
+        }
+    }
+    if (cell.characterSet == CharacterSetApl && r.escapeApl) *out++ = GE;
+    *out++ = EbcdicTable()[c];
+    return out;
+}
+
+// The same where the send buffer may be full: byte by byte, so that the
+// reply notices the overflow.
+void AppendExtendedCharacter(ExtendedReply& r, int p, std::uint8_t c) {
+    std::array<std::uint8_t, MaxPositionBytes> bytes;
+    const std::uint8_t* const end = PutExtendedCharacter(r, bytes.data(), p, c);
+    for (const std::uint8_t* b = bytes.data(); b != end; ++b)
+        AppendByte(*b);
+}
+
+// The same byte count times, as that many AppendByte would add it.
+void AppendBytes(std::uint8_t b, int count) {
+    if (count <= SendBufferSize - Screen.SendLength) {
+        AppendRun(b, count);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        AppendByte(b);
+}
+
+// The cells that may hold attributes of their own; all others hold none.
+struct CellRange {
+    int from = 0, to = 0;
+};
+
+CellRange CellsWithAttributes() {
+    if (!Extended.cellsUsed) return {};
+    const int from = std::clamp(Extended.cellsFrom, 0, PlaneSize);
+    return {from, std::clamp(Extended.cellsTo, from, PlaneSize)};
+}
+
+// Positions from..to-1 whose cells hold no attributes, after SA has
+// announced none: the characters through the table alone, each null as
+// nullAs or left out; endMark as AppendExtendedRange sets it. The caller
+// has seen to the room.
+void AppendPlainRange(int from, int to, int nullAs, int& endMark) {
+    const int last = LastCharacterIn(from, to, 0xFF);
+    if (last >= from) {
+        AppendText(from, last + 1, EbcdicTable(), nullAs);
+        endMark = Screen.SendLength;
+    }
+    if (nullAs >= 0) AppendRun(static_cast<std::uint8_t>(nullAs), to - (last + 1));
+}
+
+// Positions from..to-1 of an extended reply, each null as nullAs or, when
+// that is negative, left out. endMark becomes the reply's length after the
+// last character that is not a null. Straight into the send buffer while it
+// has room for the most a position can add; the stretches without cell
+// attributes by runs.
+void AppendExtendedRange(ExtendedReply& r, int from, int to, int nullAs, int& endMark) {
+    const std::uint8_t* chars = Screen.CharBuffer.data();
+    const CellRange cells = CellsWithAttributes();
+    int p = from;
+    while (p < to) {
+        const int batch = std::min(to - p, (SendBufferSize - Screen.SendLength) / MaxPositionBytes);
+        const bool inCells = p >= cells.from && p < cells.to;
+        if (batch > 0 && !inCells && !(WordOf(r.announced) & r.reported)) {
+            const int stop = p < cells.from ? std::min(p + batch, cells.from) : p + batch;
+            AppendPlainRange(p, stop, nullAs, endMark);
+            p = stop;
+            continue;
+        }
+        if (batch <= 0) {
+            const std::uint8_t c = chars[p++];
+            if (c != 0x00) {
+                AppendExtendedCharacter(r, p - 1, c);
+                endMark = Screen.SendLength;
+            } else if (nullAs >= 0) {
+                AppendByte(static_cast<std::uint8_t>(nullAs));
+            }
+            continue;
+        }
+        std::uint8_t* const base = Screen.SendBuffer.data();
+        std::uint8_t* out = base + Screen.SendLength;
+        for (const int stop = inCells ? std::min(p + batch, cells.to) : p + 1; p < stop; ++p) {
+            const std::uint8_t c = chars[p];
+            if (c == 0x00) {
+                if (nullAs >= 0) *out++ = static_cast<std::uint8_t>(nullAs);
+                continue;
+            }
+            out = PutExtendedCharacter(r, out, p, c);
+            endMark = static_cast<int>(out - base);
+        }
+        Screen.SendLength = static_cast<int>(out - base);
     }
 }
 
-// A character in an extended reply: its SA orders in character mode, and
-// GE before a character of the line-drawing and APL set unless SA says so.
-void AppendExtendedCharacter(CharacterModeState& state, int p, std::uint8_t c) {
-    if (Extended.replyMode == ReplyMode::Character) AppendCharacterAttributes(state, p);
-    if (CellAt(p).characterSet == CharacterSetApl &&
-        !ReportsType(static_cast<std::uint8_t>(AttributeType::CharacterSet)))
-        AppendByte(GE);
-    AppendCharacter(c);
+// The data of one field of an extended reply from its first position up to
+// the next attribute position, wrapping, or 'start'; returns where it
+// stopped. Nulls go as nullAs or not at all, none after the last character.
+int AppendExtendedFieldData(ExtendedReply& r, int first, int start, int nullAs) {
+    const FieldStretch s = StretchOf(first, start);
+    int endMark = Screen.SendLength;
+    AppendExtendedRange(r, first, s.firstEnd, nullAs, endMark);
+    AppendExtendedRange(r, 0, s.wrapEnd, nullAs, endMark);
+    Screen.SendLength = endMark;
+    return s.stop;
 }
 
 // SFE with the field attribute and every extended attribute not at its default.
@@ -307,9 +435,14 @@ void AppendExtendedFieldStart(int p) {
 // the send buffer, which the caller has seen to have two bytes a position.
 void AppendFieldModeRange(int from, int to, int nullAs) {
     const std::uint8_t* table = EbcdicTable();
+    // Only the cells with attributes of their own can be of that set.
+    const CellRange cells = CellsWithAttributes();
+    const int cellsFrom = std::clamp(cells.from, from, to);
+    const int cellsTo = std::clamp(cells.to, cellsFrom, to);
+    AppendText(from, cellsFrom, table, nullAs);
     std::uint8_t* const begin = Screen.SendBuffer.data() + Screen.SendLength;
     std::uint8_t* out = begin;
-    for (int p = from; p < to; ++p) {
+    for (int p = cellsFrom; p < cellsTo; ++p) {
         const std::uint8_t c = CharAt(p);
         if (c == 0x00) {
             if (nullAs >= 0) *out++ = static_cast<std::uint8_t>(nullAs);
@@ -319,6 +452,7 @@ void AppendFieldModeRange(int from, int to, int nullAs) {
         *out++ = table[c];
     }
     Screen.SendLength += static_cast<int>(out - begin);
+    AppendText(cellsTo, to, table, nullAs);
 }
 
 bool RoomForTwoBytesEach(int positions) {
@@ -329,7 +463,7 @@ bool RoomForTwoBytesEach(int positions) {
 // each field start in extended-field and character mode, and SA or GE where
 // the characters need it.
 void AppendExtendedBuffer() {
-    CharacterModeState state;
+    ExtendedReply reply;
     const bool yale = YaleNulls();
     int p = 0;
     while (p < Screen.ScreenSize) {
@@ -350,13 +484,10 @@ void AppendExtendedBuffer() {
             p = end;
             continue;
         }
-        for (; p < end; ++p) {
-            const std::uint8_t c = CharAt(p);
-            if (c != 0x00)
-                AppendExtendedCharacter(state, p, c);
-            else
-                AppendByte(yale && p < last ? EbcdicBlank : 0x00);
-        }
+        int endMark = 0;
+        AppendExtendedRange(reply, p, last + 1, yale ? EbcdicBlank : 0x00, endMark);
+        AppendBytes(0x00, end - (last + 1));
+        p = end;
     }
 }
 
@@ -369,32 +500,36 @@ bool RepliesAsBasicDisplay() {
 } // namespace
 
 void AppendField(int attribute) {
-    CharacterModeState state;
+    ExtendedReply reply;
     AppendByte(SBA);
     AppendAddress(NextAddress(attribute));
-    AppendFieldData(NextAddress(attribute), attribute,
-                    [&](int p, std::uint8_t c) { AppendExtendedCharacter(state, p, c); });
+    AppendExtendedFieldData(reply, NextAddress(attribute), attribute, FieldNullAs());
 }
 
 void AppendModifiedFields() {
+    const int nullAs = FieldNullAs();
     if (RepliesAsBasicDisplay()) {
-        AppendModifiedFieldsWith(
-            [](int first, int start) { return AppendFieldText(first, start, EbcdicTable()); });
+        AppendModifiedFieldsWith([nullAs](int first, int start) {
+            return AppendFieldText(first, start, EbcdicTable(), nullAs);
+        });
         return;
     }
-    CharacterModeState state;
+    ExtendedReply reply;
     AppendModifiedFieldsWith([&](int first, int start) {
         const FieldStretch s = StretchOf(first, start);
-        if (Extended.replyMode != ReplyMode::Character &&
-            RoomForTwoBytesEach(s.firstEnd - first + s.wrapEnd))
-            return AppendFieldWith(first, s, AppendFieldModeRange);
-        return AppendFieldData(
-            first, start, [&](int p, std::uint8_t c) { AppendExtendedCharacter(state, p, c); });
+        if (!reply.characterMode && RoomForTwoBytesEach(s.firstEnd - first + s.wrapEnd))
+            return AppendFieldWith(first, s, nullAs, AppendFieldModeRange);
+        return AppendExtendedFieldData(reply, first, start, nullAs);
     });
 }
 
 void AppendScreenText() {
     AppendScreenTextWith(EbcdicTable(), false);
+}
+
+void AppendSystemScreenText(int from) {
+    const int last = LastCharacterIn(from, Screen.ScreenSize, 0xDF);
+    AppendText(from, last + 1, EbcdicTable(), -1);
 }
 
 int ReadModifiedReply(int socket, std::uint8_t) {
@@ -416,6 +551,7 @@ int ReadBufferReply(int socket) {
         AppendExtendedBuffer();
         return SendRecord(socket);
     }
+    const int nullAs = YaleNulls() ? EbcdicBlank : 0x00;
     int p = 0;
     while (p < Screen.ScreenSize) {
         if (IsAttributePosition(p)) {
@@ -423,7 +559,7 @@ int ReadBufferReply(int socket) {
             AppendByte(AddressCode[AttributeAt(p) & 0x3F]);
             ++p;
         } else {
-            p = AppendBufferStretch(p);
+            p = AppendBufferStretch(p, nullAs);
         }
     }
     return SendRecord(socket);
@@ -438,8 +574,9 @@ int TransparentAidReply(int socket) {
     AppendByte(TransparentAid);
     AppendAddress(Screen.CursorAddress);
     if (IsFormatted())
-        AppendModifiedFieldsWith(
-            [](int first, int start) { return AppendFieldText(first, start, IdentityTable()); });
+        AppendModifiedFieldsWith([nullAs = FieldNullAs()](int first, int start) {
+            return AppendFieldText(first, start, IdentityTable(), nullAs);
+        });
     else
         AppendScreenTextWith(IdentityTable(), true);
     return SendRecord(socket);

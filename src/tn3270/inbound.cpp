@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -106,9 +106,14 @@ void StartCommand(WriteKind kind, std::uint8_t command) {
         EraseAllUnprotected();
         break;
     case WriteKind::Unknown: {
-        char text[24];
-        std::snprintf(text, sizeof text, "COMMAND(%x)", command);
-        MessageLogAppend(text);
+        // "COMMAND(%x)" without the printf machinery: host data brings many.
+        constexpr char Hex[] = "0123456789abcdef";
+        char text[] = "COMMAND(xx)";
+        std::size_t n = 8;
+        if (command >= 0x10) text[n++] = Hex[command >> 4];
+        text[n++] = Hex[command & 15];
+        text[n++] = ')';
+        MessageLogAppend(std::string_view(text, n));
         break;
     }
     }

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -256,9 +257,12 @@ bool SkipExtendedField(WriteCursor& c, const char* name) {
     char text[40];
     std::snprintf(text, sizeof text, "[%s(%d unsupported", name, pairs);
     MessageLogAppendQuiet(text);
+    // Each byte of the pairs as ",0x%02x" would put it; a write may hold many.
+    constexpr char Hex[] = "0123456789abcdef";
     for (int i = 0; i < 2 * pairs; ++i) {
-        std::snprintf(text, sizeof text, ",0x%02x", *c.next++);
-        MessageLogAppendQuiet(text);
+        const std::uint8_t b = *c.next++;
+        const char byte[] = {',', '0', 'x', Hex[b >> 4], Hex[b & 15]};
+        MessageLogAppendQuiet(std::string_view(byte, sizeof byte));
     }
     MessageLogAppendQuiet("]");
     c.dataCharacter = false;
