@@ -1,12 +1,15 @@
 // The state of transparent data and pass-through printing.
 #pragma once
 
+#include "core/terminal_model.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-inline constexpr std::size_t DisplayLineRoom = 132;
+// The widest row a screen can have: a dynamic one of the fewest rows.
+inline constexpr std::size_t DisplayLineRoom = MaxDynamicCells / DefaultRows;
 
 enum TransparentSessionValue : int { SessionNone = 0, SessionDisplaying = 1, SessionPrinting = 2 };
 enum TransparentDisplayValue : int { DisplayOff = 0, DisplayText = 1, DisplayGraphics = 2 };

@@ -79,6 +79,13 @@ TEST_F(HostPrintTest, LinesScrollUpOneRowEachAndLongLinesContinue) {
     EXPECT_EQ(Row(23), Padded("bbbbb"));
 }
 
+TEST_F(HostPrintTest, LinesOfADynamicScreenWiderThanAnyModelFillTheirRowsExactly) {
+    SetScreenGeometry(24, 200);
+    Write(B(std::string(200, 'w') + "next"));
+    EXPECT_EQ(Row(0), std::string(200, 'w'));
+    EXPECT_EQ(Row(1), "next" + std::string(196, ' '));
+}
+
 TEST_F(HostPrintTest, CarriageReturnOverwritesNullShowsBlankControlsShow) {
     Write(B("abcdef\rXY") + Bytes{0x00} + B("Z") + Bytes{0x0C} + B("!"));
     EXPECT_EQ(Row(0), Padded("XY Z!f"));
