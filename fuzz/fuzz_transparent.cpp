@@ -3,8 +3,9 @@
 // print jobs, attention keys that answer a pending reply and ordinary writes that end a transparent
 // session.
 //
-// Input: one set-up byte (bits 0-1 model, bit 2 reply pending after each
-// write, bit 3 print through the spooler), two bytes of buffer address,
+// Input: one set-up byte (bits 0-1 model: 24, 32 or 43 rows of 80, or with
+// 3 a dynamic screen of 24 x 682, the widest there is; bit 2 reply pending
+// after each write, bit 3 print through the spooler), two bytes of buffer address,
 // then steps, each an operation byte:
 //   00-7F  transparent data of op+1 bytes
 //   80-8F  transparent data of ((op&15)<<8|next)+1 bytes
@@ -14,7 +15,9 @@
 
 #include "core/screen_model.h"
 #include "core/session.h"
+#include "core/terminal_model.h"
 #include "hostprint/transparent.h"
+#include "hostprint/transparent_state.h"
 #include "net/connection.h"
 #include "platform/profile.h"
 #include "tn3270/inbound.h"
@@ -32,8 +35,29 @@
 namespace {
 
 constexpr int Models[4] = {24, 32, 43, 24};
+constexpr int WidestColumns = MaxDynamicCells / DefaultRows;
 
-void Transparent(const std::uint8_t* bytes, std::size_t n, bool replyPending, int address) {
+// A transparent session's screen holds only what its text brought, top
+// bits cleared, and the blanks it starts with: a byte with the top bit set
+// came from somewhere else.
+void CheckScreenHoldsOnlyText(const char* where) {
+    if (Transparent.TransparentSession == SessionNone) return;
+    const std::uint8_t* chars = Screen.CharBuffer.data();
+    const int size = Screen.ScreenSize;
+    std::uint64_t bits = 0;
+    int p = 0;
+    for (; p + 8 <= size; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, chars + p, 8);
+        bits |= word;
+    }
+    for (; p < size; ++p)
+        bits |= chars[p];
+    if (bits & 0x8080808080808080u)
+        fuzz::Fail(where, "a byte on the transparent screen has its top bit set");
+}
+
+void FeedTransparent(const std::uint8_t* bytes, std::size_t n, bool replyPending, int address) {
     // As the inbound interpreter hands it over: top bits cleared, in SendBuffer.
     if (n > static_cast<std::size_t>(SendBufferSize)) n = SendBufferSize;
     // Eight bytes at a time, then the rest.
@@ -118,17 +142,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in{data, size};
     const std::uint8_t setup = in.Byte();
     fuzz::ResetCore(Models[setup & 3]);
+    if ((setup & 3) == 3) fuzz::UseExtendedType("IBM-DYNAMIC", DefaultRows, WidestColumns);
     const bool replyPending = setup & 4;
     SetSpooler(setup & 8);
-    const int address = ((in.Byte() << 8) | in.Byte()) % Screen.ScreenSize;
+    const unsigned addressBytes = in.Byte() << 8 | in.Byte();
     fuzz::Negotiate3270();
+    // Entering 3270 mode takes the default size; the host's Erase/Write
+    // Alternate would bring the wide one.
+    if ((setup & 3) == 3) SelectScreenSize(true);
+    const int address = static_cast<int>(addressBytes % static_cast<unsigned>(Screen.ScreenSize));
 
     while (!in.Done()) {
         const std::uint8_t op = in.Byte();
         const std::uint8_t* bytes = nullptr;
         if (op < 0x90) {
             const std::size_t n = in.Block(op, bytes);
-            Transparent(bytes, n, replyPending, address);
+            FeedTransparent(bytes, n, replyPending, address);
         } else if (op < 0xC0) {
             fuzz::StatusTick();
         } else if (op < 0xD0) {
@@ -142,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::DropSent();
         }
         fuzz::CheckModelInvariants("a step of the transparent-data fuzzer");
+        CheckScreenHoldsOnlyText("a step of the transparent-data fuzzer");
     }
     // Let every print job run out, so that no file stays open between inputs.
     for (int i = 0; i < 7; ++i)
