@@ -39,8 +39,12 @@ constexpr int WidestColumns = MaxDynamicCells / DefaultRows;
 
 // A transparent session's screen holds only what its text brought, top
 // bits cleared, and the blanks it starts with: a byte with the top bit set
-// came from somewhere else.
-void CheckScreenHoldsOnlyText(const char* where) {
+// came from somewhere else. The scan reads the plane within ScreenSize,
+// which the model's invariants have bounded by then, so it goes without
+// the sanitizers' checks of every load and pointer step, which kept it
+// from being vectorized and cost more than the rest of a step.
+__attribute__((no_sanitize("address", "undefined"))) void
+CheckScreenHoldsOnlyText(const char* where) {
     if (Transparent.TransparentSession == SessionNone) return;
     const std::uint8_t* chars = Screen.CharBuffer.data();
     const int size = Screen.ScreenSize;
