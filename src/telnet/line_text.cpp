@@ -57,33 +57,36 @@ void LineFeedAlone(int column) {
 
 } // namespace
 
+namespace {
+
+// A byte that changes the line alone: a printable character, BS, or any
+// other shown as a blank. False for BEL to CR and for IAC, which it leaves.
+bool TakeTextByte(std::uint8_t byte) {
+    if (byte >= 0x20 && byte <= 0x7E)
+        Store(byte);
+    else if (byte == BS)
+        Column() = std::max(Column() - 1, 0);
+    else if (byte == IAC || (byte >= BEL && byte <= CR))
+        return false;
+    else
+        Store(' ');
+    return true;
+}
+
+} // namespace
+
 int LineModeText(const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t* const from = p;
-    for (; p < end; ++p) {
-        const std::uint8_t byte = *p;
-        if (byte >= 0x20 && byte <= 0x7E)
-            Store(byte);
-        else if (byte == BS)
-            Column() = std::max(Column() - 1, 0);
-        else if (byte == IAC || (byte >= BEL && byte <= CR))
-            break;
-        else
-            Store(' ');
-    }
+    while (p < end && TakeTextByte(*p))
+        ++p;
     return static_cast<int>(p - from);
 }
 
 int LineModeByte(std::uint8_t byte, int next) {
-    if (byte >= 0x20 && byte <= 0x7E) {
-        Store(byte);
-        return 1;
-    }
+    if (TakeTextByte(byte)) return 1;
     switch (byte) {
     case BEL:
         View().Beep();
-        return 1;
-    case BS:
-        Column() = std::max(Column() - 1, 0);
         return 1;
     case HT:
         MessageLogAppend("Horizontal Tab found");
@@ -120,7 +123,7 @@ int LineModeByte(std::uint8_t byte, int next) {
         }
         Column() = 0;
         return 1;
-    default:
+    default: // IAC, shown as a blank like the other bytes without a meaning here
         Store(' ');
         return 1;
     }

@@ -318,16 +318,6 @@ void AppendExtendedCharacter(ExtendedReply& r, int p, std::uint8_t c) {
         AppendByte(*b);
 }
 
-// The same byte count times, as that many AppendByte would add it.
-void AppendBytes(std::uint8_t b, int count) {
-    if (count <= SendBufferSize - Screen.SendLength) {
-        AppendRun(b, count);
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-        AppendByte(b);
-}
-
 // The cells that may hold attributes of their own; all others hold none.
 struct CellRange {
     int from = 0, to = 0;
@@ -486,7 +476,7 @@ void AppendExtendedBuffer() {
         }
         int endMark = 0;
         AppendExtendedRange(reply, p, last + 1, yale ? EbcdicBlank : 0x00, endMark);
-        AppendBytes(0x00, end - (last + 1));
+        AppendRun(0x00, end - (last + 1));
         p = end;
     }
 }
